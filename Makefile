@@ -1,0 +1,39 @@
+# The commands an operator or developer types. `make` builds build/quendrix (optimised, with debug
+# information); `make test` installs what a fresh machine lacks, then builds and runs every test.
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
+BUILD := build
+TEST_BUILD := build-test
+
+.PHONY: all quendrix test demo bench fuzz install deps clean
+
+all: quendrix
+
+quendrix:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDRIX_TESTS=OFF >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+deps:
+	bash tools/install-deps.sh
+
+# The unit and whole-run tests use the sanitizer build.
+test: deps
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUENDRIX_SANITIZE=ON -DQUENDRIX_TESTS=ON >/dev/null
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+demo: quendrix
+	bash tools/demo.sh $(BUILD)
+
+bench: deps quendrix
+	bash bench/run.sh $(BUILD)
+
+fuzz: deps
+	bash fuzz/run.sh $(or $(FUZZ_SECONDS),600)
+
+install: quendrix
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+clean:
+	rm -rf $(BUILD) $(TEST_BUILD) build-fuzz

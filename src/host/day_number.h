@@ -1,0 +1,24 @@
+// Upload dates of .DIR entries: the day number counted from 1 January 1985 (with the board's own
+// leap-year rule, on which stored numbers depend) and the MM/DD/YY date text.
+#ifndef QUENDRIX_HOST_DAY_NUMBER_H_
+#define QUENDRIX_HOST_DAY_NUMBER_H_
+
+#include <cstdint>
+#include <string>
+
+namespace qx {
+
+/// Day 1 is 1 January 1985. Every year divisible by 4 is a leap year, and every date of a leap
+/// year gets a number one lower than a continuous count: 1 January 1988 is 1095, like the day
+/// before it. Computed in 16 bits; a year before 1985 is not reduced (31 December 1984 gives 4125).
+uint16_t dayNumberOf(int year, int month, int day);
+
+/// dayNumberOf today's date.
+uint16_t todayDayNumber();
+
+/// Today's date as MM/DD/YY.
+std::string shortDateText();
+
+}  // namespace qx
+
+#endif  // QUENDRIX_HOST_DAY_NUMBER_H_

@@ -1,0 +1,39 @@
+// The lines of one listed file: in the complete list after its name, and whole in the new-files
+// list. The detail columns choose size and date; the description is cut once, at a space.
+#ifndef QUENDRIX_LIST_ENTRY_LINES_H_
+#define QUENDRIX_LIST_ENTRY_LINES_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/dir_entry.h"
+
+namespace qx {
+
+class TextWriter;
+struct RunOptions;
+
+/// What the area section writer has prepared for the entry it lists.
+struct ListedEntry {
+  DirEntry entry;           ///< the record; its description is cut by writeEntryLines
+  int32_t entrySize = 0;    ///< 0: offline (or missing when sizes are confirmed)
+  std::string sizeText;     ///< size in bytes, plain decimal
+  bool isNew = false;
+  std::string descriptionRest;  ///< set by writeEntryLines; starts with the cut space
+};
+
+/// Cuts `description` before the last space at or before position limit + 1 and returns the rest
+/// from that space on. Without such a space the cut is hard, at the limit.
+std::string cutDescription(std::string& description, size_t limit);
+
+/// The complete list's text after the name: mark, middle columns, description, continuation.
+void writeEntryLines(TextWriter& list, const RunOptions& options, ListedEntry& listed);
+
+/// The whole entry in the new-files list when it is new and (listOffline or entrySize != 0); sets
+/// entrySize to sizeBlocks.
+void writeNewEntryLines(TextWriter& list, const RunOptions& options, ListedEntry& listed);
+
+}  // namespace qx
+
+#endif  // QUENDRIX_LIST_ENTRY_LINES_H_

@@ -1,0 +1,23 @@
+// Small texts shared by the lists and the panel: numbers with thousands separators, two-digit
+// times and the date in words.
+#ifndef QUENDRIX_LIST_TEXT_HELPERS_H_
+#define QUENDRIX_LIST_TEXT_HELPERS_H_
+
+#include <cstdint>
+#include <string>
+
+namespace qx {
+
+/// Decimal digits with a comma between groups of three from the right: 1234567 gives 1,234,567.
+/// A negative value (a total beyond the 32-bit range) is shown as its unsigned 32-bit value.
+std::string groupThousands(int64_t value);
+
+/// 0 to 99 in two places with a leading zero: 9 gives 09.
+std::string twoDigits(int value);
+
+/// Today's date as words: "Monday January 4, 1993".
+std::string longDate();
+
+}  // namespace qx
+
+#endif  // QUENDRIX_LIST_TEXT_HELPERS_H_

@@ -1,0 +1,28 @@
+// The archiver step: the lists packed with the zip or arj archiver, with an optional comment,
+// while the panel names each step.
+#ifndef QUENDRIX_PACK_ARCHIVER_H_
+#define QUENDRIX_PACK_ARCHIVER_H_
+
+#include <string>
+#include <string_view>
+
+namespace qx {
+
+struct RunState;
+
+/// "/C" + path + " " + switches + " " + name + " " + name + ".lst > nul".
+std::string pkzipListTail(std::string_view archiverPath, std::string_view switches,
+                          std::string_view baseName);
+/// "/c" + path + " -k -z " + name + ".zip<" + commentFile.
+std::string pkzipCommentTail(std::string_view archiverPath, std::string_view baseName,
+                             std::string_view commentFile);
+/// " " + switches + " " + name + " " + name + ".lst", and " -z" + commentPath with a comment.
+std::string arjTail(std::string_view switches, std::string_view baseName,
+                    std::string_view commentPath);
+
+/// PKZIP for "ZIP", ARJ for "ARJ", nothing otherwise.
+void runArchiver(RunState& run);
+
+}  // namespace qx
+
+#endif  // QUENDRIX_PACK_ARCHIVER_H_

@@ -1,0 +1,89 @@
+// The console of a run: the screen model, the terminal it is shown on (when standard output is a
+// terminal), the bell, the pauses and the plain lines a scheduled run leaves on standard error.
+#ifndef QUENDRIX_PLATFORM_CONSOLE_H_
+#define QUENDRIX_PLATFORM_CONSOLE_H_
+
+#include <memory>
+#include <string_view>
+
+#include "platform/screen.h"
+
+namespace qx {
+
+class TerminalRenderer;
+
+class Console {
+ public:
+  /// Without a renderer nothing is drawn, pauses are skipped and messages go to standard error.
+  explicit Console(std::unique_ptr<TerminalRenderer> renderer = nullptr);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  /// A console on the process's standard output: drawn there when it is a terminal whose TERM is
+  /// not "dumb", with the terminal restored however the program ends.
+  static std::unique_ptr<Console> forProcess();
+
+  Screen& screen() { return screen_; }
+  bool hasTerminal() const { return renderer_ != nullptr; }
+
+  // Text output into the screen model; the terminal follows at most about 30 frames a second.
+  void gotoXY(int column, int row);
+  void setForeground(int colour);
+  void setBackground(int colour);
+  void write(std::string_view text);
+  void writeLine(std::string_view text);
+  void lineEnd();
+  void clearScreen();
+  void showImage(const uint8_t* image);
+
+  /// The cursor shapes of the panel: hidden while it stands, the normal underline at the end.
+  void hideCursor();
+  void restoreCursor();
+
+  /// The BEL character on the terminal, when there is one.
+  void bell();
+  /// Draws what is pending, then waits; skipped when nothing is drawn (no operator to read it).
+  void pause(int milliseconds);
+  /// A message the operator must see: it stands on the screen already; without a terminal it is
+  /// also written to standard error as one plain line (escape-free, control bytes shown as '?').
+  void message(std::string_view line);
+  /// Draws every pending change at once (before a pause, a child program and at the end).
+  void flush();
+  /// Leaves the terminal as the shell expects it: frame drawn, cursor shown, colours reset.
+  void restoreTerminal();
+
+  /// Milliseconds actually waited so far; unit tests read it instead of the wall clock.
+  long pausedMilliseconds() const { return pausedMilliseconds_; }
+  /// Makes pause() record the time without sleeping (unit tests of the panel and alarms).
+  void setPausesRecordedOnly(bool recordedOnly) { pausesRecordedOnly_ = recordedOnly; }
+
+ private:
+  void changed();
+  Screen screen_;
+  std::unique_ptr<TerminalRenderer> renderer_;
+  bool cursorVisible_ = true;
+  long pausedMilliseconds_ = 0;
+  bool pausesRecordedOnly_ = false;
+};
+
+/// Draws the screen model on a terminal.
+class TerminalRenderer {
+ public:
+  virtual ~TerminalRenderer() = default;
+  /// Draws the cells that changed since the last frame, when a frame is due or `now` is set.
+  virtual void draw(const Screen& screen, bool cursorVisible, bool now) = 0;
+  /// Sends the last frame, shows the cursor, resets colours and leaves the cursor below the panel.
+  virtual void restore(const Screen& screen) = 0;
+  virtual void bell() = 0;
+};
+
+/// A renderer on standard output when it is a terminal (and TERM is not "dumb"), else nullptr.
+std::unique_ptr<TerminalRenderer> openTerminalRenderer();
+
+/// The glyph of a code page 437 byte as UTF-8 (bytes 01h-1Fh and 7Fh as their pictures).
+std::string_view cp437Glyph(unsigned char byte);
+
+}  // namespace qx
+
+#endif  // QUENDRIX_PLATFORM_CONSOLE_H_

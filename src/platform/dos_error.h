@@ -1,0 +1,51 @@
+// DOS error numbers and the failure that carries one out of a file operation. Every failed file
+// operation of a run ends it with a one-line report naming the number, which is also the exit code.
+#ifndef QUENDRIX_PLATFORM_DOS_ERROR_H_
+#define QUENDRIX_PLATFORM_DOS_ERROR_H_
+
+#include <stdexcept>
+#include <string>
+
+namespace qx {
+
+enum DosErrorCode : int {
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidDrive = 15,
+  /// A record could not be read whole (the file ends inside it).
+  kReadPastEnd = 100,
+  /// A write could not be completed (a full disk).
+  kDiskWriteError = 101,
+};
+
+/// A failed file operation: the DOS error number, what was attempted and on which DOS path.
+class IoError : public std::runtime_error {
+ public:
+  IoError(int code, std::string operation, std::string path);
+  int code() const { return code_; }
+  const std::string& operation() const { return operation_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  int code_;
+  std::string operation_;
+  std::string path_;
+};
+
+/// The end of a run after a message of its own has been shown (a configuration or system-record
+/// error): no report follows, and the exit code is the one given (0 for those errors).
+struct RunStopped {
+  int exitCode = 0;
+};
+
+/// The nearest DOS error number for a host errno value.
+int dosErrorFromErrno(int hostErrno);
+
+/// The one-line error report: "I/O error N: OPERATION PATH" as the operator sees it.
+std::string ioErrorReport(const IoError& error);
+
+}  // namespace qx
+
+#endif  // QUENDRIX_PLATFORM_DOS_ERROR_H_

@@ -1,0 +1,137 @@
+// Text files and record files on the host, with DOS's error numbers, read-only attribute and packed
+// time stamps. Every subsystem reads and writes the board's files and the lists through these.
+#ifndef QUENDRIX_PLATFORM_FILES_H_
+#define QUENDRIX_PLATFORM_FILES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qx {
+
+/// DOS open modes of record files: read/write with compatibility sharing, and read/write deny-none
+/// (chosen when SHARE is loaded). Both open for reading and writing on the host.
+constexpr int kOpenReadWrite = 0x02;
+constexpr int kOpenReadWriteDenyNone = 0x42;
+
+/// Longest line taken from a text file; the rest of a longer line is skipped.
+constexpr size_t kMaxTextLine = 255;
+
+/// A text file read line by line: a line ends at LF (a CR before it is dropped), a Ctrl-Z ends the
+/// file, and a line longer than 255 characters is cut with the rest of it skipped.
+class TextReader {
+ public:
+  TextReader();
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  /// Opens for reading; returns 0 or the DOS error number (the file stays closed then).
+  int open(std::string_view dosPath);
+  /// Opens for reading or throws IoError.
+  void openOrThrow(std::string_view dosPath);
+  bool isOpen() const;
+  /// Reads the next line into `line`; false at the end of the file. Throws IoError on a read error.
+  bool readLine(std::string& line);
+  bool atEnd();
+  void close();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+/// A text file written through a buffer; `writeLine` ends each line with CR LF. Bytes are written as
+/// given. A write that cannot be completed throws IoError 101.
+class TextWriter {
+ public:
+  TextWriter();
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  /// Creates the file empty (replacing an entry of the same name in any case) or throws IoError.
+  void create(std::string_view dosPath);
+  bool isOpen() const;
+  void write(std::string_view text);
+  void writeLine(std::string_view text);
+  /// Writes the buffer out, throws IoError when that fails.
+  void flush();
+  /// Flushes and closes; a no-op when not open.
+  void close();
+  const std::string& dosPath() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+/// A file of fixed-size records, opened in a DOS open mode. Reads go through a buffer of many
+/// records, so walking a large file costs few system calls; each write is one positioned write of
+/// the whole record. Records are numbered from 0.
+class RecordFile {
+ public:
+  RecordFile();
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  /// Opens an existing file; `openMode` 0 reads only, 2 and 42h read and write (a file without the
+  /// owner's write bit then fails with 5, whatever the user). Returns 0 or the DOS error number.
+  int open(std::string_view dosPath, size_t recordSize, int openMode);
+  /// Opens as `open` does or throws IoError.
+  void openOrThrow(std::string_view dosPath, size_t recordSize, int openMode);
+  /// Creates the file empty (or empties it) for reading and writing, or throws IoError.
+  void create(std::string_view dosPath, size_t recordSize);
+  bool isOpen() const;
+  size_t recordSize() const;
+  /// Whole records in the file now.
+  uint64_t recordCount();
+  /// Length of the file in bytes now.
+  uint64_t byteSize();
+  /// True when the position is at or past the end of the file.
+  bool atEnd();
+  /// Index of the record the next read or write starts at.
+  uint64_t position() const;
+  void seek(uint64_t recordIndex);
+  /// Reads the next record into `buffer` (recordSize bytes) and advances by one record. Returns the
+  /// number of bytes read: recordSize, fewer when the file ends inside the record (the rest of the
+  /// buffer is left as it was), 0 at the end. Throws IoError on a device error.
+  size_t readNext(uint8_t* buffer);
+  /// Reads up to `size` bytes (for files of 1-byte records), advancing the position.
+  size_t readBytes(uint8_t* buffer, size_t size);
+  /// Writes one record at the position and advances by one record; throws IoError (101 when the
+  /// write is short).
+  void write(const uint8_t* record);
+  /// Writes `size` bytes at the position (for files of 1-byte records).
+  void writeBytes(const uint8_t* bytes, size_t size);
+  /// The file's packed DOS date and time stamp.
+  uint32_t stamp();
+  /// Sets the file's modification time to a packed DOS date and time stamp.
+  void setStamp(uint32_t packedStamp);
+  void close();
+  const std::string& dosPath() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+/// The packed DOS date and time stamp of a file, or throws IoError.
+uint32_t fileStamp(std::string_view dosPath);
+
+/// Sets a file's modification time to a packed DOS date and time stamp, or throws IoError.
+void setFileStamp(std::string_view dosPath, uint32_t packedStamp);
+
+/// Deletes a file or throws IoError.
+void deleteFile(std::string_view dosPath);
+
+/// Packs a local date and time into the DOS form: date in the high word, time in two-second steps
+/// in the low word.
+uint32_t packDosStamp(int year, int month, int day, int hour, int minute, int second);
+
+}  // namespace qx
+
+#endif  // QUENDRIX_PLATFORM_FILES_H_

@@ -1,0 +1,43 @@
+// The body of state that one run owns from start to end: the options, the system record, the
+// totals, the open list files and the directories found along the way. The run sequence holds
+// it; every step it calls gets what it needs from here.
+#ifndef QUENDRIX_RUN_RUN_STATE_H_
+#define QUENDRIX_RUN_RUN_STATE_H_
+
+#include <string>
+
+#include "host/system_record.h"
+#include "platform/files.h"
+#include "run/run_options.h"
+#include "run/run_totals.h"
+
+namespace qx {
+
+class Console;
+
+struct RunState {
+  explicit RunState(Console& console) : console(console) {}
+
+  Console& console;
+  RunOptions options;
+  SystemRecord system;
+  RunTotals totals;
+
+  TextReader configFile;
+  TextReader headerFile;
+  TextReader footerFile;
+  TextWriter completeList;
+  TextWriter newList;      ///< open only when makeNewList is 'Y'
+  TextWriter requestList;  ///< okfile.lst; open only for request formats 'C', 'F', 'B'
+
+  int recordOpenMode = kOpenReadWrite;
+  int runHour = 0;
+  int runMinute = 0;
+  std::string currentAreaDir;  ///< filePath of the area record read last
+  std::string listAreaDir;
+  std::string listAreaDirFile;
+};
+
+}  // namespace qx
+
+#endif  // QUENDRIX_RUN_RUN_STATE_H_

@@ -1,0 +1,69 @@
+// The status panel: the full-screen 80 x 25 display of a run, with the options, the area being
+// worked on, the task bar (row 16) and the total bar (row 17). The steps of a run write only the
+// value column of rows 15 to 18 and the bars, through these operations.
+#ifndef QUENDRIX_RUN_STATUS_PANEL_H_
+#define QUENDRIX_RUN_STATUS_PANEL_H_
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/screen.h"
+
+namespace qx {
+
+class Console;
+struct RunState;
+
+/// The title of the panel's row 2 and of the lists' banner line.
+constexpr std::string_view kProgramTitle = "QUENDRIX Ver. 2.50";
+/// The notice beside the title (at most 34 characters).
+extern const std::string_view kCopyrightNotice;
+
+constexpr uint8_t kAttrBox = 0x1B;
+constexpr uint8_t kAttrValue = 0x1F;
+constexpr uint8_t kAttrOutside = 0x0F;
+/// Foreground values of the panel's colours, for Console::setForeground.
+constexpr int kWhite = 15;
+constexpr int kTaskBarColour = 10;
+constexpr int kTotalBarColour = 2;
+constexpr int kAlarmColour = 140;  ///< light red, blinking
+constexpr int kBlue = 1;
+
+/// The 25 percentages that a bar's cells stand for: a bar fills one cell for each it exceeds.
+extern const std::array<double, 25> progressThresholds;
+
+/// The 4000-byte panel image: box, title, labels, blank values.
+const std::array<uint8_t, kScreenBytes>& panelImage();
+
+/// Shows the image, hides the cursor, takes the time of day into runHour and runMinute, and
+/// writes every value of the options and the system record at its place.
+void paintStatusPanel(RunState& run);
+
+/// Writes `text` at (38, 15) in the current attribute, then a line end.
+void showStep(Console& console, std::string_view text);
+/// Clears the Processing value with 30 blanks and writes `title` there, in white.
+void showProcessingTitle(Console& console, std::string_view title);
+/// Row 16: the percentage rounded in three columns, and a cell for each threshold it exceeds.
+void showTaskProgress(Console& console, double percent);
+/// Row 16 shows 100 and a full bar, then after 200 ms the empty frame without a percentage.
+void finishTaskBar(Console& console);
+/// Row 17: as showTaskProgress with the first 23 thresholds, in green; white again afterwards.
+void showTotalProgress(Console& console, double percent);
+/// Row 17 shows " 95" and 24 cells; the foreground is left green.
+void showTotalArchived(Console& console);
+/// Row 17 shows "100" and 25 cells.
+void showTotalFinished(Console& console);
+/// Writes the Total Files value (column 38, row 18) in white.
+void showTotalFiles(Console& console, std::string_view filesText);
+
+/// An alarm: the bell, `text` at (column, row) in blinking light red (also a plain line on
+/// standard error when there is no terminal), the pause, white again.
+void showAlarm(Console& console, int column, int row, std::string_view text, int pauseMs);
+
+/// On the host, file sharing is always deny-none, as with SHARE loaded.
+bool isShareLoaded();
+
+}  // namespace qx
+
+#endif  // QUENDRIX_RUN_STATUS_PANEL_H_

@@ -1,0 +1,35 @@
+// Whole runs of the built program in a directory, as an operator or a nightly schedule starts
+// it: no terminal, an optional fixed clock (faketime) and extra environment.
+#ifndef QUENDRIX_TESTS_SUPPORT_WHOLE_RUN_H_
+#define QUENDRIX_TESTS_SUPPORT_WHOLE_RUN_H_
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qx::testing {
+
+struct WholeRun {
+  int exitCode = -1;
+  std::string standardOutput;
+  std::string standardError;
+};
+
+struct WholeRunSetup {
+  std::vector<std::string> arguments;
+  /// "2026-12-22 10:30:00" runs the program under faketime at that moment; empty: the real clock.
+  std::string fakeTime;
+  /// "NAME=value" pairs set for the run.
+  std::vector<std::string> environment;
+};
+
+/// Runs the program (QUENDRIX_BINARY) in `workingDir` with standard input and output off any
+/// terminal, and returns its exit code and what it wrote.
+WholeRun runProgramIn(const std::filesystem::path& workingDir, const WholeRunSetup& setup = {});
+
+/// Quotes a word for the shell that starts the run.
+std::string shellQuote(const std::string& word);
+
+}  // namespace qx::testing
+
+#endif  // QUENDRIX_TESTS_SUPPORT_WHOLE_RUN_H_

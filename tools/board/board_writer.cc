@@ -1,0 +1,109 @@
+// Board files written with the system's own codecs.
+#include "board/board_writer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace qx::board {
+
+std::string dirFormName(std::string_view plainName) {
+  std::string upper(plainName);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  size_t dot = upper.find('.');
+  std::string base = upper.substr(0, std::min<size_t>(dot, 8));
+  std::string extension = dot == std::string::npos ? "" : upper.substr(dot, 4);
+  base.resize(8, ' ');
+  return base + extension;
+}
+
+AreaRecord makeArea(const AreaSpec& spec) {
+  AreaRecord area;
+  area.title.assign(spec.title);
+  area.dirName.assign(spec.dirName);
+  area.filePath.assign(spec.filePath);
+  area.password.assign(spec.password);
+  area.dsl = spec.dsl;
+  area.arFlag = static_cast<uint8_t>(spec.arFlag);
+  return area;
+}
+
+DirEntry makeEntry(const EntrySpec& spec) {
+  DirEntry entry;
+  entry.fileName.assign(dirFormName(spec.name));
+  entry.description.assign(spec.description);
+  entry.sizeBlocks = spec.sizeBlocks;
+  entry.uploader.assign(spec.uploader);
+  entry.dateText.assign(spec.dateText);
+  entry.dayNumber = spec.dayNumber;
+  entry.entryFlags = spec.entryFlags;
+  return entry;
+}
+
+DirEntry makeHeader(uint16_t entryCount) {
+  DirEntry header;
+  header.sizeBlocks = entryCount;
+  return header;
+}
+
+std::vector<uint8_t> statusRecordBytes(const SystemRecord& system) {
+  std::vector<uint8_t> bytes(kSystemRecordSize, 0);
+  encodeSystemRecord(system, bytes.data());
+  return bytes;
+}
+
+std::vector<uint8_t> areaTableBytes(const std::vector<AreaSpec>& areas) {
+  std::vector<uint8_t> bytes(areas.size() * kAreaRecordSize, 0);
+  for (size_t i = 0; i < areas.size(); ++i)
+    encodeAreaRecord(makeArea(areas[i]), bytes.data() + i * kAreaRecordSize);
+  return bytes;
+}
+
+std::vector<uint8_t> dirFileBytes(const std::vector<EntrySpec>& entries) {
+  std::vector<DirEntry> records;
+  records.reserve(entries.size());
+  for (const EntrySpec& spec : entries) records.push_back(makeEntry(spec));
+  return dirFileBytes(records);
+}
+
+std::vector<uint8_t> dirFileBytes(const std::vector<DirEntry>& entries, bool withHeader) {
+  std::vector<DirEntry> records;
+  if (withHeader) records.push_back(makeHeader(static_cast<uint16_t>(entries.size())));
+  records.insert(records.end(), entries.begin(), entries.end());
+  std::vector<uint8_t> bytes(records.size() * kDirEntrySize, 0);
+  for (size_t i = 0; i < records.size(); ++i)
+    encodeDirEntry(records[i], bytes.data() + i * kDirEntrySize);
+  return bytes;
+}
+
+void writeFile(const std::string& hostPath, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("cannot create " + hostPath);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + hostPath);
+}
+
+void writeFile(const std::string& hostPath, std::string_view text) {
+  writeFile(hostPath, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+std::vector<uint8_t> readFile(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + hostPath);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string readText(const std::string& hostPath) {
+  std::vector<uint8_t> bytes = readFile(hostPath);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::string crlfLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+}  // namespace qx::board
