@@ -1,0 +1,110 @@
+// The run from start to end, in the fixed order on which its steps rely: the list files exist
+// before the banner, the totals are complete before the trailer, the lists are closed before the
+// archiver runs, and the archive exists before it is measured and moved.
+#include "run/run_sequence.h"
+
+#include <exception>
+#include <string>
+
+#include "host/system_record.h"
+#include "list/list_banner.h"
+#include "maint/list_entry_refresh.h"
+#include "pack/archive_copy.h"
+#include "pack/archiver.h"
+#include "platform/platform.h"
+#include "run/area_pass.h"
+#include "run/option_reader.h"
+#include "run/run_state.h"
+#include "run/status_panel.h"
+
+namespace qx {
+
+namespace {
+
+constexpr std::string_view kClosingLine = "***** Thank You For Using QUENDRIX *****";
+constexpr int kLightGrey = 7;
+constexpr int kBlack = 0;
+
+/// Closes the files of the list-writing phase in their order: lists, header, footer, request list.
+void closeListFiles(RunState& run) {
+  run.completeList.close();
+  run.newList.close();
+  run.headerFile.close();
+  run.footerFile.close();
+  run.requestList.close();
+}
+
+void runSteps(RunState& run, const std::vector<std::string>& arguments, bool& panelShown) {
+  Console& console = run.console;
+  console.clearScreen();
+
+  openOptionFiles(run, arguments);
+  readOptions(run);
+  copyHeader(run);
+  run.configFile.close();
+
+  run.system = readSystemRecord(console, run.options.systemPath);
+  // A multiuser board wants console text through the video BIOS; on the host both roads lead
+  // to the same screen model.
+  if (isShareLoaded()) run.recordOpenMode = kOpenReadWriteDenyNone;
+
+  paintStatusPanel(run);
+  panelShown = true;
+  writeBanner(run);
+
+  runAreaPass(run);
+
+  writeTrailer(run);
+  closeListFiles(run);
+  showTotalFiles(console, run.totals.filesText);
+  console.gotoXY(1, 24);
+
+  findListArea(run);
+  runArchiver(run);
+  refreshListEntries(run);
+  copyListArchives(run);
+
+  showTotalFiles(console, run.totals.filesText);
+  console.gotoXY(18, 23);
+  console.write(kClosingLine);
+  console.restoreCursor();
+  console.setForeground(kLightGrey);
+  console.setBackground(kBlack);
+  console.clearScreen();
+}
+
+/// The one-line report of a failed file operation, below the panel when it stands.
+void reportFailure(Console& console, bool panelShown, const std::string& report) {
+  if (panelShown) console.gotoXY(1, 24);
+  console.setForeground(kWhite);
+  console.setBackground(kBlack);
+  console.writeLine(report);
+  console.message(report);
+}
+
+}  // namespace
+
+int runQuendrix(Console& console, const std::vector<std::string>& arguments) {
+  int exitCode = 0;
+  bool panelShown = false;
+  {
+    RunState run(console);
+    try {
+      runSteps(run, arguments, panelShown);
+    } catch (const RunStopped& stopped) {
+      exitCode = stopped.exitCode;
+    } catch (const IoError& error) {
+      reportFailure(console, panelShown, ioErrorReport(error));
+      exitCode = error.code();
+    } catch (const std::exception& error) {
+      // Not a file operation: still a clear line and a failing exit code, never an abort.
+      reportFailure(console, panelShown, std::string("Internal error: ") + error.what());
+      exitCode = 1;
+    }
+    // Leaving the scope closes what is still open, so every list keeps what was written to it.
+  }
+  console.restoreTerminal();
+  return exitCode;
+}
+
+}  // namespace qx
