@@ -15,6 +15,7 @@ have arj || need+=(arj)
 have faketime || need+=(faketime)
 have tmux || need+=(tmux)
 have man || need+=(man-db)
+[ -x /usr/bin/time ] || need+=(time)
 
 if [ ${#need[@]} -eq 0 ]; then
   exit 0
