@@ -4,6 +4,7 @@
 #define QUENDRIX_PACK_ARCHIVE_COPY_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace qx {
@@ -12,6 +13,10 @@ class Console;
 struct RunState;
 
 constexpr size_t kCopyBlockSize = 10000;
+
+/// The task bar's percentage after `copied` of `size` bytes; an empty archive is copied whole at
+/// once, so it shows 100.
+double copyProgress(uint64_t copied, uint64_t size);
 
 /// Moves `source` to `target` with `message` on the Processing row; the source stays when any
 /// step fails.

@@ -3,6 +3,7 @@
 #ifndef QUENDRIX_PLATFORM_CONSOLE_H_
 #define QUENDRIX_PLATFORM_CONSOLE_H_
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -21,7 +22,8 @@ class Console {
   Console& operator=(const Console&) = delete;
 
   /// A console on the process's standard output: drawn there when it is a terminal whose TERM is
-  /// not "dumb", with the terminal restored however the program ends.
+  /// not "dumb", with the terminal restored however the program ends (a normal end, an exit, or
+  /// SIGINT or SIGTERM, after which the process still ends by that signal).
   static std::unique_ptr<Console> forProcess();
 
   Screen& screen() { return screen_; }
@@ -45,8 +47,9 @@ class Console {
   void bell();
   /// Draws what is pending, then waits; skipped when nothing is drawn (no operator to read it).
   void pause(int milliseconds);
-  /// A message the operator must see: it stands on the screen already; without a terminal it is
-  /// also written to standard error as one plain line (escape-free, control bytes shown as '?').
+  /// A message the operator must see: it stands on the screen already; without a terminal, or
+  /// when standard error is not that terminal, it is also written to standard error as one plain
+  /// line: no escape codes, control bytes shown as '?', the other bytes as their glyphs in UTF-8.
   void message(std::string_view line);
   /// Draws every pending change at once (before a pause, a child program and at the end).
   void flush();
@@ -63,6 +66,7 @@ class Console {
   Screen screen_;
   std::unique_ptr<TerminalRenderer> renderer_;
   bool cursorVisible_ = true;
+  bool restored_ = false;
   long pausedMilliseconds_ = 0;
   bool pausesRecordedOnly_ = false;
 };
@@ -76,9 +80,13 @@ class TerminalRenderer {
   /// Sends the last frame, shows the cursor, resets colours and leaves the cursor below the panel.
   virtual void restore(const Screen& screen) = 0;
   virtual void bell() = 0;
+  /// True when standard error shows on the same terminal, so a message on the screen is seen
+  /// already and is not repeated there.
+  virtual bool sharesStandardError() const { return false; }
 };
 
 /// A renderer on standard output when it is a terminal (and TERM is not "dumb"), else nullptr.
+/// It clears the terminal, and restores it at exit and on SIGINT or SIGTERM.
 std::unique_ptr<TerminalRenderer> openTerminalRenderer();
 
 /// The glyph of a code page 437 byte as UTF-8 (bytes 01h-1Fh and 7Fh as their pictures).

@@ -43,8 +43,8 @@ class TextReader {
   std::unique_ptr<Impl> impl_;
 };
 
-/// A text file written through a buffer; `writeLine` ends each line with CR LF. Bytes are written as
-/// given. A write that cannot be completed throws IoError 101.
+/// A text file written through a buffer; `writeLine` ends each line with CR LF. Bytes are written
+/// as given. A write that cannot be completed throws IoError 101.
 class TextWriter {
  public:
   TextWriter();
@@ -52,7 +52,8 @@ class TextWriter {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  /// Creates the file empty (replacing an entry of the same name in any case) or throws IoError.
+  /// Creates the file empty (replacing an entry of the same name in any case) or throws IoError
+  /// (5 for a read-only file, which DOS does not replace).
   void create(std::string_view dosPath);
   bool isOpen() const;
   void write(std::string_view text);
@@ -79,11 +80,13 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
 
   /// Opens an existing file; `openMode` 0 reads only, 2 and 42h read and write (a file without the
-  /// owner's write bit then fails with 5, whatever the user). Returns 0 or the DOS error number.
+  /// owner's write bit then fails with 5, whatever the user); the sharing bits are not looked at.
+  /// A directory fails with 5. Returns 0 or the DOS error number.
   int open(std::string_view dosPath, size_t recordSize, int openMode);
   /// Opens as `open` does or throws IoError.
   void openOrThrow(std::string_view dosPath, size_t recordSize, int openMode);
-  /// Creates the file empty (or empties it) for reading and writing, or throws IoError.
+  /// Creates the file empty (or empties the entry of the same name in any case) for reading and
+  /// writing, or throws IoError (5 for a read-only file).
   void create(std::string_view dosPath, size_t recordSize);
   bool isOpen() const;
   size_t recordSize() const;
@@ -96,10 +99,14 @@ class RecordFile {
   /// Index of the record the next read or write starts at.
   uint64_t position() const;
   void seek(uint64_t recordIndex);
-  /// Reads the next record into `buffer` (recordSize bytes) and advances by one record. Returns the
-  /// number of bytes read: recordSize, fewer when the file ends inside the record (the rest of the
-  /// buffer is left as it was), 0 at the end. Throws IoError on a device error.
+  /// Reads the next record into `buffer` (recordSize bytes) and advances past what it read. Returns
+  /// the number of bytes read: recordSize, fewer when the file ends inside the record (the rest of
+  /// the buffer is left as it was, and the position is then at the end), 0 at the end. Throws
+  /// IoError on a device error.
   size_t readNext(uint8_t* buffer);
+  /// Reads the next record whole, or throws IoError 100 (a file that ends inside the record, or
+  /// at the position) or the device's error. For readers whose records must all be there.
+  void readRecord(uint8_t* buffer);
   /// Reads up to `size` bytes (for files of 1-byte records), advancing the position.
   size_t readBytes(uint8_t* buffer, size_t size);
   /// Writes one record at the position and advances by one record; throws IoError (101 when the
@@ -125,11 +132,11 @@ uint32_t fileStamp(std::string_view dosPath);
 /// Sets a file's modification time to a packed DOS date and time stamp, or throws IoError.
 void setFileStamp(std::string_view dosPath, uint32_t packedStamp);
 
-/// Deletes a file or throws IoError.
+/// Deletes a file or throws IoError (5 for a read-only file or a directory, as DOS refuses them).
 void deleteFile(std::string_view dosPath);
 
 /// Packs a local date and time into the DOS form: date in the high word, time in two-second steps
-/// in the low word.
+/// in the low word. Years before 1980 give 1 January 1980, later than 2107 the end of 2107.
 uint32_t packDosStamp(int year, int month, int day, int hour, int minute, int second);
 
 }  // namespace qx

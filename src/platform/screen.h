@@ -23,7 +23,7 @@ class Screen {
   void clear();
   /// Replaces the whole screen with a 4000-byte image (character, attribute; row 1 first).
   void showImage(const uint8_t* image);
-  /// Moves the cursor to (column, row), both from 1.
+  /// Moves the cursor to (column, row), both from 1; a position off the screen is ignored.
   void gotoXY(int column, int row);
   int cursorColumn() const { return column_; }
   int cursorRow() const { return row_; }
@@ -43,7 +43,8 @@ class Screen {
 
   uint8_t charAt(int column, int row) const;
   uint8_t attributeAt(int column, int row) const;
-  /// The characters of `length` cells from (column, row).
+  /// The characters of `length` cells from (column, row), running on into the next rows and
+  /// stopping at the end of the screen. Cells off the screen read as 0.
   std::string textAt(int column, int row, int length) const;
   const std::array<uint8_t, kScreenBytes>& cells() const { return cells_; }
   /// Counts every change, so a renderer can tell whether there is anything to draw.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/area_record.h"
+#include "host/dir_entry.h"
 #include "list/area_heading.h"
 #include "list/area_section.h"
 #include "list/request_list.h"

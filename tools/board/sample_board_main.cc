@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
   makeFile(files / "Util", "CLUBCALC.ZIP", 2240 * 128 + 4000);  // grown since it was listed
 
   std::vector<EntrySpec> games = {
-      entry("chess.zip", 1200, 5, "Chess with a strong opening book, sixteen levels and a tutor mode for beginners"),
+      entry("chess.zip", 1200, 5, "Chess with a strong opening book, sixteen levels and a tutor for beginners"),
       entry("tetrix.zip", 300, 60, "Falling blocks arcade game"),
       entry("advent.zip", 800, 1500, "The classic cave adventure, complete with all its treasures and the maze"),
   };
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
   makeFiles(files / "Gfx", gfx);
 
   std::vector<EntrySpec> prog = {
-      entry("asmlib.zip", 650, 12, "Assembler routines for screen, keyboard and serial port access, with full source code and notes"),
+      entry("asmlib.zip", 650, 12, "Assembler routines for screen, keyboard and serial port access, with source"),
       entry("pascal.zip", 3000, 800, "Pascal compiler tutorial"),
   };
   writeDir(files / "Prog" / "PROG.DIR", prog);
@@ -196,6 +196,8 @@ int main(int argc, char** argv) {
       entry("newfiles.zip", 4, 30, "List of the files that are new on this board"),
   };
   writeDir(files / "Lists" / "LISTS.DIR", lists);
+  // Last night's archives, which this run replaces.
+  makeFiles(files / "Lists", lists);
 
   qx::board::writeFile((work / "quendrix.cfg").string(),
                        qx::board::crlfLines({

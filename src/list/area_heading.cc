@@ -1,0 +1,35 @@
+// The heading of an area in a list: the title centred over an underline of 79 characters.
+#include "list/area_heading.h"
+
+#include "platform/files.h"
+
+namespace qx {
+
+namespace {
+
+constexpr size_t kUnderlineWidth = 79;
+constexpr size_t kCentreColumn = 40;
+
+}  // namespace
+
+std::string centringBlanks(size_t length) {
+  // Column n = 40 - length/2 for the first character; a text too long for that starts at once.
+  size_t half = length / 2;
+  if (half + 2 > kCentreColumn) return std::string();
+  return std::string(kCentreColumn - half - 1, ' ');
+}
+
+void writeAreaHeading(TextWriter& list, std::string_view plainTitle, std::string_view underline) {
+  list.writeLine("");
+  list.write(centringBlanks(plainTitle.size()));
+  list.writeLine(plainTitle);
+  // The option reader never leaves the pattern empty; should it be, the default dash stands in.
+  std::string_view pattern = underline.empty() ? std::string_view("-") : underline;
+  std::string line;
+  line.reserve(kUnderlineWidth);
+  while (line.size() < kUnderlineWidth)
+    line.append(pattern.substr(0, kUnderlineWidth - line.size()));
+  list.writeLine(line);
+}
+
+}  // namespace qx

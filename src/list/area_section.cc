@@ -1,0 +1,164 @@
+// One area's section of the lists: its .DIR file walked record by record, with the skip rules,
+// the optional size confirmation and directory update, each entry's lines, the request-list lines
+// of the complete form, the task bar and the count line.
+#include "list/area_section.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "host/day_number.h"
+#include "host/dir_entry.h"
+#include "list/area_heading.h"
+#include "list/entry_lines.h"
+#include "list/request_list.h"
+#include "list/text_helpers.h"
+#include "platform/console.h"
+#include "platform/dos_path.h"
+#include "platform/files.h"
+#include "run/run_state.h"
+#include "run/status_panel.h"
+
+namespace qx {
+
+namespace {
+
+constexpr std::string_view kCorruptDirFile = "Corrupt .DIR File!";
+constexpr int kCorruptDirPauseMs = 3000;
+constexpr uint32_t kBlockBytes = 128;
+
+void setSizeText(std::string& sizeText, int64_t bytes) {
+  char digits[24];
+  auto result = std::to_chars(digits, digits + sizeof digits, bytes);
+  sizeText.assign(digits, result.ptr);
+}
+
+/// Only the sign and zero-ness of entrySize matter to the entry lines; a file of 2 GiB or more
+/// must still count as present.
+int32_t entrySizeOf(int64_t bytes) {
+  return static_cast<int32_t>(std::min<int64_t>(bytes, std::numeric_limits<int32_t>::max()));
+}
+
+/// Adds in the 32 bits of the run totals, wrapping as they always have, without overflow.
+int32_t wrappingAdd(int32_t total, int64_t value) {
+  return static_cast<int32_t>(static_cast<uint32_t>(total) + static_cast<uint32_t>(value));
+}
+
+/// The length of the listed file on disk, or -1 when it cannot be opened: a file that is gone,
+/// read-only, locked, or whose stored name would reach outside the area's directory.
+int64_t measureFile(RecordFile& file, std::string& path, std::string_view areaDir,
+                    std::string_view fileName, int openMode) {
+  std::string name = withoutBlanks(fileName);
+  if (name.empty() || !isSafeDataName(name)) return -1;
+  path.assign(areaDir).append(name);
+  if (file.open(path, 1, openMode) != 0) return -1;
+  int64_t length = static_cast<int64_t>(file.byteSize());
+  file.close();
+  return length;
+}
+
+}  // namespace
+
+void listArea(RunState& run, std::string_view dirPath) {
+  RunOptions& options = run.options;
+  RunTotals& totals = run.totals;
+  Console& console = run.console;
+
+  RecordFile dirFile;
+  dirFile.openOrThrow(dirPath, kDirEntrySize, run.recordOpenMode);
+  // The task bar measures against the file as it was opened; entries another node appends
+  // meanwhile are listed all the same.
+  uint64_t recordsInFile = std::max<uint64_t>(dirFile.recordCount(), 1);
+
+  // Counters wider than the board's own 16 bits: an area may hold more than 65,535 entries,
+  // and a wrapped record index would rewrite the wrong record.
+  uint64_t listedCounter = 0;
+  uint16_t recordIndex = 0;
+  int64_t areaTotal = 0;
+  ListedEntry listed;
+  RecordFile measured;
+  std::string measuredPath;
+  // One buffer for every record: a record cut short keeps the previous record's bytes after
+  // the ones read, and is handled as it stands.
+  uint8_t record[kDirEntrySize] = {};
+
+  while (!dirFile.atEnd()) {
+    uint16_t today = todayDayNumber();
+    size_t got = dirFile.readNext(record);
+    if (got == 0) break;  // another node cut the file short meanwhile
+    bool whole = got == kDirEntrySize;
+    if (!whole) showAlarm(console, 39, 18, kCorruptDirFile, kCorruptDirPauseMs);
+    if (listedCounter == 0) {
+      listedCounter = 1;  // the header record
+      continue;
+    }
+    ++recordIndex;
+
+    DirEntry& entry = listed.entry;
+    decodeDirEntry(record, entry);
+    if (entry.sizeBlocks == 0 && !isYes(options.listOffline)) continue;
+    if ((entry.entryFlags & kEntryNotValidated) != 0 && !isYes(options.listNonValidated)) continue;
+
+    int64_t size = int64_t{entry.sizeBlocks} * kBlockBytes;
+    listed.entrySize = entry.sizeBlocks;
+    setSizeText(listed.sizeText, size);
+
+    run.completeList.write(entry.fileName.text());
+    showTaskProgress(console,
+                     static_cast<double>(listedCounter) / static_cast<double>(recordsInFile) * 100);
+    if (options.requestFormat == 'C')
+      writeFileRequestLine(run.requestList, run.currentAreaDir, entry.fileName.text());
+
+    // The directory update needs the sizes on disk; the trailer relies on the switch staying.
+    if (isYes(options.updateDir)) options.confirmSizes = 'Y';
+    if (!isYes(options.confirmSizes)) areaTotal += entry.sizeBlocks;
+
+    if (isYes(options.confirmSizes)) {
+      int64_t length = measureFile(measured, measuredPath, run.currentAreaDir,
+                                   entry.fileName.text(), run.recordOpenMode);
+      bool missing = length < 0;
+      size = missing ? 0 : length;
+      areaTotal += size;
+      listed.entrySize = entrySizeOf(size);
+      setSizeText(listed.sizeText, size);
+
+      // A record cut short is not written back: that would fill it up with the previous
+      // record's bytes and hide the damage the alarm has just reported.
+      if (isYes(options.updateDir)) {
+        // Files of 8 MiB and more keep the low 16 bits of their block count.
+        entry.sizeBlocks = static_cast<uint16_t>(size / kBlockBytes);
+        encodeDirEntry(entry, record);
+        dirFile.seek(recordIndex);
+        dirFile.write(record);
+      }
+    }
+
+    listed.isNew = static_cast<uint16_t>(entry.dayNumber + options.newDays) > today;
+    writeEntryLines(run.completeList, options, listed);
+    if (isYes(options.makeNewList)) writeNewEntryLines(run.newList, options, listed);
+    ++listedCounter;
+  }
+
+  uint64_t entriesListed = listedCounter > 0 ? listedCounter - 1 : 0;
+  totals.filesListed = wrappingAdd(totals.filesListed, static_cast<int64_t>(entriesListed));
+  totals.filesText = groupThousands(totals.filesListed);
+  showTotalFiles(console, totals.filesText);
+
+  run.completeList.writeLine("");
+  totals.grandTotal = wrappingAdd(totals.grandTotal, areaTotal);
+  int64_t areaBytes = isYes(options.confirmSizes) ? areaTotal : areaTotal * kBlockBytes;
+  totals.areaTotal = wrappingAdd(0, areaBytes);
+
+  std::string countLine = "**** File Count " + groupThousands(static_cast<int64_t>(entriesListed)) +
+                          " For A Total of " + groupThousands(areaBytes) + " Bytes ****";
+  run.completeList.write(centringBlanks(countLine.size()));
+  run.completeList.writeLine(countLine);
+
+  finishTaskBar(console);
+  dirFile.close();
+  console.setForeground(kWhite);
+}
+
+}  // namespace qx

@@ -1,0 +1,214 @@
+// The text of one listed file. The layout of each detail-column mode is fixed to the column,
+// because operators compare lists of different runs line by line.
+#include "list/entry_lines.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "list/text_helpers.h"
+#include "platform/files.h"
+#include "run/run_options.h"
+
+namespace qx {
+
+namespace {
+
+/// What a mode shows between the name and the description. Any letter the operator may have
+/// written other than D, S and B lays out as "neither".
+enum class Columns { kDate, kSize, kBoth, kNeither };
+
+Columns columnsOf(char detailColumns) {
+  switch (detailColumns) {
+    case 'D': return Columns::kDate;
+    case 'S': return Columns::kSize;
+    case 'B': return Columns::kBoth;
+    default: return Columns::kNeither;
+  }
+}
+
+/// Longest description on the first line of the complete list; the new-files list cuts at the
+/// same place.
+size_t cutLimit(Columns columns) {
+  switch (columns) {
+    case Columns::kBoth: return 47;
+    case Columns::kNeither: return 65;
+    default: return 56;
+  }
+}
+
+/// Blanks before descriptionRest, whose cut space then lands in the description's own column.
+size_t completeIndent(Columns columns) {
+  switch (columns) {
+    case Columns::kBoth: return 31;
+    case Columns::kNeither: return 13;
+    default: return 22;
+  }
+}
+
+/// The new-files list has no new-file mark, so its date-only and plain lines sit one column
+/// further left.
+size_t newListIndent(Columns columns) {
+  switch (columns) {
+    case Columns::kBoth: return 31;
+    case Columns::kSize: return 22;
+    case Columns::kDate: return 21;
+    case Columns::kNeither: return 12;
+  }
+  return 12;
+}
+
+constexpr std::string_view kBlanks =
+    "                                                                                ";
+constexpr std::string_view kOfflineComplete = "  OFFLINE ";
+constexpr std::string_view kOfflineNew = "   OFFLINE ";
+
+void writeBlanks(TextWriter& list, size_t count) {
+  while (count > 0) {
+    size_t n = std::min(count, kBlanks.size());
+    list.write(kBlanks.substr(0, n));
+    count -= n;
+  }
+}
+
+/// The grouped size, right-aligned in `width` columns; a longer text is written whole.
+void writeSize(TextWriter& list, int64_t bytes, size_t width) {
+  std::string text = groupThousands(bytes);
+  if (text.size() < width) writeBlanks(list, width - text.size());
+  list.write(text);
+}
+
+int64_t parseSize(std::string_view sizeText) {
+  int64_t value = 0;
+  std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), value);
+  return value;
+}
+
+void writeDate(TextWriter& list, const DirEntry& entry) {
+  list.write(entry.dateText.text());
+  list.write(" ");
+}
+
+/// Where a description longer than the limit is divided: it keeps `keep` characters, and the
+/// rest runs from `restStart`.
+struct DescriptionCut {
+  size_t keep;
+  size_t restStart;
+  bool hard;
+};
+
+/// Before the last space at or before position limit + 1, which then opens the rest. Without
+/// such a space the text is cut hard at the limit.
+DescriptionCut findCut(std::string_view description, size_t limit) {
+  size_t space = description.rfind(' ', limit);
+  if (space != std::string_view::npos) return {space, space, false};
+  size_t keep = std::min(limit, description.size());
+  return {keep, keep, true};
+}
+
+/// A hard cut has no space to open the rest, so a blank stands in for it: the rest then still
+/// lines up under the description.
+void appendRest(std::string& rest, std::string_view description, DescriptionCut cut) {
+  if (cut.hard && cut.restStart < description.size()) rest += ' ';
+  rest.append(description.substr(cut.restStart));
+}
+
+}  // namespace
+
+std::string cutDescription(std::string& description, size_t limit) {
+  DescriptionCut cut = findCut(description, limit);
+  std::string rest;
+  appendRest(rest, description, cut);
+  description.resize(cut.keep);
+  return rest;
+}
+
+void writeEntryLines(TextWriter& list, const RunOptions& options, ListedEntry& listed) {
+  Columns columns = columnsOf(options.detailColumns);
+  DirEntry& entry = listed.entry;
+  list.write(listed.isNew ? "*" : " ");
+  switch (columns) {
+    case Columns::kBoth:
+      if (listed.entrySize > 0) {
+        writeSize(list, parseSize(listed.sizeText), 9);
+        list.write(" ");
+      } else {
+        list.write(kOfflineComplete);
+      }
+      writeDate(list, entry);
+      break;
+    case Columns::kDate:
+      list.write(" ");
+      writeDate(list, entry);
+      break;
+    case Columns::kSize:
+      if (listed.entrySize == 0) {
+        list.write(kOfflineComplete);
+      } else {
+        writeSize(list, parseSize(listed.sizeText), 9);
+        list.write(" ");
+      }
+      break;
+    case Columns::kNeither:
+      break;
+  }
+  if (columns == Columns::kNeither) list.write(" ");
+
+  size_t limit = cutLimit(columns);
+  std::string_view description = entry.description.text();
+  if (description.size() <= limit) {
+    listed.descriptionRest.clear();
+    list.writeLine(description);
+    return;
+  }
+  DescriptionCut cut = findCut(description, limit);
+  listed.descriptionRest.clear();
+  appendRest(listed.descriptionRest, description, cut);
+  // The cut stays in the entry buffer for the new-files list; the room keeps its bytes.
+  entry.description.length = static_cast<uint8_t>(cut.keep);
+  list.writeLine(description.substr(0, cut.keep));
+  writeBlanks(list, completeIndent(columns));
+  list.writeLine(listed.descriptionRest);
+}
+
+void writeNewEntryLines(TextWriter& list, const RunOptions& options, ListedEntry& listed) {
+  if (!listed.isNew || (!isYes(options.listOffline) && listed.entrySize == 0)) return;
+  Columns columns = columnsOf(options.detailColumns);
+  const DirEntry& entry = listed.entry;
+  // This list shows the size as stored, after any directory update of this run.
+  listed.entrySize = entry.sizeBlocks;
+  int64_t bytes = int64_t{entry.sizeBlocks} * 128;
+  list.write(entry.fileName.text());
+  switch (columns) {
+    case Columns::kBoth:
+      if (listed.entrySize > 0) {
+        writeSize(list, bytes, 10);
+        list.write(" ");
+      } else {
+        list.write(kOfflineNew);
+      }
+      writeDate(list, entry);
+      break;
+    case Columns::kDate:
+      list.write(" ");
+      writeDate(list, entry);
+      break;
+    case Columns::kSize:
+      if (listed.entrySize == 0) {
+        list.write(kOfflineNew);
+      } else {
+        writeSize(list, bytes, 10);
+        list.write(" ");
+      }
+      break;
+    case Columns::kNeither:
+      list.write(" ");
+      break;
+  }
+  list.writeLine(entry.description.text());
+  if (!listed.descriptionRest.empty()) {
+    writeBlanks(list, newListIndent(columns));
+    list.writeLine(listed.descriptionRest);
+  }
+}
+
+}  // namespace qx

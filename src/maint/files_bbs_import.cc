@@ -1,0 +1,212 @@
+// The FILES.BBS import. files.qdx holds how many lines of Files.BBS have been looked at, and its
+// time stamp that of the Files.BBS those lines belong to: the import runs only when the two stamps
+// differ, and then looks only at the lines beyond the count, so that descriptions added at the end
+// are picked up while the board's own edits of earlier lines are left alone.
+#include "maint/files_bbs_import.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+
+#include "host/day_number.h"
+#include "host/dir_entry.h"
+#include "platform/platform.h"
+#include "run/run_state.h"
+#include "run/status_panel.h"
+
+namespace qx {
+
+namespace {
+
+constexpr std::string_view kUpdatingMessage = "Updating .DIR Using FILES.BBS";
+
+// The fixed columns of a Files.BBS line: the name in 1-12, 13-14 ignored, the description in
+// 15-92; anything beyond is not read.
+constexpr size_t kNameWidth = 12;
+constexpr size_t kDescriptionStart = 14;
+constexpr size_t kDescriptionWidth = 78;
+
+constexpr size_t kDirBaseWidth = 8;
+constexpr size_t kDirExtensionWidth = 4;
+constexpr size_t kBlockSize = 128;
+
+bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+/// The count in the first line of files.qdx. A work file left empty (a run stopped while writing
+/// it) starts again from the first line, which duplicates nothing since every line is matched
+/// against the entries already there; anything but a decimal number means the file is damaged.
+uint32_t readImportedLines(TextReader& workFile, const std::string& workPath) {
+  std::string line;
+  if (!workFile.readLine(line)) return 0;
+  size_t begin = 0;
+  size_t end = line.size();
+  while (begin < end && isBlankOrTab(line[begin])) ++begin;
+  while (end > begin && isBlankOrTab(line[end - 1])) --end;
+  uint64_t count = 0;
+  for (size_t i = begin; i < end; ++i) {
+    char c = line[i];
+    if (c < '0' || c > '9') throw IoError(kReadPastEnd, "reading", workPath);
+    count = count * 10 + static_cast<uint64_t>(c - '0');
+    if (count > UINT32_MAX) throw IoError(kReadPastEnd, "reading", workPath);
+  }
+  return static_cast<uint32_t>(count);
+}
+
+void writeWorkFile(const std::string& workPath, uint32_t importedLines) {
+  TextWriter workFile;
+  workFile.create(workPath);
+  workFile.writeLine(std::to_string(importedLines));
+  workFile.close();
+}
+
+/// The name on disk of a .DIR-form name: the blanks that pad the base and the extension are not
+/// part of it.
+std::string diskName(std::string_view dirName) {
+  auto trimmed = [](std::string_view text) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+  };
+  std::string_view base = dirName.substr(0, std::min(kDirBaseWidth, dirName.size()));
+  std::string_view extension = dirName.substr(base.size());
+  std::string name(trimmed(base));
+  name += trimmed(extension);
+  return name;
+}
+
+/// The whole 128-byte blocks of the file a Files.BBS line names, or 0 when it is not to be
+/// imported: a name that could reach outside the area's directory, a file that is missing or
+/// refused in the run's open mode (a read-only one), or one shorter than a block.
+uint64_t blocksOnDisk(std::string_view filePath, std::string_view dirName, int openMode) {
+  std::string name = diskName(dirName);
+  if (!isSafeDataName(name)) return 0;
+  RecordFile file;
+  if (file.open(std::string(filePath) + name, kBlockSize, openMode) != 0) return 0;
+  return file.recordCount();
+}
+
+/// Adds the names of the records from `known` to the end of the file to `names` (entries only:
+/// the header is never matched) and moves `known` past them. Read once at the start and then only
+/// as far as the file has grown, the names answer each line as a scan of the whole file would,
+/// entries that another node appends meanwhile included.
+void readNewNames(RecordFile& dir, uint64_t& known, std::unordered_set<std::string>& names) {
+  uint8_t bytes[kDirEntrySize];
+  DirEntry entry;
+  dir.seek(known);
+  while (dir.readNext(bytes) == kDirEntrySize) {
+    if (known++ == 0) continue;
+    decodeDirEntry(bytes, entry);
+    names.emplace(entry.fileName.text());
+  }
+}
+
+void writeRecord(RecordFile& dir, uint64_t index, const DirEntry& entry) {
+  uint8_t bytes[kDirEntrySize];
+  encodeDirEntry(entry, bytes);
+  dir.seek(index);
+  dir.write(bytes);
+}
+
+/// Record 0 gets the number of entries; every other byte of it stays as found.
+void rewriteHeaderCount(RecordFile& dir) {
+  uint64_t records = dir.recordCount();
+  if (records == 0) return;
+  uint8_t bytes[kDirEntrySize];
+  dir.seek(0);
+  dir.readRecord(bytes);
+  DirEntry header;
+  decodeDirEntry(bytes, header);
+  header.sizeBlocks = static_cast<uint16_t>(records - 1);
+  writeRecord(dir, 0, header);
+}
+
+DirEntry newEntry(const RunState& run, const std::string& name, std::string_view description,
+                  uint64_t blocks) {
+  DirEntry entry;
+  entry.fileName.assign(name);
+  entry.description.assign(description);
+  entry.sizeBlocks = static_cast<uint16_t>(blocks);
+  entry.uploader.assign(run.system.uploaderName);
+  entry.dateText.assign(shortDateText());
+  entry.dayNumber = todayDayNumber();
+  return entry;
+}
+
+}  // namespace
+
+std::string toDirName(std::string_view nameField) {
+  std::string name(nameField);
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  size_t lastSeparator = name.find_last_of("\\:");
+  if (lastSeparator != std::string::npos) name.erase(0, lastSeparator + 1);
+  size_t dot = name.find('.');
+  std::string base = name.substr(0, std::min({dot, name.size(), kDirBaseWidth}));
+  std::string extension = dot == std::string::npos ? "" : name.substr(dot, kDirExtensionWidth);
+  base.resize(kDirBaseWidth, ' ');
+  return base + extension;
+}
+
+bool importFilesBbs(RunState& run, std::string_view filePath, std::string_view dirPath) {
+  const std::string bbsPath = std::string(filePath) + "Files.BBS";
+  const std::string workPath = std::string(filePath) + "files.qdx";
+
+  TextReader bbs;
+  if (bbs.open(bbsPath) != 0) return false;
+  TextReader workFile;
+  uint32_t importedLines = 0;
+  // A work file made just now may get the stamp of a Files.BBS written in the same two seconds;
+  // that Files.BBS has never been looked at all the same.
+  bool workFileNew = workFile.open(workPath) != 0;
+  if (workFileNew) {
+    writeWorkFile(workPath, 0);
+  } else {
+    importedLines = readImportedLines(workFile, workPath);
+  }
+  const uint32_t bbsStamp = fileStamp(bbsPath);
+  const uint32_t workStamp = fileStamp(workPath);
+  bbs.close();
+  workFile.close();
+  if (!workFileNew && bbsStamp == workStamp) return false;
+
+  bbs.openOrThrow(bbsPath);
+  showStep(run.console, kUpdatingMessage);
+
+  RecordFile dir;
+  dir.openOrThrow(dirPath, kDirEntrySize, run.recordOpenMode);
+  // New entries go at the end; after a partial record they would be out of step with every
+  // record boundary, so a damaged file is left as it is.
+  if (dir.byteSize() % kDirEntrySize != 0) throw IoError(kReadPastEnd, "reading", std::string(dirPath));
+  std::unordered_set<std::string> names;
+  uint64_t records = 0;
+
+  uint32_t lineCount = 0;
+  std::string line;
+  while (lineCount < importedLines && bbs.readLine(line)) ++lineCount;
+  while (bbs.readLine(line)) {
+    ++lineCount;
+    std::string_view text(line);
+    std::string name = toDirName(text.substr(0, std::min(kNameWidth, text.size())));
+    readNewNames(dir, records, names);
+    if (names.count(name) != 0) continue;
+    uint64_t blocks = blocksOnDisk(filePath, name, run.recordOpenMode);
+    if (blocks == 0) continue;
+    std::string_view description =
+        text.size() > kDescriptionStart ? text.substr(kDescriptionStart, kDescriptionWidth) : "";
+    // The first entry of a file without records would otherwise stand where the header belongs.
+    if (records == 0) writeRecord(dir, records++, DirEntry{});
+    writeRecord(dir, records++, newEntry(run, name, description, blocks));
+    names.insert(std::move(name));
+  }
+  bbs.close();
+
+  rewriteHeaderCount(dir);
+  dir.close();
+
+  writeWorkFile(workPath, lineCount);
+  setFileStamp(workPath, bbsStamp);
+  return true;
+}
+
+}  // namespace qx

@@ -1,0 +1,155 @@
+// The archiver step. The zip archiver is run through the command interpreter, as the board's
+// tools expect (it takes the comment on its standard input); arj is run directly and reads the
+// comment from the file named in its -z switch. Neither run is checked: a missing archive shows up
+// when the copy step opens it.
+#include "pack/archiver.h"
+
+#include <string>
+
+#include "platform/platform.h"
+#include "run/run_state.h"
+#include "run/status_panel.h"
+
+namespace qx {
+
+namespace {
+
+// Each step message covers the whole value column of the Processing row (columns 38-69).
+constexpr std::string_view kZippingList = "Zipping Files List              ";
+constexpr std::string_view kAddingZipComments = "Adding ZIP Comments             ";
+constexpr std::string_view kZippingNewList = "Zipping New Files List          ";
+constexpr std::string_view kArjList = "ARJing Files List               ";
+constexpr std::string_view kArjListWithComments = "ARJing Files List With Comments ";
+constexpr std::string_view kArjNewList = "ARJing New Files List           ";
+constexpr std::string_view kArjNewListWithComments = "ARJ New Files List With Comments";
+constexpr size_t kStepWidth = 32;
+static_assert(kZippingList.size() == kStepWidth && kAddingZipComments.size() == kStepWidth &&
+              kZippingNewList.size() == kStepWidth && kArjList.size() == kStepWidth &&
+              kArjListWithComments.size() == kStepWidth && kArjNewList.size() == kStepWidth &&
+              kArjNewListWithComments.size() == kStepWidth);
+
+constexpr std::string_view kCommentMissing = "Comment Text File Missing       ";
+constexpr int kCommentMissingPauseMs = 1000;
+
+/// Whether the comment file can be read. When it cannot, the operator is told on the panel and
+/// the lists are archived without a comment; the run goes on.
+bool commentPresent(RunState& run) {
+  if (!isYes(run.options.addComment)) return false;
+  TextReader comment;
+  if (comment.open(run.options.commentFile) == 0) {
+    comment.close();
+    return true;
+  }
+  Console& console = run.console;
+  console.bell();
+  console.lineEnd();
+  console.gotoXY(38, 15);
+  console.setForeground(kAlarmColour);
+  console.writeLine(kCommentMissing);
+  console.message(kCommentMissing);
+  console.pause(kCommentMissingPauseMs);
+  console.setForeground(kWhite);
+  return false;
+}
+
+void runPkzip(RunState& run) {
+  const RunOptions& options = run.options;
+  Console& console = run.console;
+  std::string archiverPath = findProgram("Pkzip.exe");
+  showStep(console, kZippingList);
+  runCommandInterpreter(console,
+                        pkzipListTail(archiverPath, options.archiverSwitches, options.listName));
+
+  bool withComment = commentPresent(run);
+  if (withComment) {
+    archiverPath = findProgram("PKzip.exe");
+    showStep(console, kAddingZipComments);
+    runCommandInterpreter(console,
+                          pkzipCommentTail(archiverPath, options.listName, options.commentFile));
+  }
+
+  if (isYes(options.makeNewList)) {
+    showStep(console, kZippingNewList);
+    runCommandInterpreter(
+        console, pkzipListTail(archiverPath, options.archiverSwitches, options.newListName));
+    if (withComment) {
+      showStep(console, kAddingZipComments);
+      runCommandInterpreter(
+          console, pkzipCommentTail(archiverPath, options.newListName, options.commentFile));
+    }
+  }
+  showTotalArchived(console);
+}
+
+void runArj(RunState& run) {
+  const RunOptions& options = run.options;
+  Console& console = run.console;
+  bool withComment = commentPresent(run);
+  std::string archiverPath = findProgram("ARJ.exe");
+  // arj looks the file up with the host's case rules, so it gets the name as it is on disk.
+  std::string commentPath = withComment ? toHostPath(options.commentFile).path : "";
+
+  showStep(console, withComment ? kArjListWithComments : kArjList);
+  runProgram(console, archiverPath,
+             arjTail(options.archiverSwitches, options.listName, commentPath));
+
+  if (isYes(options.makeNewList)) {
+    showStep(console, withComment ? kArjNewListWithComments : kArjNewList);
+    runProgram(console, archiverPath,
+               arjTail(options.archiverSwitches, options.newListName, commentPath));
+  }
+  showTotalArchived(console);
+}
+
+}  // namespace
+
+std::string pkzipListTail(std::string_view archiverPath, std::string_view switches,
+                          std::string_view baseName) {
+  std::string tail = "/C";
+  tail += archiverPath;
+  tail += ' ';
+  tail += switches;
+  tail += ' ';
+  tail += baseName;
+  tail += ' ';
+  tail += baseName;
+  tail += ".lst > nul";
+  return tail;
+}
+
+std::string pkzipCommentTail(std::string_view archiverPath, std::string_view baseName,
+                             std::string_view commentFile) {
+  std::string tail = "/c";
+  tail += archiverPath;
+  tail += " -k -z ";
+  tail += baseName;
+  tail += ".zip<";
+  tail += commentFile;
+  return tail;
+}
+
+std::string arjTail(std::string_view switches, std::string_view baseName,
+                    std::string_view commentPath) {
+  std::string tail = " ";
+  tail += switches;
+  tail += ' ';
+  tail += baseName;
+  tail += ' ';
+  tail += baseName;
+  tail += ".lst";
+  if (!commentPath.empty()) {
+    tail += " -z";
+    tail += commentPath;
+  }
+  return tail;
+}
+
+void runArchiver(RunState& run) {
+  if (run.options.compression == "ZIP") {
+    runPkzip(run);
+  } else if (run.options.compression == "ARJ") {
+    runArj(run);
+  }
+}
+
+}  // namespace qx

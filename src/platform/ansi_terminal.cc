@@ -1,0 +1,142 @@
+// ANSI frames of the screen model. A frame is built in memory and sent in one piece; the cursor is
+// hidden while cells are drawn so that it does not flicker across the panel.
+#include "platform/ansi_terminal.h"
+
+#include <utility>
+
+namespace qx {
+
+namespace {
+
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr std::string_view kResetAttributes = "\x1b[0m";
+
+/// ANSI colour numbers in the order of the PC's colours: black, blue, green, cyan, red, magenta,
+/// brown, light grey.
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void appendCursorTo(std::string& out, int row, int column) {
+  out += "\x1b[";
+  out += std::to_string(row);
+  out += ';';
+  out += std::to_string(column);
+  out += 'H';
+}
+
+bool showsSomething(uint8_t character, uint8_t attribute) {
+  bool blank = character == ' ' || character == 0x00 || character == 0xFF;
+  return !blank || (attribute & 0x70) != 0;
+}
+
+}  // namespace
+
+std::string attributeSequence(uint8_t attribute) {
+  int foreground = attribute & 0x0F;
+  int background = (attribute >> 4) & 0x07;
+  std::string sequence = "\x1b[0;";
+  sequence += std::to_string((foreground >= 8 ? 90 : 30) + kAnsiColour[foreground & 0x07]);
+  sequence += ';';
+  sequence += std::to_string(40 + kAnsiColour[background]);
+  if (attribute & 0x80) sequence += ";5";
+  sequence += 'm';
+  return sequence;
+}
+
+AnsiTerminal::AnsiTerminal(Output output) : output_(std::move(output)) {
+  output_("\x1b[0m\x1b[2J\x1b[H");
+}
+
+void AnsiTerminal::draw(const Screen& screen, bool cursorVisible, bool now) {
+  if (shownValid_ && screen.generation() == shownGeneration_ && cursorVisible == cursorShown_)
+    return;
+  auto moment = std::chrono::steady_clock::now();
+  if (!now && moment - lastFrame_ < kFrameInterval) return;
+  lastFrame_ = moment;
+  sendFrame(screen, cursorVisible);
+}
+
+void AnsiTerminal::sendFrame(const Screen& screen, bool cursorVisible) {
+  std::string& out = pending_;
+  out.clear();
+  bool terminalCursorVisible = cursorShown_;
+  const auto& cells = screen.cells();
+  int row = 0;  // where the terminal's cursor stands, 0 when not known
+  int column = 0;
+  bool attributeKnown = false;
+  uint8_t attribute = 0;
+  for (int cell = 0; cell < kScreenColumns * kScreenRows; ++cell) {
+    uint8_t character = cells[cell * 2];
+    uint8_t cellAttribute = cells[cell * 2 + 1];
+    if (shownValid_ && shown_[cell * 2] == character && shown_[cell * 2 + 1] == cellAttribute)
+      continue;
+    if (terminalCursorVisible) {
+      out += kHideCursor;
+      terminalCursorVisible = false;
+    }
+    int cellRow = cell / kScreenColumns + 1;
+    int cellColumn = cell % kScreenColumns + 1;
+    if (cellRow != row || cellColumn != column) appendCursorTo(out, cellRow, cellColumn);
+    if (!attributeKnown || cellAttribute != attribute) {
+      out += attributeSequence(cellAttribute);
+      attribute = cellAttribute;
+      attributeKnown = true;
+    }
+    out += cp437Glyph(character);
+    // After the last column a terminal waits to wrap; the next cell is always positioned anew.
+    row = cellColumn == kScreenColumns ? 0 : cellRow;
+    column = cellColumn + 1;
+  }
+  bool cellsSent = !out.empty();
+  shown_ = cells;
+  shownValid_ = true;
+  shownGeneration_ = screen.generation();
+
+  if (cellsSent || screen.cursorColumn() != cursorColumn_ || screen.cursorRow() != cursorRow_) {
+    appendCursorTo(out, screen.cursorRow(), screen.cursorColumn());
+    cursorColumn_ = screen.cursorColumn();
+    cursorRow_ = screen.cursorRow();
+  }
+  if (cursorVisible != terminalCursorVisible) out += cursorVisible ? kShowCursor : kHideCursor;
+  cursorShown_ = cursorVisible;
+  if (out.empty()) return;
+  ++frames_;
+  restored_ = false;
+  output_(out);
+}
+
+void AnsiTerminal::restore(const Screen& screen) {
+  if (restored_ && shownValid_ && screen.generation() == shownGeneration_) return;
+  sendFrame(screen, false);
+  std::string out(kResetAttributes);
+  out += kShowCursor;
+  int row = rowBelowScreen(screen);
+  if (row > kScreenRows) {
+    appendCursorTo(out, kScreenRows, 1);
+    out += "\r\n";
+  } else {
+    appendCursorTo(out, row, 1);
+  }
+  output_(out);
+  cursorShown_ = true;
+  // The terminal's cursor no longer stands where the model has it.
+  cursorColumn_ = 0;
+  cursorRow_ = 0;
+  restored_ = true;
+}
+
+void AnsiTerminal::bell() { output_("\a"); }
+
+int AnsiTerminal::rowBelowScreen(const Screen& screen) {
+  int lastUsed = 0;
+  for (int row = kScreenRows; row >= 1 && lastUsed == 0; --row)
+    for (int column = 1; column <= kScreenColumns; ++column)
+      if (showsSomething(screen.charAt(column, row), screen.attributeAt(column, row))) {
+        lastUsed = row;
+        break;
+      }
+  if (screen.cursorColumn() == 1 && screen.cursorRow() > lastUsed) return screen.cursorRow();
+  return std::max(lastUsed, screen.cursorRow()) + 1;
+}
+
+}  // namespace qx

@@ -1,0 +1,263 @@
+// Child programs on a POSIX host. The command interpreter is the layer's own: a tail is split into
+// words and redirections here and the program is started directly, never through a shell, so a
+// configured value can hold no second command. A child's console output goes to /dev/null, which
+// keeps the panel intact, as muting the console did under DOS.
+#include "platform/child_program.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "platform/console.h"
+#include "platform/dos_path.h"
+#include "platform/host_lookup_posix.h"
+
+extern char** environ;
+
+namespace qx {
+
+namespace {
+
+constexpr const char* kNullDevice = "/dev/null";
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool isExecutableFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+std::string fullPath(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::absolute(path, ignored).lexically_normal().string();
+}
+
+/// The directories of the search: the working directory, then PATH (an empty entry is the working
+/// directory, as the host's own search takes it).
+std::vector<std::string> pathDirectories() {
+  std::vector<std::string> directories;
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path ? path : "";
+  while (path) {
+    size_t end = rest.find(':');
+    std::string_view entry = rest.substr(0, end);
+    directories.push_back(entry.empty() ? "." : std::string(entry));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return directories;
+}
+
+/// The executable in `directory` that stands for `dosName`: its name equals the DOS name ignoring
+/// case, or the DOS name without ".exe"; the first in byte order when several do.
+std::optional<std::string> programIn(const std::string& directory, std::string_view dosName) {
+  std::string_view bare = dosName;
+  if (bare.size() > 4 && equalIgnoringCase(bare.substr(bare.size() - 4), ".exe"))
+    bare.remove_suffix(4);
+  DIR* stream = opendir(directory.c_str());
+  if (!stream) return std::nullopt;
+  std::optional<std::string> best;
+  while (dirent* entry = readdir(stream)) {
+    std::string_view name = entry->d_name;
+    if (!equalIgnoringCase(name, dosName) && !equalIgnoringCase(name, bare)) continue;
+    if (best && name >= *best) continue;
+    std::string candidate = directory + "/" + std::string(name);
+    if (isExecutableFile(candidate)) best = std::string(name);
+  }
+  closedir(stream);
+  if (!best) return std::nullopt;
+  return directory + "/" + *best;
+}
+
+/// The host's own archiver for a DOS archiver's name, or empty.
+std::string_view hostArchiver(std::string_view dosName) {
+  if (equalIgnoringCase(dosName, "pkzip.exe")) return "zip";
+  if (equalIgnoringCase(dosName, "arj.exe")) return "arj";
+  return {};
+}
+
+std::vector<std::string> splitAtBlanks(std::string_view text) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && isBlank(text[i])) ++i;
+    size_t start = i;
+    while (i < text.size() && !isBlank(text[i])) ++i;
+    if (i > start) words.emplace_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+/// Starts `program` with `arguments` and waits for it to end. Its standard input and output are
+/// the descriptors given (-1: /dev/null); standard error is always /dev/null.
+void spawnAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                  int inputFd, int outputFd) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (inputFd >= 0)
+    posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);
+  else
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, kNullDevice, O_RDONLY, 0);
+  if (outputFd >= 0)
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+  else
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, kNullDevice, O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, kNullDevice, O_WRONLY, 0);
+
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  pid_t child = 0;
+  // A program that cannot be started is not reported, as the DOS run was not checked either.
+  if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  // The child may have made files the remembered listings do not know of.
+  forgetDirectoryListings();
+}
+
+/// Opens the file of an output redirection as the command interpreter does: the entry of the same
+/// name in any case is replaced, a read-only one is not. -1 when it cannot be opened.
+int openRedirectedOutput(const std::string& dosPath, bool append) {
+  HostPath host = toHostPath(dosPath);
+  if (host.error != 0) return -1;
+  struct stat info {};
+  if (stat(host.path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && !(info.st_mode & S_IWUSR))
+    return -1;
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+  int fd = ::open(host.path.c_str(), flags, 0666);
+  if (fd >= 0) forgetDirectoryListings();
+  return fd;
+}
+
+int openRedirectedInput(const std::string& dosPath) {
+  HostPath host = toHostPath(dosPath);
+  if (host.error != 0) return -1;
+  return ::open(host.path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+}  // namespace
+
+std::string findProgram(std::string_view dosName) {
+  std::vector<std::string> directories = pathDirectories();
+  if (auto found = programIn(".", dosName)) return fullPath(*found);
+  for (const std::string& directory : directories)
+    if (auto found = programIn(directory, dosName)) return fullPath(*found);
+  std::string_view standIn = hostArchiver(dosName);
+  if (!standIn.empty())
+    for (const std::string& directory : directories) {
+      std::string candidate = directory + "/" + std::string(standIn);
+      if (isExecutableFile(candidate)) return fullPath(candidate);
+    }
+  return expandPath("");
+}
+
+CommandLine parseCommandTail(std::string_view tail) {
+  CommandLine command;
+  auto isSpecial = [](char c) { return isBlank(c) || c == '<' || c == '>'; };
+  size_t i = 0;
+  while (i < tail.size()) {
+    char c = tail[i];
+    if (isBlank(c)) {
+      ++i;
+      continue;
+    }
+    char redirection = 0;
+    bool append = false;
+    if (c == '<' || c == '>') {
+      redirection = c;
+      ++i;
+      if (c == '>' && i < tail.size() && tail[i] == '>') {
+        append = true;
+        ++i;
+      }
+      while (i < tail.size() && isBlank(tail[i])) ++i;
+    }
+    size_t start = i;
+    while (i < tail.size() && !isSpecial(tail[i])) ++i;
+    std::string word(tail.substr(start, i - start));
+    if (redirection == 0) {
+      command.words.push_back(std::move(word));
+      continue;
+    }
+    if (word.empty()) {
+      command.incomplete = true;
+      continue;
+    }
+    if (equalIgnoringCase(word, "nul")) word = kNullDevice;
+    if (redirection == '<') {
+      command.inputFile = std::move(word);
+    } else {
+      command.outputFile = std::move(word);
+      command.appendOutput = append;
+    }
+  }
+  return command;
+}
+
+void runProgram(Console& console, std::string_view programPath, std::string_view tail) {
+  console.flush();
+  HostPath program = toHostPath(programPath.substr(0, kMaxProgramPath));
+  if (program.error != 0) return;
+  spawnAndWait(program.path, splitAtBlanks(tail.substr(0, kMaxCommandTail)), -1, -1);
+}
+
+void runCommandInterpreter(Console& console, std::string_view tail) {
+  console.flush();
+  std::string_view rest = tail.substr(0, kMaxCommandTail);
+  while (!rest.empty() && isBlank(rest.front())) rest.remove_prefix(1);
+  if (rest.size() < 2 || rest[0] != '/' || (rest[1] != 'C' && rest[1] != 'c')) return;
+  rest.remove_prefix(2);
+  CommandLine command = parseCommandTail(rest);
+  if (command.incomplete || command.words.empty()) return;
+
+  const std::string& name = command.words.front();
+  std::string program;
+  if (name.find_first_of("\\/:") != std::string::npos) {
+    HostPath host = toHostPath(name.substr(0, kMaxProgramPath));
+    if (host.error != 0) return;
+    program = host.path;
+  } else {
+    program = findProgram(name);
+  }
+
+  int inputFd = -1;
+  int outputFd = -1;
+  // A redirection that cannot be opened stops the command before it runs.
+  if (!command.inputFile.empty() && (inputFd = openRedirectedInput(command.inputFile)) < 0) return;
+  if (!command.outputFile.empty() &&
+      (outputFd = openRedirectedOutput(command.outputFile, command.appendOutput)) < 0) {
+    if (inputFd >= 0) ::close(inputFd);
+    return;
+  }
+  std::vector<std::string> arguments(command.words.begin() + 1, command.words.end());
+  spawnAndWait(program, arguments, inputFd, outputFd);
+  if (inputFd >= 0) ::close(inputFd);
+  if (outputFd >= 0) ::close(outputFd);
+}
+
+}  // namespace qx

@@ -1,0 +1,113 @@
+// The console of a run: every write goes into the screen model, which the renderer mirrors on the
+// terminal at its own pace. Without a terminal the run is a scheduled one: nothing is drawn, the
+// pauses meant for an operator's eyes are skipped and messages go to standard error instead.
+#include "platform/console.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+namespace qx {
+
+Console::Console(std::unique_ptr<TerminalRenderer> renderer) : renderer_(std::move(renderer)) {}
+
+Console::~Console() {
+  if (renderer_ && !restored_) restoreTerminal();
+}
+
+std::unique_ptr<Console> Console::forProcess() {
+  return std::make_unique<Console>(openTerminalRenderer());
+}
+
+void Console::changed() {
+  restored_ = false;
+  if (renderer_) renderer_->draw(screen_, cursorVisible_, false);
+}
+
+void Console::gotoXY(int column, int row) {
+  screen_.gotoXY(column, row);
+  changed();
+}
+
+void Console::setForeground(int colour) { screen_.setForeground(colour); }
+void Console::setBackground(int colour) { screen_.setBackground(colour); }
+
+void Console::write(std::string_view text) {
+  screen_.write(text);
+  changed();
+}
+
+void Console::writeLine(std::string_view text) {
+  screen_.writeLine(text);
+  changed();
+}
+
+void Console::lineEnd() {
+  screen_.lineEnd();
+  changed();
+}
+
+void Console::clearScreen() {
+  screen_.clear();
+  changed();
+}
+
+void Console::showImage(const uint8_t* image) {
+  screen_.showImage(image);
+  changed();
+}
+
+void Console::hideCursor() {
+  cursorVisible_ = false;
+  changed();
+}
+
+void Console::restoreCursor() {
+  cursorVisible_ = true;
+  changed();
+}
+
+void Console::bell() {
+  if (renderer_) renderer_->bell();
+}
+
+void Console::pause(int milliseconds) {
+  flush();
+  if (milliseconds <= 0) return;
+  if (pausesRecordedOnly_) {
+    pausedMilliseconds_ += milliseconds;
+    return;
+  }
+  if (!renderer_) return;
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  pausedMilliseconds_ += milliseconds;
+}
+
+void Console::message(std::string_view line) {
+  if (renderer_ && renderer_->sharesStandardError()) return;
+  std::string plain;
+  for (char c : line) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F)
+      plain += '?';
+    else if (byte < 0x80)
+      plain += c;
+    else
+      plain += cp437Glyph(byte);
+  }
+  plain += '\n';
+  std::fwrite(plain.data(), 1, plain.size(), stderr);
+  std::fflush(stderr);
+}
+
+void Console::flush() {
+  if (renderer_) renderer_->draw(screen_, cursorVisible_, true);
+}
+
+void Console::restoreTerminal() {
+  if (renderer_) renderer_->restore(screen_);
+  restored_ = true;
+}
+
+}  // namespace qx

@@ -1,0 +1,194 @@
+// DOS paths on a POSIX host. Boards copied from DOS disks mix the case of their names while the
+// host compares names exactly, so every component is matched ignoring case when the name as
+// written does not exist. Listings of the directories searched that way are remembered (checked
+// against the directory's identity and modification time), so confirming the sizes of a large
+// area does not read its directory once per entry.
+#include "platform/dos_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <unordered_map>
+
+#include "platform/dos_error.h"
+#include "platform/host_lookup_posix.h"
+
+namespace qx {
+
+namespace {
+
+/// Beyond this many directories the remembered listings are dropped and gathered afresh.
+constexpr size_t kMaxListings = 64;
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string asciiLower(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) c = asciiLower(c);
+  return lowered;
+}
+
+char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool isDriveLetter(char c) { return asciiUpper(c) >= 'A' && asciiUpper(c) <= 'Z'; }
+
+/// The host directory of a drive letter in QUENDRIX_DRIVES ("C=/srv/bbs/c;D=/mnt/cdrom"), or
+/// false when the drive is not mapped.
+bool mappedDrive(char letter, std::string& directory) {
+  const char* map = std::getenv("QUENDRIX_DRIVES");
+  if (!map) return false;
+  std::string_view entries(map);
+  while (!entries.empty()) {
+    size_t end = entries.find(';');
+    std::string_view entry = entries.substr(0, end);
+    entries = end == std::string_view::npos ? std::string_view() : entries.substr(end + 1);
+    if (entry.size() >= 2 && entry[1] == '=' && asciiUpper(entry[0]) == asciiUpper(letter)) {
+      directory = std::string(entry.substr(2));
+      return true;
+    }
+  }
+  return false;
+}
+
+struct Listing {
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec modified{};
+  /// Lower-cased name to the entry that carries it, the first in byte order among case variants.
+  std::unordered_map<std::string, std::string> entries;
+};
+
+std::unordered_map<std::string, Listing>& listings() {
+  static std::unordered_map<std::string, Listing> cache;
+  return cache;
+}
+
+bool sameState(const Listing& listing, const struct stat& info) {
+  return listing.device == info.st_dev && listing.inode == info.st_ino &&
+         listing.modified.tv_sec == info.st_mtim.tv_sec &&
+         listing.modified.tv_nsec == info.st_mtim.tv_nsec;
+}
+
+/// The listing of `directory`, read afresh when the directory changed; nullptr when it cannot be
+/// read.
+const Listing* listingOf(const std::string& directory) {
+  struct stat info {};
+  if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
+  auto& cache = listings();
+  auto found = cache.find(directory);
+  if (found != cache.end() && sameState(found->second, info)) return &found->second;
+
+  DIR* stream = opendir(directory.c_str());
+  if (!stream) return nullptr;
+  Listing listing;
+  listing.device = info.st_dev;
+  listing.inode = info.st_ino;
+  listing.modified = info.st_mtim;
+  while (dirent* entry = readdir(stream)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    auto [slot, added] = listing.entries.try_emplace(asciiLower(name), name);
+    if (!added && name < slot->second) slot->second = name;
+  }
+  closedir(stream);
+  if (cache.size() >= kMaxListings) cache.clear();
+  return &(cache[directory] = std::move(listing));
+}
+
+std::string joined(const std::string& directory, std::string_view name) {
+  if (directory.empty()) return std::string(name);
+  if (directory.back() == '/') return directory + std::string(name);
+  return directory + "/" + std::string(name);
+}
+
+bool entryExists(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+void forgetDirectoryListings() { listings().clear(); }
+
+int dosErrorOnPath(int hostErrno, const std::string& hostPath) {
+  if (hostErrno != ENOENT) return dosErrorFromErrno(hostErrno);
+  std::string parent = std::filesystem::path(hostPath).parent_path().string();
+  if (parent.empty()) return kFileNotFound;
+  struct stat info {};
+  if (stat(parent.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return kPathNotFound;
+  return kFileNotFound;
+}
+
+HostPath toHostPath(std::string_view dosPath) {
+  // A NUL would end the name early at the host's interface and name another file.
+  if (dosPath.find('\0') != std::string_view::npos) return {std::string(), kPathNotFound};
+
+  std::string resolved;
+  std::string_view rest = dosPath;
+  if (rest.size() >= 2 && rest[1] == ':' && isDriveLetter(rest[0])) {
+    if (!mappedDrive(rest[0], resolved)) return {std::string(), kInvalidDrive};
+    if (resolved.empty()) resolved = "/";
+    rest.remove_prefix(2);
+  } else if (!rest.empty() && isSeparator(rest.front())) {
+    resolved = "/";
+  }
+
+  bool missing = false;
+  while (!rest.empty()) {
+    size_t end = 0;
+    while (end < rest.size() && !isSeparator(rest[end])) ++end;
+    std::string_view component = rest.substr(0, end);
+    rest.remove_prefix(end < rest.size() ? end + 1 : end);
+    if (component.empty()) continue;
+
+    std::string candidate = joined(resolved, component);
+    if (missing || component == "." || component == ".." || entryExists(candidate)) {
+      resolved = std::move(candidate);
+      continue;
+    }
+    const Listing* listing = listingOf(resolved.empty() ? "." : resolved);
+    const std::string* variant = nullptr;
+    if (listing) {
+      auto found = listing->entries.find(asciiLower(component));
+      if (found != listing->entries.end()) variant = &found->second;
+    }
+    if (variant) {
+      resolved = joined(resolved, *variant);
+    } else {
+      // Nothing below a missing component can exist: the rest is taken as written.
+      resolved = std::move(candidate);
+      missing = true;
+    }
+  }
+  if (!dosPath.empty() && isSeparator(dosPath.back()) && !resolved.empty() &&
+      resolved.back() != '/')
+    resolved += '/';
+  return {std::move(resolved), 0};
+}
+
+bool isSafeDataName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("\\/:\0", 4)) == std::string_view::npos;
+}
+
+std::string expandPath(std::string_view dosPath) {
+  HostPath host = toHostPath(dosPath);
+  if (host.error != 0) return std::string(dosPath);
+  std::error_code ignored;
+  std::filesystem::path current = std::filesystem::current_path(ignored);
+  if (host.path.empty()) return current.string();
+  std::filesystem::path full = std::filesystem::path(host.path);
+  if (full.is_relative()) full = current / full;
+  std::string expanded = full.lexically_normal().string();
+  // "dir/." normalises to "dir/"; only a path written with a trailing separator keeps one.
+  bool trailing = isSeparator(dosPath.back());
+  if (!trailing && expanded.size() > 1 && expanded.back() == '/') expanded.pop_back();
+  return expanded;
+}
+
+}  // namespace qx

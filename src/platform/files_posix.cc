@@ -1,0 +1,527 @@
+// Text and record files on a POSIX host with DOS's behaviour: the read-only attribute is the
+// owner's write bit and holds even for root, missing files and directories give DOS's error
+// numbers, and time stamps are DOS packed local times. Reads are buffered so that walking a large
+// .DIR file costs few system calls; every record write is one positioned write, so a rewrite
+// touches that record alone even while other nodes of the board read the file.
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/host_lookup_posix.h"
+
+namespace qx {
+
+namespace {
+
+constexpr size_t kReadBufferBytes = 64 * 1024;
+constexpr size_t kWriteBufferBytes = 64 * 1024;
+constexpr char kCtrlZ = 0x1A;
+
+/// Opens an existing file for reading as DOS does: a directory is not a file (5).
+int openForReading(std::string_view dosPath, int& fd) {
+  HostPath host = toHostPath(dosPath);
+  if (host.error != 0) return host.error;
+  fd = ::open(host.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return dosErrorOnPath(errno, host.path);
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    fd = -1;
+    return kAccessDenied;
+  }
+  return 0;
+}
+
+bool isReadOnly(const struct stat& info) {
+  return S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0;
+}
+
+/// Creates a file empty, or empties the entry that matches its name ignoring case. A read-only file
+/// is not replaced (5), whatever the user.
+int createEmpty(std::string_view dosPath, int& fd) {
+  HostPath host = toHostPath(dosPath);
+  if (host.error != 0) return host.error;
+  fd = ::open(host.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    forgetDirectoryListings();
+    return 0;
+  }
+  if (errno != EEXIST) return dosErrorOnPath(errno, host.path);
+  fd = ::open(host.path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return dosErrorOnPath(errno, host.path);
+  struct stat info {};
+  int error = 0;
+  if (fstat(fd, &info) != 0)
+    error = dosErrorFromErrno(errno);
+  else if (isReadOnly(info))
+    error = kAccessDenied;
+  else if (S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0)
+    error = dosErrorFromErrno(errno);
+  if (error != 0) {
+    ::close(fd);
+    fd = -1;
+  }
+  return error;
+}
+
+/// The DOS number for a write the host refused: access denied for a handle or file that may not
+/// be written, otherwise the write could not be completed (101).
+int writeFailure(int hostErrno) {
+  switch (hostErrno) {
+    case EBADF:
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return kAccessDenied;
+    default:
+      return kDiskWriteError;
+  }
+}
+
+/// Writes all of `size` bytes at `offset` (or at the file position when offset is negative);
+/// returns 0 or the DOS error number. A write that makes no progress counts as a full disk.
+int writeAll(int fd, const uint8_t* bytes, size_t size, int64_t offset) {
+  while (size > 0) {
+    ssize_t written = offset < 0 ? ::write(fd, bytes, size) : ::pwrite(fd, bytes, size, offset);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return writeFailure(errno);
+    if (written == 0) return kDiskWriteError;
+    bytes += written;
+    size -= static_cast<size_t>(written);
+    if (offset >= 0) offset += written;
+  }
+  return 0;
+}
+
+uint32_t packTime(time_t seconds) {
+  tm local{};
+  localtime_r(&seconds, &local);
+  return packDosStamp(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                      local.tm_min, local.tm_sec);
+}
+
+timespec unpackTime(uint32_t packed) {
+  tm local{};
+  local.tm_year = static_cast<int>((packed >> 25) & 0x7F) + 80;
+  local.tm_mon = static_cast<int>((packed >> 21) & 0x0F) - 1;
+  local.tm_mday = static_cast<int>((packed >> 16) & 0x1F);
+  local.tm_hour = static_cast<int>((packed >> 11) & 0x1F);
+  local.tm_min = static_cast<int>((packed >> 5) & 0x3F);
+  local.tm_sec = static_cast<int>(packed & 0x1F) * 2;
+  local.tm_isdst = -1;
+  timespec moment{};
+  moment.tv_sec = mktime(&local);
+  return moment;
+}
+
+}  // namespace
+
+uint32_t packDosStamp(int year, int month, int day, int hour, int minute, int second) {
+  // The packed form holds the years 1980 to 2107; times outside it are held at its ends.
+  if (year < 1980) return (1u << 21) | (1u << 16);
+  if (year > 2107) return (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
+  uint32_t date = (static_cast<uint32_t>(year - 1980) << 9) | (static_cast<uint32_t>(month) << 5) |
+                  static_cast<uint32_t>(day);
+  uint32_t time = (static_cast<uint32_t>(hour) << 11) | (static_cast<uint32_t>(minute) << 5) |
+                  static_cast<uint32_t>(second / 2);
+  return (date << 16) | time;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TextReader
+
+struct TextReader::Impl {
+  int fd = -1;
+  std::string dosPath;
+  std::vector<char> buffer = std::vector<char>(kReadBufferBytes);
+  size_t begin = 0;
+  size_t end = 0;
+  bool ended = false;  ///< the end of the file or a Ctrl-Z has been reached
+
+  /// True when a byte is available at `begin`.
+  bool fill() {
+    if (begin < end) return true;
+    if (ended) return false;
+    for (;;) {
+      ssize_t got = ::read(fd, buffer.data(), buffer.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) throw IoError(dosErrorFromErrno(errno), "reading", dosPath);
+      begin = 0;
+      end = static_cast<size_t>(got);
+      if (got == 0) ended = true;
+      return got > 0;
+    }
+  }
+  /// True at a byte that is text; a Ctrl-Z ends the file for good.
+  bool atText() {
+    if (!fill()) return false;
+    if (buffer[begin] == kCtrlZ) {
+      ended = true;
+      begin = end;
+      return false;
+    }
+    return true;
+  }
+};
+
+TextReader::TextReader() : impl_(std::make_unique<Impl>()) {}
+TextReader::~TextReader() { close(); }
+
+int TextReader::open(std::string_view dosPath) {
+  close();
+  int fd = -1;
+  int error = openForReading(dosPath, fd);
+  if (error != 0) return error;
+  impl_->fd = fd;
+  impl_->dosPath = std::string(dosPath);
+  impl_->begin = impl_->end = 0;
+  impl_->ended = false;
+  return 0;
+}
+
+void TextReader::openOrThrow(std::string_view dosPath) {
+  int error = open(dosPath);
+  if (error != 0) throw IoError(error, "opening", std::string(dosPath));
+}
+
+bool TextReader::isOpen() const { return impl_->fd >= 0; }
+
+bool TextReader::readLine(std::string& line) {
+  line.clear();
+  if (!isOpen()) throw IoError(kFileNotOpen, "reading", impl_->dosPath);
+  if (!impl_->atText()) return false;
+  // Up to one byte beyond the limit is kept, so that a CR just before the LF can still be dropped
+  // from a line of exactly the longest length.
+  size_t taken = 0;
+  bool lastWasCr = false;
+  while (impl_->atText()) {
+    char c = impl_->buffer[impl_->begin++];
+    if (c == '\n') {
+      if (lastWasCr && taken <= kMaxTextLine + 1) line.pop_back();
+      break;
+    }
+    lastWasCr = c == '\r';
+    if (taken++ <= kMaxTextLine) line += c;
+  }
+  if (line.size() > kMaxTextLine) line.resize(kMaxTextLine);
+  return true;
+}
+
+bool TextReader::atEnd() {
+  if (!isOpen()) return true;
+  return !impl_->atText();
+}
+
+void TextReader::close() {
+  if (impl_->fd >= 0) ::close(impl_->fd);
+  impl_->fd = -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TextWriter
+
+struct TextWriter::Impl {
+  int fd = -1;
+  std::string dosPath;
+  std::string pending;
+};
+
+TextWriter::TextWriter() : impl_(std::make_unique<Impl>()) {}
+
+TextWriter::~TextWriter() {
+  // A failure here has nobody to report to; a run reports it through close().
+  try {
+    close();
+  } catch (const IoError&) {
+  }
+}
+
+void TextWriter::create(std::string_view dosPath) {
+  close();
+  int fd = -1;
+  int error = createEmpty(dosPath, fd);
+  if (error != 0) throw IoError(error, "creating", std::string(dosPath));
+  impl_->fd = fd;
+  impl_->dosPath = std::string(dosPath);
+  impl_->pending.clear();
+  impl_->pending.reserve(kWriteBufferBytes);
+}
+
+bool TextWriter::isOpen() const { return impl_->fd >= 0; }
+
+void TextWriter::write(std::string_view text) {
+  if (!isOpen()) throw IoError(kFileNotOpen, "writing", impl_->dosPath);
+  impl_->pending.append(text);
+  if (impl_->pending.size() >= kWriteBufferBytes) flush();
+}
+
+void TextWriter::writeLine(std::string_view text) {
+  write(text);
+  write("\r\n");
+}
+
+void TextWriter::flush() {
+  if (!isOpen() || impl_->pending.empty()) return;
+  int error = writeAll(impl_->fd, reinterpret_cast<const uint8_t*>(impl_->pending.data()),
+                       impl_->pending.size(), -1);
+  // What could not be written is given up: the run ends on the report, and a second attempt at
+  // close would only report the same failure again.
+  impl_->pending.clear();
+  if (error != 0) throw IoError(error, "writing", impl_->dosPath);
+}
+
+void TextWriter::close() {
+  if (!isOpen()) return;
+  int fd = impl_->fd;
+  try {
+    flush();
+  } catch (const IoError&) {
+    ::close(fd);
+    impl_->fd = -1;
+    throw;
+  }
+  impl_->fd = -1;
+  if (::close(fd) != 0 && errno != EINTR)
+    throw IoError(writeFailure(errno), "closing", impl_->dosPath);
+}
+
+const std::string& TextWriter::dosPath() const { return impl_->dosPath; }
+
+// ---------------------------------------------------------------------------------------------
+// RecordFile
+
+struct RecordFile::Impl {
+  int fd = -1;
+  std::string dosPath;
+  size_t recordSize = 1;
+  uint64_t offset = 0;  ///< byte position of the next read or write
+  /// Bytes of the file from `bufferStart`, as read or since written through this object.
+  std::vector<uint8_t> buffer;
+  uint64_t bufferStart = 0;
+  size_t bufferLength = 0;
+
+  void requireOpen(const char* operation) const {
+    if (fd < 0) throw IoError(kFileNotOpen, operation, dosPath);
+  }
+
+  size_t bufferCapacity() const {
+    size_t records = kReadBufferBytes / recordSize;
+    return recordSize * (records == 0 ? 1 : records);
+  }
+
+  bool buffered(uint64_t at) const { return at >= bufferStart && at < bufferStart + bufferLength; }
+
+  /// Reads up to `size` bytes at `at` from the file itself, into `out`; short only at the end.
+  size_t readFromFile(uint64_t at, uint8_t* out, size_t size) {
+    size_t total = 0;
+    while (total < size) {
+      ssize_t got = ::pread(fd, out + total, size - total, static_cast<off_t>(at + total));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) throw IoError(dosErrorFromErrno(errno), "reading", dosPath);
+      if (got == 0) break;
+      total += static_cast<size_t>(got);
+    }
+    return total;
+  }
+
+  /// Reads up to `size` bytes at `at` through the buffer; fewer only where the file ends.
+  size_t read(uint64_t at, uint8_t* out, size_t size) {
+    size_t total = 0;
+    while (total < size) {
+      uint64_t here = at + total;
+      if (!buffered(here)) {
+        if (size - total >= bufferCapacity())
+          return total + readFromFile(here, out + total, size - total);
+        if (buffer.empty()) buffer.resize(bufferCapacity());
+        bufferStart = here;
+        bufferLength = 0;
+        bufferLength = readFromFile(here, buffer.data(), buffer.size());
+        if (bufferLength == 0) break;
+      }
+      size_t available = static_cast<size_t>(bufferStart + bufferLength - here);
+      size_t take = std::min(available, size - total);
+      std::memcpy(out + total, buffer.data() + (here - bufferStart), take);
+      total += take;
+    }
+    return total;
+  }
+
+  void write(uint64_t at, const uint8_t* bytes, size_t size) {
+    requireOpen("writing");
+    int error = writeAll(fd, bytes, size, static_cast<int64_t>(at));
+    if (error != 0) throw IoError(error, "writing", dosPath);
+    // Keep what later reads through this object see equal to the file.
+    uint64_t from = std::max(at, bufferStart);
+    uint64_t to = std::min(at + size, bufferStart + bufferLength);
+    if (from < to)
+      std::memcpy(buffer.data() + (from - bufferStart), bytes + (from - at),
+                  static_cast<size_t>(to - from));
+  }
+
+  struct stat status(const char* operation) {
+    requireOpen(operation);
+    struct stat info {};
+    if (fstat(fd, &info) != 0) throw IoError(dosErrorFromErrno(errno), operation, dosPath);
+    return info;
+  }
+};
+
+RecordFile::RecordFile() : impl_(std::make_unique<Impl>()) {}
+RecordFile::~RecordFile() { close(); }
+
+int RecordFile::open(std::string_view dosPath, size_t recordSize, int openMode) {
+  if (recordSize == 0) throw std::invalid_argument("record size 0");
+  close();
+  int flags;
+  switch (openMode & 0x07) {
+    case 0: flags = O_RDONLY; break;
+    case 1: flags = O_WRONLY; break;
+    case 2: flags = O_RDWR; break;
+    default: return kInvalidAccessCode;
+  }
+  HostPath host = toHostPath(dosPath);
+  if (host.error != 0) return host.error;
+  int fd = ::open(host.path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return dosErrorOnPath(errno, host.path);
+  struct stat info {};
+  int error = 0;
+  if (fstat(fd, &info) != 0)
+    error = dosErrorFromErrno(errno);
+  else if (S_ISDIR(info.st_mode) || (flags != O_RDONLY && isReadOnly(info)))
+    error = kAccessDenied;
+  if (error != 0) {
+    ::close(fd);
+    return error;
+  }
+  impl_->fd = fd;
+  impl_->dosPath = std::string(dosPath);
+  impl_->recordSize = recordSize;
+  impl_->offset = 0;
+  impl_->bufferLength = 0;
+  return 0;
+}
+
+void RecordFile::openOrThrow(std::string_view dosPath, size_t recordSize, int openMode) {
+  int error = open(dosPath, recordSize, openMode);
+  if (error != 0) throw IoError(error, "opening", std::string(dosPath));
+}
+
+void RecordFile::create(std::string_view dosPath, size_t recordSize) {
+  if (recordSize == 0) throw std::invalid_argument("record size 0");
+  close();
+  int fd = -1;
+  int error = createEmpty(dosPath, fd);
+  if (error != 0) throw IoError(error, "creating", std::string(dosPath));
+  impl_->fd = fd;
+  impl_->dosPath = std::string(dosPath);
+  impl_->recordSize = recordSize;
+  impl_->offset = 0;
+  impl_->bufferLength = 0;
+}
+
+bool RecordFile::isOpen() const { return impl_->fd >= 0; }
+size_t RecordFile::recordSize() const { return impl_->recordSize; }
+
+uint64_t RecordFile::recordCount() {
+  return static_cast<uint64_t>(impl_->status("reading").st_size) / impl_->recordSize;
+}
+
+uint64_t RecordFile::byteSize() { return static_cast<uint64_t>(impl_->status("reading").st_size); }
+
+bool RecordFile::atEnd() {
+  impl_->requireOpen("reading");
+  // Bytes already buffered beyond the position prove there is more; only at the edge of the
+  // buffer is the file asked, so that records appended by another node are seen.
+  if (impl_->buffered(impl_->offset)) return false;
+  return impl_->offset >= static_cast<uint64_t>(impl_->status("reading").st_size);
+}
+
+uint64_t RecordFile::position() const { return impl_->offset / impl_->recordSize; }
+
+void RecordFile::seek(uint64_t recordIndex) {
+  impl_->requireOpen("seeking");
+  impl_->offset = recordIndex * impl_->recordSize;
+}
+
+size_t RecordFile::readNext(uint8_t* buffer) { return readBytes(buffer, impl_->recordSize); }
+
+void RecordFile::readRecord(uint8_t* buffer) {
+  if (readNext(buffer) != impl_->recordSize) throw IoError(kReadPastEnd, "reading", impl_->dosPath);
+}
+
+size_t RecordFile::readBytes(uint8_t* buffer, size_t size) {
+  impl_->requireOpen("reading");
+  size_t got = impl_->read(impl_->offset, buffer, size);
+  impl_->offset += got;
+  return got;
+}
+
+void RecordFile::write(const uint8_t* record) { writeBytes(record, impl_->recordSize); }
+
+void RecordFile::writeBytes(const uint8_t* bytes, size_t size) {
+  impl_->write(impl_->offset, bytes, size);
+  impl_->offset += size;
+}
+
+uint32_t RecordFile::stamp() { return packTime(impl_->status("reading the date of").st_mtime); }
+
+void RecordFile::setStamp(uint32_t packedStamp) {
+  impl_->requireOpen("setting the date of");
+  timespec times[2] = {{0, UTIME_OMIT}, unpackTime(packedStamp)};
+  if (futimens(impl_->fd, times) != 0)
+    throw IoError(dosErrorFromErrno(errno), "setting the date of", impl_->dosPath);
+}
+
+void RecordFile::close() {
+  if (impl_->fd >= 0) ::close(impl_->fd);
+  impl_->fd = -1;
+  impl_->bufferLength = 0;
+}
+
+const std::string& RecordFile::dosPath() const { return impl_->dosPath; }
+
+// ---------------------------------------------------------------------------------------------
+// Files by name
+
+uint32_t fileStamp(std::string_view dosPath) {
+  HostPath host = toHostPath(dosPath);
+  if (host.error != 0) throw IoError(host.error, "reading the date of", std::string(dosPath));
+  struct stat info {};
+  if (stat(host.path.c_str(), &info) != 0)
+    throw IoError(dosErrorOnPath(errno, host.path), "reading the date of", std::string(dosPath));
+  return packTime(info.st_mtime);
+}
+
+void setFileStamp(std::string_view dosPath, uint32_t packedStamp) {
+  HostPath host = toHostPath(dosPath);
+  if (host.error != 0) throw IoError(host.error, "setting the date of", std::string(dosPath));
+  timespec times[2] = {{0, UTIME_OMIT}, unpackTime(packedStamp)};
+  if (utimensat(AT_FDCWD, host.path.c_str(), times, 0) != 0)
+    throw IoError(dosErrorOnPath(errno, host.path), "setting the date of", std::string(dosPath));
+}
+
+void deleteFile(std::string_view dosPath) {
+  HostPath host = toHostPath(dosPath);
+  if (host.error != 0) throw IoError(host.error, "deleting", std::string(dosPath));
+  struct stat info {};
+  if (lstat(host.path.c_str(), &info) != 0)
+    throw IoError(dosErrorOnPath(errno, host.path), "deleting", std::string(dosPath));
+  // DOS refuses to delete a read-only file, and a directory is not a file.
+  if (isReadOnly(info) || S_ISDIR(info.st_mode))
+    throw IoError(kAccessDenied, "deleting", std::string(dosPath));
+  if (unlink(host.path.c_str()) != 0)
+    throw IoError(dosErrorOnPath(errno, host.path), "deleting", std::string(dosPath));
+  forgetDirectoryListings();
+}
+
+}  // namespace qx

@@ -1,0 +1,20 @@
+// What the host side of the layer shares between its files: the cache of directory listings that
+// makes case-insensitive lookups cheap, and the choice between "file" and "path" not found.
+#ifndef QUENDRIX_PLATFORM_HOST_LOOKUP_POSIX_H_
+#define QUENDRIX_PLATFORM_HOST_LOOKUP_POSIX_H_
+
+#include <string>
+
+namespace qx {
+
+/// Drops every remembered directory listing. Called after the layer creates or deletes an entry and
+/// after a child program has run, since either may add a case variant of a name.
+void forgetDirectoryListings();
+
+/// The DOS error number for a failed operation on `hostPath`: ENOENT gives 3 when the directory
+/// that should hold the file does not exist, 2 otherwise.
+int dosErrorOnPath(int hostErrno, const std::string& hostPath);
+
+}  // namespace qx
+
+#endif  // QUENDRIX_PLATFORM_HOST_LOOKUP_POSIX_H_

@@ -1,0 +1,118 @@
+// The 80 x 25 text screen in memory, behaving as direct video output does: the cursor advances
+// after every character, wraps after column 80 and scrolls the screen up past row 25.
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qx {
+
+namespace {
+
+constexpr uint8_t kBlank = ' ';
+constexpr uint8_t kBlinkBit = 0x80;
+
+size_t cellOffset(int column, int row) {
+  return (static_cast<size_t>(row - 1) * kScreenColumns + static_cast<size_t>(column - 1)) * 2;
+}
+
+bool onScreen(int column, int row) {
+  return column >= 1 && column <= kScreenColumns && row >= 1 && row <= kScreenRows;
+}
+
+}  // namespace
+
+Screen::Screen() {
+  for (size_t i = 0; i < cells_.size(); i += 2) {
+    cells_[i] = kBlank;
+    cells_[i + 1] = attribute_;
+  }
+}
+
+void Screen::clear() {
+  for (size_t i = 0; i < cells_.size(); i += 2) {
+    cells_[i] = kBlank;
+    cells_[i + 1] = attribute_;
+  }
+  column_ = 1;
+  row_ = 1;
+  ++generation_;
+}
+
+void Screen::showImage(const uint8_t* image) {
+  std::memcpy(cells_.data(), image, cells_.size());
+  ++generation_;
+}
+
+void Screen::gotoXY(int column, int row) {
+  // A position off the screen is ignored, as the video output of the system ignores it.
+  if (!onScreen(column, row)) return;
+  column_ = column;
+  row_ = row;
+  ++generation_;
+}
+
+void Screen::setForeground(int colour) {
+  attribute_ = static_cast<uint8_t>((attribute_ & 0x70) | (colour & 0x0F));
+  if (colour > 15) attribute_ |= kBlinkBit;
+}
+
+void Screen::setBackground(int colour) {
+  attribute_ = static_cast<uint8_t>((attribute_ & 0x8F) | ((colour & 0x07) << 4));
+}
+
+void Screen::write(std::string_view text) {
+  for (char c : text) {
+    size_t offset = cellOffset(column_, row_);
+    cells_[offset] = static_cast<uint8_t>(c);
+    cells_[offset + 1] = attribute_;
+    if (column_ < kScreenColumns) {
+      ++column_;
+    } else {
+      lineEnd();
+    }
+  }
+  ++generation_;
+}
+
+void Screen::lineEnd() {
+  column_ = 1;
+  if (row_ < kScreenRows)
+    ++row_;
+  else
+    scrollUp();
+  ++generation_;
+}
+
+void Screen::writeLine(std::string_view text) {
+  write(text);
+  lineEnd();
+}
+
+uint8_t Screen::charAt(int column, int row) const {
+  return onScreen(column, row) ? cells_[cellOffset(column, row)] : 0;
+}
+
+uint8_t Screen::attributeAt(int column, int row) const {
+  return onScreen(column, row) ? cells_[cellOffset(column, row) + 1] : 0;
+}
+
+std::string Screen::textAt(int column, int row, int length) const {
+  std::string text;
+  if (!onScreen(column, row) || length <= 0) return text;
+  size_t cell = cellOffset(column, row) / 2;
+  size_t end = std::min(cell + static_cast<size_t>(length), cells_.size() / 2);
+  for (; cell < end; ++cell) text += static_cast<char>(cells_[cell * 2]);
+  return text;
+}
+
+void Screen::scrollUp() {
+  constexpr size_t kRowBytes = kScreenColumns * 2;
+  std::memmove(cells_.data(), cells_.data() + kRowBytes, cells_.size() - kRowBytes);
+  for (size_t i = cells_.size() - kRowBytes; i < cells_.size(); i += 2) {
+    cells_[i] = kBlank;
+    cells_[i + 1] = attribute_;
+  }
+}
+
+}  // namespace qx

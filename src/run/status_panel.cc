@@ -1,0 +1,300 @@
+// The status panel: one fixed image copied to the screen at once, the values of the run written
+// into it, and the two bars that later steps move.
+#include "run/status_panel.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "list/text_helpers.h"
+#include "platform/platform.h"
+#include "run/run_state.h"
+
+namespace qx {
+
+const std::string_view kCopyrightNotice = "(C) The QUENDRIX Developers";
+
+const std::array<double, 25> progressThresholds = {4,  8,  12, 16, 20, 22, 26, 30, 34,
+                                                   38, 42, 46, 50, 54, 58, 62, 64, 68,
+                                                   72, 76, 80, 84, 88, 92, 96};
+
+namespace {
+
+constexpr int kBoxLeft = 9;
+constexpr int kBoxRight = 70;
+constexpr int kBoxBottom = 23;
+constexpr int kTitleColumn = 13;
+constexpr int kNoticeColumn = 33;
+constexpr int kLabelColumn = 14;
+constexpr int kEqualsColumn = 36;
+constexpr int kRightLabelColumn = 45;
+constexpr int kRightEqualsColumn = 59;
+constexpr int kValueColumn = 38;
+constexpr int kRightValueColumn = 61;
+
+constexpr int kStepRow = 15;
+constexpr int kTaskRow = 16;
+constexpr int kTotalRow = 17;
+constexpr int kFilesRow = 18;
+constexpr int kFirstCellColumn = 42;
+constexpr int kBarCells = 25;
+constexpr int kTotalBarThresholds = 23;
+
+constexpr char kFullBlock = '\xDB';
+constexpr char kRightHalfBlock = '\xDE';
+constexpr char kLeftHalfBlock = '\xDD';
+
+struct Label {
+  int row;
+  std::string_view left;
+  std::string_view right;
+};
+
+constexpr Label kLabels[] = {
+    {4, "Board Name", ""},
+    {5, "Date Stamp", ""},
+    {6, "Maximum DSL", ""},
+    {7, "AR Flags", ""},
+    {8, "Header File", "Footer File"},
+    {9, "Passworded Areas", "OFFLINE Files"},
+    {10, "NonValidated Files", "Update .DIR"},
+    {11, "Share Loaded", "Multiuser"},
+    {12, "Confirm File Sizes", "Use FILES.BBS"},
+    {13, "Date Or File Sizes", ""},
+    {14, "'New Files' List", ""},
+    {15, "Processing", ""},
+    {16, "% Of Task Complete", ""},
+    {17, "% Of Total Complete", ""},
+    {18, "Total Files", ""},
+    {19, "Complete List Name", ""},
+    {20, "'New Files' Name", ""},
+    {21, "OKFILE.LST Format", ""},
+    {22, "Compression Method", ""},
+};
+
+class ImageBuilder {
+ public:
+  explicit ImageBuilder(std::array<uint8_t, kScreenBytes>& image) : image_(image) {}
+
+  void put(int column, int row, uint8_t character, uint8_t attribute) {
+    size_t offset = (static_cast<size_t>(row - 1) * kScreenColumns + (column - 1)) * 2;
+    image_[offset] = character;
+    image_[offset + 1] = attribute;
+  }
+  void text(int column, int row, std::string_view text, uint8_t attribute) {
+    for (char c : text) put(column++, row, static_cast<uint8_t>(c), attribute);
+  }
+  void border(int row, uint8_t left, uint8_t fill, uint8_t right) {
+    put(kBoxLeft, row, left, kAttrBox);
+    for (int column = kBoxLeft + 1; column < kBoxRight; ++column) put(column, row, fill, kAttrBox);
+    put(kBoxRight, row, right, kAttrBox);
+  }
+
+ private:
+  std::array<uint8_t, kScreenBytes>& image_;
+};
+
+std::array<uint8_t, kScreenBytes> buildPanelImage() {
+  std::array<uint8_t, kScreenBytes> image;
+  ImageBuilder b(image);
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      bool inBox = row <= kBoxBottom && column >= kBoxLeft && column <= kBoxRight;
+      b.put(column, row, ' ', inBox ? kAttrBox : kAttrOutside);
+    }
+  }
+  b.border(1, 0xD6, 0xC4, 0xB7);
+  b.border(3, 0xC7, 0xC4, 0xB6);
+  b.border(kBoxBottom, 0xD3, 0xC4, 0xBD);
+  for (int row = 2; row < kBoxBottom; ++row) {
+    if (row == 3) continue;
+    b.put(kBoxLeft, row, 0xBA, kAttrBox);
+    b.put(kBoxRight, row, 0xBA, kAttrBox);
+  }
+
+  for (int column = kTitleColumn; column < kBoxRight; ++column) b.put(column, 2, ' ', kAttrValue);
+  b.text(kTitleColumn, 2, kProgramTitle, kAttrValue);
+  b.text(kNoticeColumn, 2, kCopyrightNotice, kAttrValue);
+
+  for (const Label& label : kLabels) {
+    b.text(kLabelColumn, label.row, label.left, kAttrBox);
+    b.put(kEqualsColumn, label.row, '=', kAttrBox);
+    if (label.right.empty()) continue;
+    b.text(kRightLabelColumn, label.row, label.right, kAttrBox);
+    b.put(kRightEqualsColumn, label.row, '=', kAttrBox);
+  }
+  return image;
+}
+
+/// Three blanks for the percentage, the frame's two half blocks and the 25 empty cells.
+std::string barFrame() {
+  return std::string("   ") + kRightHalfBlock + std::string(kBarCells, ' ') + kLeftHalfBlock;
+}
+
+std::string_view yesNo(bool yes) { return yes ? "Yes" : "No"; }
+
+void writeValue(Console& console, int column, int row, std::string_view text) {
+  console.gotoXY(column, row);
+  console.writeLine(text);
+}
+
+std::string_view detailColumnsText(char detailColumns) {
+  switch (detailColumns) {
+    case 'D': return "Date";
+    case 'S': return "File Size";
+    case 'B': return "Both";
+    default: return "Neither";
+  }
+}
+
+std::string_view requestFormatText(char requestFormat) {
+  switch (requestFormat) {
+    case 'F': return "FrontDoor";
+    case 'B': return "Binkley";
+    case 'C': return "Complete - All Files Listed";
+    default: return "None Chosen";
+  }
+}
+
+/// The percentage, rounded half away from zero, right-aligned in three columns.
+std::string percentText(double percent) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%3.0f", std::round(percent));
+  return text;
+}
+
+void drawBar(Console& console, int row, int colour, double percent, int thresholds) {
+  console.gotoXY(kValueColumn, row);
+  console.setForeground(kWhite);
+  console.write(percentText(percent));
+  console.gotoXY(kFirstCellColumn, row);
+  console.setForeground(colour);
+  std::string cells;
+  for (int i = 0; i < thresholds; ++i) {
+    if (percent > progressThresholds[static_cast<size_t>(i)]) cells += kFullBlock;
+  }
+  console.write(cells);
+  console.setForeground(kWhite);
+}
+
+}  // namespace
+
+const std::array<uint8_t, kScreenBytes>& panelImage() {
+  static const std::array<uint8_t, kScreenBytes> image = buildPanelImage();
+  return image;
+}
+
+void paintStatusPanel(RunState& run) {
+  Console& console = run.console;
+  const RunOptions& o = run.options;
+  const SystemRecord& system = run.system;
+
+  console.showImage(panelImage().data());
+  console.hideCursor();
+  DateTime now = clockNow();
+  run.runHour = now.hour;
+  run.runMinute = now.minute;
+
+  console.setBackground(kBlue);
+  console.setForeground(kWhite);
+  writeValue(console, kValueColumn, 4, system.boardName);
+  writeValue(console, kValueColumn, 5, longDate());
+  writeValue(console, kValueColumn, 6, std::to_string(o.maxDsl));
+  writeValue(console, kValueColumn, 7, o.arFlags);
+  writeValue(console, kValueColumn, 8, yesNo(o.headerOpen));
+  writeValue(console, kRightValueColumn, 8, yesNo(o.footerOpen));
+  writeValue(console, kValueColumn, 9, yesNo(isYes(o.listPassworded)));
+  writeValue(console, kRightValueColumn, 9, yesNo(isYes(o.listOffline)));
+  writeValue(console, kValueColumn, 10, yesNo(isYes(o.listNonValidated)));
+  writeValue(console, kRightValueColumn, 10, yesNo(isYes(o.updateDir)));
+  writeValue(console, kValueColumn, 11, yesNo(isShareLoaded()));
+  writeValue(console, kRightValueColumn, 11, yesNo(system.multiuser != 0));
+  // Sizes are confirmed whenever the .DIR files are to be updated, whatever line 7 says.
+  writeValue(console, kValueColumn, 12, yesNo(isYes(o.confirmSizes) || isYes(o.updateDir)));
+  if (o.useFilesBbs == 'Y' || o.useFilesBbs == 'N')
+    writeValue(console, kRightValueColumn, 12, yesNo(isYes(o.useFilesBbs)));
+  writeValue(console, kValueColumn, 13, detailColumnsText(o.detailColumns));
+  writeValue(console, kValueColumn, 14,
+             isYes(o.makeNewList)
+                 ? "Yes - Files " + std::to_string(o.newDays) + " Days Old Or Less"
+                 : std::string("No"));
+
+  console.setForeground(kTaskBarColour);
+  writeValue(console, kValueColumn, kTaskRow, barFrame());
+  console.setForeground(kTotalBarColour);
+  writeValue(console, kValueColumn, kTotalRow, barFrame());
+  console.setForeground(kWhite);
+
+  writeValue(console, kValueColumn, 19, o.listName + ".lst");
+  writeValue(console, kValueColumn, 20,
+             isYes(o.makeNewList) ? o.newListName + ".lst" : std::string("None Chosen"));
+  writeValue(console, kValueColumn, 21, requestFormatText(o.requestFormat));
+  writeValue(console, kValueColumn, 22, o.compression);
+}
+
+void showStep(Console& console, std::string_view text) {
+  writeValue(console, kValueColumn, kStepRow, text);
+}
+
+void showProcessingTitle(Console& console, std::string_view title) {
+  console.setForeground(kWhite);
+  writeValue(console, kValueColumn, kStepRow, std::string(30, ' '));
+  writeValue(console, kValueColumn, kStepRow, title);
+}
+
+void showTaskProgress(Console& console, double percent) {
+  drawBar(console, kTaskRow, kTaskBarColour, percent, kBarCells);
+}
+
+void finishTaskBar(Console& console) {
+  console.gotoXY(kValueColumn, kTaskRow);
+  console.setForeground(kWhite);
+  console.write("100");
+  console.setForeground(kTaskBarColour);
+  console.write(std::string(1, kRightHalfBlock) + std::string(kBarCells, kFullBlock));
+  console.pause(200);
+  // The frame without its left half block, which still stands in column 67.
+  std::string frame = barFrame();
+  frame.pop_back();
+  writeValue(console, kValueColumn, kTaskRow, frame);
+  console.setForeground(kWhite);
+}
+
+void showTotalProgress(Console& console, double percent) {
+  drawBar(console, kTotalRow, kTotalBarColour, percent, kTotalBarThresholds);
+}
+
+void showTotalArchived(Console& console) {
+  console.gotoXY(kValueColumn, kTotalRow);
+  console.write(" 95");
+  console.setForeground(kTotalBarColour);
+  console.write(std::string(1, kRightHalfBlock) + std::string(kBarCells - 1, kFullBlock));
+}
+
+void showTotalFinished(Console& console) {
+  console.gotoXY(kValueColumn, kTotalRow);
+  console.setForeground(kWhite);
+  console.write("100");
+  console.setForeground(kTotalBarColour);
+  console.write(std::string(1, kRightHalfBlock) + std::string(kBarCells, kFullBlock));
+  console.setForeground(kWhite);
+}
+
+void showTotalFiles(Console& console, std::string_view filesText) {
+  console.setForeground(kWhite);
+  writeValue(console, kValueColumn, kFilesRow, filesText);
+}
+
+void showAlarm(Console& console, int column, int row, std::string_view text, int pauseMs) {
+  console.bell();
+  console.setBackground(kBlue);
+  console.setForeground(kAlarmColour);
+  writeValue(console, column, row, text);
+  console.message(text);
+  console.pause(pauseMs);
+  console.setForeground(kWhite);
+}
+
+bool isShareLoaded() { return true; }
+
+}  // namespace qx

@@ -1,0 +1,62 @@
+// Day numbers with the board's leap-year rule, and today's date as MM/DD/YY.
+#include "host/day_number.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+
+namespace qx {
+namespace {
+
+TEST(DayNumber, ReferenceDates) {
+  struct Case {
+    int year, month, day;
+    uint16_t number;
+  };
+  const Case cases[] = {
+      {1985, 1, 1, 1},      {1985, 12, 31, 365},  {1986, 1, 1, 366},    {1987, 12, 31, 1095},
+      {1988, 1, 1, 1095},   {1988, 2, 29, 1154},  {1988, 3, 1, 1155},   {1988, 12, 31, 1460},
+      {1989, 1, 1, 1462},   {1993, 1, 1, 2923},   {1993, 6, 15, 3088},  {1999, 12, 31, 5478},
+      {2000, 1, 1, 5478},
+      // Years before 1985 are taken whole, and the sum wraps in 16 bits.
+      {1984, 12, 31, 4125},
+      // The last year that fits without wrapping.
+      {2099, 12, 31, 42003},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.number, dayNumberOf(c.year, c.month, c.day))
+        << c.year << "-" << c.month << "-" << c.day;
+}
+
+class Today : public ::testing::Test {
+ protected:
+  ~Today() override { setClockForTesting(nullptr); }
+  void setDate(int year, int month, int day) {
+    DateTime moment;
+    moment.year = year;
+    moment.month = month;
+    moment.day = day;
+    setClockForTesting(&moment);
+  }
+};
+
+TEST_F(Today, DateTextAndDayNumber) {
+  struct Case {
+    int year, month, day;
+    const char* text;
+  };
+  const Case cases[] = {
+      {2000, 3, 5, "03/05/00"},
+      {1993, 11, 15, "11/15/93"},
+      {1993, 6, 15, "06/15/93"},
+      {2026, 12, 31, "12/31/26"},
+  };
+  for (const Case& c : cases) {
+    setDate(c.year, c.month, c.day);
+    EXPECT_EQ(c.text, shortDateText());
+    EXPECT_EQ(dayNumberOf(c.year, c.month, c.day), todayDayNumber()) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace qx

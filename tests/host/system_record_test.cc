@@ -1,0 +1,150 @@
+// The system record: the five fields at their offsets, the read of status.dat with its message
+// for a wrong path, and every cut of the file.
+#include "host/system_record.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "board/board_writer.h"
+#include "platform/platform.h"
+#include "support/temp_dir.h"
+
+namespace qx {
+namespace {
+
+using testing::ScopedWorkingDir;
+using testing::TempDir;
+
+constexpr std::string_view kWrongPath =
+    "Status.Dat Path Is Incorrect In QUENDRIX.CFG. Please Correct. ";
+
+SystemRecord sampleSystem() {
+  SystemRecord system;
+  system.boardName = "The Quiet Harbour BBS";
+  system.dataPath = "C:\\BBS\\DATA\\";
+  system.sharedDataPath = "C:\\BBS\\SHARED\\";
+  system.uploaderName = "Sysop";
+  system.multiuser = 0;
+  return system;
+}
+
+void expectSameFields(const SystemRecord& expected, const SystemRecord& actual) {
+  EXPECT_EQ(expected.boardName, actual.boardName);
+  EXPECT_EQ(expected.dataPath, actual.dataPath);
+  EXPECT_EQ(expected.sharedDataPath, actual.sharedDataPath);
+  EXPECT_EQ(expected.uploaderName, actual.uploaderName);
+  EXPECT_EQ(expected.multiuser, actual.multiuser);
+}
+
+TEST(SystemRecord, FieldsSitAtTheirOffsets) {
+  std::vector<uint8_t> bytes = board::statusRecordBytes(sampleSystem());
+  ASSERT_EQ(kSystemRecordSize, bytes.size());
+  EXPECT_EQ(14, bytes[762]);
+  EXPECT_EQ('C', bytes[763]);
+  EXPECT_EQ(12, bytes[814]);
+  EXPECT_EQ(21, bytes[858]);
+  EXPECT_EQ('T', bytes[859]);
+  EXPECT_EQ(5, bytes[909]);
+  EXPECT_EQ('S', bytes[910]);
+  expectSameFields(sampleSystem(), decodeSystemRecord(bytes.data()));
+}
+
+TEST(SystemRecord, EncodingLeavesTheOtherBytes) {
+  std::vector<uint8_t> bytes(kSystemRecordSize, 0xA5);
+  encodeSystemRecord(sampleSystem(), bytes.data());
+  EXPECT_EQ(0xA5, bytes[761]);
+  EXPECT_EQ(0xA5, bytes[762 + 1 + 14]);
+  EXPECT_EQ(0xA5, bytes[3635]);
+  EXPECT_EQ(0xA5, bytes[3637]);
+  EXPECT_EQ(0xA5, bytes[kSystemRecordSize - 1]);
+}
+
+TEST(SystemRecord, TextRunsAsFarAsItsLengthByte) {
+  // A board name whose length byte says 255 takes the bytes of the fields after it too: the
+  // reader trusts the length, up to 255 and within the record.
+  std::vector<uint8_t> bytes = board::statusRecordBytes(sampleSystem());
+  bytes[858] = 255;
+  SystemRecord system = decodeSystemRecord(bytes.data());
+  ASSERT_EQ(255u, system.boardName.size());
+  EXPECT_EQ("The Quiet Harbour BBS", system.boardName.substr(0, 21));
+  EXPECT_EQ('\x05', system.boardName[909 - 859]);
+  EXPECT_EQ("Sysop", system.uploaderName);
+}
+
+TEST(SystemRecord, AnyNonZeroMultiuserByteMeansMultiuser) {
+  for (uint8_t value : {0, 1, 255}) {
+    SystemRecord system = sampleSystem();
+    system.multiuser = value;
+    std::vector<uint8_t> bytes = board::statusRecordBytes(system);
+    EXPECT_EQ(value, bytes[3636]);
+    EXPECT_EQ(value, decodeSystemRecord(bytes.data()).multiuser);
+  }
+}
+
+class ReadSystemRecord : public ::testing::Test {
+ protected:
+  ReadSystemRecord() : cwd_(dir_.path()) { console_.setPausesRecordedOnly(true); }
+
+  void writeStatus(const std::vector<uint8_t>& bytes) {
+    board::writeFile(dir_.file("BBS/status.dat"), bytes);
+  }
+  void expectWrongPathMessage() {
+    try {
+      readSystemRecord(console_, "BBS\\");
+      ADD_FAILURE() << "the run went on";
+    } catch (const RunStopped& stopped) {
+      EXPECT_EQ(0, stopped.exitCode);
+    }
+    EXPECT_EQ(kWrongPath, console_.screen().textAt(10, 5, static_cast<int>(kWrongPath.size())));
+    // A line end follows the message.
+    EXPECT_EQ(6, console_.screen().cursorRow());
+    EXPECT_EQ(1, console_.screen().cursorColumn());
+  }
+
+  TempDir dir_;
+  ScopedWorkingDir cwd_;
+  Console console_;
+};
+
+TEST_F(ReadSystemRecord, ReadsTheFirstRecord) {
+  std::vector<uint8_t> bytes = board::statusRecordBytes(sampleSystem());
+  // A second record is ignored.
+  std::vector<uint8_t> second(kSystemRecordSize, 0x41);
+  bytes.insert(bytes.end(), second.begin(), second.end());
+  writeStatus(bytes);
+  expectSameFields(sampleSystem(), readSystemRecord(console_, "BBS\\"));
+}
+
+TEST_F(ReadSystemRecord, MissingFileStopsWithTheMessage) { expectWrongPathMessage(); }
+
+TEST_F(ReadSystemRecord, ReadOnlyFileStopsWithTheMessage) {
+  writeStatus(board::statusRecordBytes(sampleSystem()));
+  std::filesystem::permissions(dir_.file("BBS/status.dat"),
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  expectWrongPathMessage();
+}
+
+TEST_F(ReadSystemRecord, EveryCutShorterThanARecordIsAReadError) {
+  std::vector<uint8_t> whole = board::statusRecordBytes(sampleSystem());
+  for (size_t cut = 0; cut <= whole.size(); ++cut) {
+    writeStatus(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(cut)));
+    if (cut == whole.size()) {
+      expectSameFields(sampleSystem(), readSystemRecord(console_, "BBS\\"));
+      continue;
+    }
+    try {
+      readSystemRecord(console_, "BBS\\");
+      ADD_FAILURE() << "a file of " << cut << " bytes was read";
+    } catch (const IoError& error) {
+      EXPECT_EQ(kReadPastEnd, error.code()) << cut;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qx

@@ -1,0 +1,366 @@
+// One area's section: the walk over its .DIR file with the skip rules, the new-file test, size
+// confirmation and the directory update, damaged files, the count line and the run totals.
+#include "list/area_section.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/dir_entry.h"
+#include "list/request_list.h"
+#include "list/run_fixture.h"
+
+namespace qx {
+namespace {
+
+using testing::ScopedWorkingDir;
+using testing::TempDir;
+
+constexpr const char* kDirPath = "AREA\\FILES.DIR";
+
+/// An entry whose bytes beyond its texts, and whose fields no writer names, hold a pattern.
+DirEntry patternedEntry(const board::EntrySpec& spec, uint8_t seed) {
+  uint8_t bytes[kDirEntrySize];
+  for (size_t i = 0; i < kDirEntrySize; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7);
+  DirEntry entry;
+  decodeDirEntry(bytes, entry);
+  DirEntry plain = board::makeEntry(spec);
+  entry.fileName.assign(plain.fileName.text());
+  entry.description.assign(plain.description.text());
+  entry.uploader.assign(plain.uploader.text());
+  entry.dateText.assign(plain.dateText.text());
+  entry.sizeBlocks = plain.sizeBlocks;
+  entry.dayNumber = plain.dayNumber;
+  entry.entryFlags = plain.entryFlags;
+  return entry;
+}
+
+class AreaSection : public testing::RunFixture {
+ protected:
+  AreaSection() {
+    run_.currentAreaDir = "AREA\\";
+    run_.options.detailColumns = 'N';
+  }
+
+  void writeDir(const std::vector<uint8_t>& bytes) {
+    board::writeFile(dir_.file("AREA/FILES.DIR"), bytes);
+  }
+  void writeDir(const std::vector<board::EntrySpec>& entries) {
+    writeDir(board::dirFileBytes(entries));
+  }
+  /// The .DIR file as it stands, read in one go (some of these files are large).
+  std::vector<uint8_t> dirBytes() {
+    std::string path = dir_.file("AREA/FILES.DIR");
+    std::vector<uint8_t> bytes(std::filesystem::file_size(path));
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+  }
+  void writeAreaFile(const std::string& name, size_t length) {
+    board::writeFile(dir_.file("AREA/" + name), std::string(length, 'x'));
+  }
+
+  static std::string countLine(const std::string& count, const std::string& bytes) {
+    std::string line = "**** File Count " + count + " For A Total of " + bytes + " Bytes ****";
+    size_t n = 40 - line.size() / 2;
+    return "\r\n" + std::string(n - 1, ' ') + line + "\r\n";
+  }
+  static board::EntrySpec entry(const char* name, uint16_t sizeBlocks, uint16_t dayNumber = 1,
+                                uint8_t flags = 0) {
+    return {name, std::string("About ") + name, sizeBlocks, "01/01/93", dayNumber, flags};
+  }
+};
+
+TEST_F(AreaSection, EmptyAndHeaderOnlyFiles) {
+  for (bool headerOnly : {false, true}) {
+    TempDir dir;
+    ScopedWorkingDir cwd(dir.path());
+    board::writeFile(dir.file("AREA/FILES.DIR"),
+                     headerOnly ? board::dirFileBytes(std::vector<board::EntrySpec>{})
+                                : std::vector<uint8_t>{});
+    RunState run(console_);
+    run.currentAreaDir = "AREA\\";
+    run.completeList.create("FILES.lst");
+    run.totals.filesListed = 5;
+    run.totals.grandTotal = 40;
+    listArea(run, kDirPath);
+    run.completeList.close();
+    EXPECT_EQ(countLine("0", "0"), board::readText(dir.file("FILES.lst"))) << headerOnly;
+    EXPECT_EQ(5, run.totals.filesListed);
+    EXPECT_EQ("5", run.totals.filesText);
+    EXPECT_EQ(40, run.totals.grandTotal);
+    EXPECT_EQ("5", console_.screen().textAt(38, 18, 1));
+  }
+  EXPECT_LT(console_.pausedMilliseconds(), 3000);
+}
+
+TEST_F(AreaSection, CountLineAndTotals) {
+  openLists(false);
+  writeDir({entry("a.zip", 8), entry("b.zip", 160), entry("c.zip", 10'240)});
+  listArea(run_, kDirPath);
+  EXPECT_EQ(3, run_.totals.filesListed);
+  EXPECT_EQ(10'408, run_.totals.grandTotal);
+  EXPECT_EQ(1'332'224, run_.totals.areaTotal);
+  listArea(run_, kDirPath);
+  EXPECT_EQ(6, run_.totals.filesListed);
+  EXPECT_EQ("6", run_.totals.filesText);
+  EXPECT_EQ(20'816, run_.totals.grandTotal);
+
+  std::string section = board::crlfLines({
+                            "A       .ZIP  About a.zip",
+                            "B       .ZIP  About b.zip",
+                            "C       .ZIP  About c.zip",
+                        }) +
+                        "\r\n" + std::string(13, ' ') +
+                        "**** File Count 3 For A Total of 1,332,224 Bytes ****\r\n";
+  EXPECT_EQ(section + section, completeText());
+}
+
+TEST_F(AreaSection, SkipRulesAndCompleteRequestLines) {
+  struct Case {
+    char listOffline;
+    char listNonValidated;
+    std::vector<std::string> listed;
+    const char* bytes;
+  };
+  // Offline entries listed get a request line too, and add nothing to the total.
+  const Case cases[] = {
+      {'N', 'N', {"ready.zip"}, "512"},
+      {'Y', 'N', {"ready.zip", "gone.zip"}, "512"},
+      {'N', 'Y', {"ready.zip", "newcomer.zip"}, "1,024"},
+      {'Y', 'Y', {"ready.zip", "gone.zip", "newcomer.zip", "both.zip"}, "1,024"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ScopedWorkingDir cwd(dir.path());
+    board::writeFile(dir.file("AREA/FILES.DIR"),
+                     board::dirFileBytes({entry("ready.zip", 4), entry("gone.zip", 0),
+                                          entry("newcomer.zip", 4, 1, kEntryNotValidated),
+                                          entry("both.zip", 0, 1, kEntryNotValidated)}));
+    RunState run(console_);
+    run.currentAreaDir = "C:\\FILES\\UTIL\\";
+    run.options.detailColumns = 'N';
+    run.options.listOffline = c.listOffline;
+    run.options.listNonValidated = c.listNonValidated;
+    run.options.requestFormat = 'C';
+    run.completeList.create("FILES.lst");
+    run.requestList.create("okfile.lst");
+    listArea(run, kDirPath);
+    run.completeList.close();
+    run.requestList.close();
+
+    std::vector<std::string> lines;
+    std::string requests;
+    for (const std::string& name : c.listed) {
+      lines.push_back(board::dirFormName(name) + "  About " + name);
+      requests += "C:\\FILES\\UTIL\\" + withoutBlanks(board::dirFormName(name)) + "\r\n";
+    }
+    std::string shown = std::string(1, c.listOffline) + c.listNonValidated;
+    EXPECT_EQ(board::crlfLines(lines) + countLine(std::to_string(c.listed.size()), c.bytes),
+              board::readText(dir.file("FILES.lst")))
+        << shown;
+    EXPECT_EQ(requests, board::readText(dir.file("okfile.lst"))) << shown;
+    EXPECT_EQ(static_cast<int32_t>(c.listed.size()), run.totals.filesListed) << shown;
+  }
+}
+
+TEST_F(AreaSection, NewFilesByDayNumber) {
+  openLists(true);
+  run_.options.newDays = 7;
+  writeDir({entry("today.zip", 1, kToday), entry("six.zip", 1, kToday - 6),
+            entry("seven.zip", 1, kToday - 7), entry("future.zip", 1, kToday + 1),
+            entry("ancient.zip", 1, 1)});
+  listArea(run_, kDirPath);
+  EXPECT_EQ(board::crlfLines({
+                "TODAY   .ZIP* About today.zip",
+                "SIX     .ZIP* About six.zip",
+                "SEVEN   .ZIP  About seven.zip",
+                "FUTURE  .ZIP* About future.zip",
+                "ANCIENT .ZIP  About ancient.zip",
+            }) + countLine("5", "640"),
+            completeText());
+  EXPECT_EQ(board::crlfLines({
+                "TODAY   .ZIP About today.zip",
+                "SIX     .ZIP About six.zip",
+                "FUTURE  .ZIP About future.zip",
+            }),
+            newText());
+}
+
+TEST_F(AreaSection, NewDaysWrapInSixteenBits) {
+  // dayNumber + newDays is taken in 16 bits: an entry near the top wraps and is no longer new.
+  openLists(true);
+  run_.options.newDays = 10;
+  writeDir({entry("wrapped.zip", 1, 65'530), entry("recent.zip", 1, kToday - 9),
+            entry("older.zip", 1, kToday - 10)});
+  listArea(run_, kDirPath);
+  EXPECT_EQ("RECENT  .ZIP About recent.zip\r\n", newText());
+}
+
+TEST_F(AreaSection, PartialRecordAlarmsOnceAndIsListed) {
+  openLists(false);
+  run_.options.detailColumns = 'B';
+  std::vector<uint8_t> bytes = board::dirFileBytes(
+      {{"first.zip", "The first", 3, "02/03/93", 1}, {"second.zip", "Half of it", 5, "04/05/93", 1}});
+  bytes.resize(kDirEntrySize * 2 + kDirEntrySize / 2);
+  writeDir(bytes);
+  listArea(run_, kDirPath);
+  EXPECT_GE(console_.pausedMilliseconds(), 3000);
+  EXPECT_LT(console_.pausedMilliseconds(), 6000);
+  EXPECT_EQ("Corrupt .DIR File!", console_.screen().textAt(39, 18, 18));
+  // The half record's name and description, the size and date of the record before it.
+  EXPECT_EQ(board::crlfLines({
+                "FIRST   .ZIP       384 02/03/93 The first",
+                "SECOND  .ZIP       384 02/03/93 Half of it",
+            }) + countLine("2", "768"),
+            completeText());
+}
+
+TEST_F(AreaSection, EveryCutOfTheFileIsHandled) {
+  std::vector<uint8_t> whole = board::dirFileBytes({entry("one.zip", 1), entry("two.zip", 2)});
+  for (size_t cut = 0; cut <= whole.size(); ++cut) {
+    TempDir dir;
+    ScopedWorkingDir cwd(dir.path());
+    board::writeFile(dir.file("AREA/FILES.DIR"),
+                     std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(cut)));
+    Console console;
+    console.setPausesRecordedOnly(true);
+    RunState run(console);
+    run.currentAreaDir = "AREA\\";
+    run.options.listOffline = 'Y';
+    run.completeList.create("FILES.lst");
+    listArea(run, kDirPath);
+    run.completeList.close();
+    size_t records = (cut + kDirEntrySize - 1) / kDirEntrySize;
+    int32_t entries = records > 0 ? static_cast<int32_t>(records - 1) : 0;
+    EXPECT_EQ(entries, run.totals.filesListed) << cut;
+    EXPECT_EQ(cut % kDirEntrySize != 0, console.pausedMilliseconds() >= 3000) << cut;
+    EXPECT_NE(std::string::npos,
+              board::readText(dir.file("FILES.lst"))
+                  .find("**** File Count " + std::to_string(entries) + " For"))
+        << cut;
+  }
+}
+
+TEST_F(AreaSection, SizeConfirmation) {
+  openLists(true);
+  run_.options.confirmSizes = 'Y';
+  run_.options.detailColumns = 'S';
+  run_.options.newDays = 30;
+  writeAreaFile("clubcalc.zip", 1000);  // found ignoring case
+  writeAreaFile("LOCKED.ZIP", 500);
+  std::filesystem::permissions(dir_.file("AREA/LOCKED.ZIP"),
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  // A stored name reaching out of the area counts as missing, even where a file is found.
+  board::writeFile(dir_.file("OUT.ZIP"), std::string(300, 'o'));
+  DirEntry escaping = board::makeEntry(entry("x", 2, kToday));
+  escaping.fileName.assign("..\\OUT.ZIP");
+  std::vector<DirEntry> entries = {
+      board::makeEntry(entry("clubcalc.zip", 8, kToday)),
+      board::makeEntry(entry("missing.zip", 8, kToday)),
+      board::makeEntry(entry("locked.zip", 4, kToday)),
+      escaping,
+  };
+  writeDir(board::dirFileBytes(entries));
+  std::vector<uint8_t> before = dirBytes();
+  listArea(run_, kDirPath);
+
+  EXPECT_EQ(board::crlfLines({
+                "CLUBCALC.ZIP*    1,000 About clubcalc.zip",
+                "MISSING .ZIP*  OFFLINE About missing.zip",
+                "LOCKED  .ZIP*  OFFLINE About locked.zip",
+                "..\\OUT.ZIP*  OFFLINE About x",
+            }) + countLine("4", "1,000"),
+            completeText());
+  // Only what was found reaches the new-files list, with its stored size.
+  EXPECT_EQ("CLUBCALC.ZIP     1,024 About clubcalc.zip\r\n", newText());
+  EXPECT_EQ(1000, run_.totals.grandTotal);
+  EXPECT_EQ(before, dirBytes());
+}
+
+TEST_F(AreaSection, DirectoryUpdateRewritesOnlyTheSizes) {
+  openLists(true);
+  run_.options.updateDir = 'Y';
+  run_.options.detailColumns = 'S';
+  run_.options.newDays = 30;
+  writeAreaFile("SMALL.TXT", 100);
+  writeAreaFile("MEDIUM.ZIP", 1000);
+  std::vector<DirEntry> entries = {
+      patternedEntry(entry("small.txt", 5, kToday), 1),
+      patternedEntry(entry("medium.zip", 1, kToday), 2),
+      patternedEntry(entry("missing.zip", 9, kToday), 3),
+      patternedEntry(entry("offline.zip", 0, kToday), 4),
+  };
+  writeDir(board::dirFileBytes(entries));
+  std::vector<uint8_t> before = dirBytes();
+  listArea(run_, kDirPath);
+
+  EXPECT_EQ('Y', run_.options.confirmSizes);
+  EXPECT_EQ(board::crlfLines({
+                "SMALL   .TXT*      100 About small.txt",
+                "MEDIUM  .ZIP*    1,000 About medium.zip",
+                "MISSING .ZIP*  OFFLINE About missing.zip",
+            }) + countLine("3", "1,100"),
+            completeText());
+  // The new-files list shows the sizes as written back: 100 bytes are 0 whole blocks.
+  EXPECT_EQ(board::crlfLines({
+                "SMALL   .TXT   OFFLINE About small.txt",
+                "MEDIUM  .ZIP       896 About medium.zip",
+            }),
+            newText());
+  EXPECT_EQ(1100, run_.totals.grandTotal);
+
+  std::vector<uint8_t> expected = before;
+  auto setBlocks = [&](size_t record, uint16_t blocks) {
+    writeWord(expected.data() + record * kDirEntrySize + dir_entry_offset::kSizeBlocks, blocks);
+  };
+  setBlocks(1, 0);
+  setBlocks(2, 7);
+  setBlocks(3, 0);
+  EXPECT_EQ(expected, dirBytes());
+}
+
+TEST_F(AreaSection, DirectoryUpdateLeavesAPartialRecordAlone) {
+  openLists(false);
+  run_.options.updateDir = 'Y';
+  run_.options.listOffline = 'Y';
+  std::vector<uint8_t> bytes = board::dirFileBytes({entry("one.zip", 3), entry("two.zip", 3)});
+  bytes.resize(kDirEntrySize * 2 + 60);
+  writeDir(bytes);
+  listArea(run_, kDirPath);
+  std::vector<uint8_t> expected = bytes;
+  writeWord(expected.data() + kDirEntrySize + dir_entry_offset::kSizeBlocks, 0);
+  EXPECT_EQ(expected, dirBytes());
+  EXPECT_EQ(2, run_.totals.filesListed);
+}
+
+TEST_F(AreaSection, DirectoryUpdateBeyondSixteenBitsOfRecords) {
+  // More entries than a 16-bit index can count: each rewrite still lands on its own record, and
+  // the header is never overwritten.
+  openLists(false);
+  run_.options.updateDir = 'Y';
+  constexpr size_t kEntries = 65'537;
+  std::vector<board::EntrySpec> entries(kEntries, entry("gone.zip", 1));
+  entries.back() = entry("last.zip", 2);
+  std::vector<uint8_t> before = board::dirFileBytes(entries);
+  writeDir(before);
+  listArea(run_, kDirPath);
+
+  std::vector<uint8_t> after = dirBytes();
+  ASSERT_EQ(before.size(), after.size());
+  EXPECT_TRUE(std::equal(before.begin(), before.begin() + kDirEntrySize, after.begin()));
+  for (size_t record = 1; record <= kEntries; ++record)
+    ASSERT_EQ(0, readWord(after.data() + record * kDirEntrySize + dir_entry_offset::kSizeBlocks))
+        << record;
+  EXPECT_EQ(static_cast<int32_t>(kEntries), run_.totals.filesListed);
+  EXPECT_EQ("65,537", run_.totals.filesText);
+}
+
+}  // namespace
+}  // namespace qx

@@ -1,0 +1,287 @@
+// The lines of one listed file in both lists: every detail-column mode, the OFFLINE markers, the
+// description cut and its continuation, sizes that outgrow their column.
+#include "list/entry_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/board_writer.h"
+#include "platform/platform.h"
+#include "run/run_options.h"
+#include "support/temp_dir.h"
+
+namespace qx {
+namespace {
+
+using testing::ScopedWorkingDir;
+using testing::TempDir;
+
+constexpr const char* kClubCalc =
+    "Spreadsheet templates for club accounts, members, dues and yearly report forms";
+
+struct Written {
+  std::string complete;
+  std::string newFiles;
+};
+
+class EntryLines : public ::testing::Test {
+ protected:
+  EntryLines() : cwd_(dir_.path()) { options_.listOffline = 'Y'; }
+
+  /// The entry as the section writer hands it over: its name already in the complete list.
+  static ListedEntry clubCalc(uint16_t sizeBlocks = 2240) {
+    ListedEntry listed;
+    listed.entry = board::makeEntry({"clubcalc.zip", kClubCalc, sizeBlocks, "11/02/93", 3228});
+    listed.entrySize = sizeBlocks;
+    listed.sizeText = std::to_string(sizeBlocks * 128);
+    listed.isNew = true;
+    return listed;
+  }
+
+  Written write(ListedEntry listed) {
+    TextWriter complete;
+    TextWriter newFiles;
+    complete.create("FILES.lst");
+    newFiles.create("NEW.lst");
+    complete.write(listed.entry.fileName.text());
+    writeEntryLines(complete, options_, listed);
+    writeNewEntryLines(newFiles, options_, listed);
+    complete.close();
+    newFiles.close();
+    return {board::readText(dir_.file("FILES.lst")), board::readText(dir_.file("NEW.lst"))};
+  }
+
+  Written writeIn(char detailColumns, ListedEntry listed) {
+    options_.detailColumns = detailColumns;
+    return write(std::move(listed));
+  }
+
+  TempDir dir_;
+  ScopedWorkingDir cwd_;
+  RunOptions options_;
+};
+
+TEST_F(EntryLines, WorkedExampleInEveryMode) {
+  Written size = writeIn('S', clubCalc());
+  EXPECT_EQ(board::crlfLines({
+                "CLUBCALC.ZIP*  286,720 Spreadsheet templates for club accounts, members, dues",
+                "                       and yearly report forms",
+            }),
+            size.complete);
+  EXPECT_EQ(board::crlfLines({
+                "CLUBCALC.ZIP   286,720 Spreadsheet templates for club accounts, members, dues",
+                "                       and yearly report forms",
+            }),
+            size.newFiles);
+
+  Written both = writeIn('B', clubCalc());
+  EXPECT_EQ(board::crlfLines({
+                "CLUBCALC.ZIP*  286,720 11/02/93 Spreadsheet templates for club accounts,",
+                "                                members, dues and yearly report forms",
+            }),
+            both.complete);
+  EXPECT_EQ(board::crlfLines({
+                "CLUBCALC.ZIP   286,720 11/02/93 Spreadsheet templates for club accounts,",
+                "                                members, dues and yearly report forms",
+            }),
+            both.newFiles);
+
+  Written date = writeIn('D', clubCalc());
+  EXPECT_EQ(board::crlfLines({
+                "CLUBCALC.ZIP* 11/02/93 Spreadsheet templates for club accounts, members, dues",
+                "                       and yearly report forms",
+            }),
+            date.complete);
+  EXPECT_EQ(board::crlfLines({
+                "CLUBCALC.ZIP 11/02/93 Spreadsheet templates for club accounts, members, dues",
+                "                      and yearly report forms",
+            }),
+            date.newFiles);
+
+  // Neither column: the limit is 65, so the cut comes after "yearly".
+  Written neither = writeIn('N', clubCalc());
+  EXPECT_EQ(board::crlfLines({
+                "CLUBCALC.ZIP* Spreadsheet templates for club accounts, members, dues and yearly",
+                "              report forms",
+            }),
+            neither.complete);
+  EXPECT_EQ(board::crlfLines({
+                "CLUBCALC.ZIP Spreadsheet templates for club accounts, members, dues and yearly",
+                "             report forms",
+            }),
+            neither.newFiles);
+}
+
+TEST_F(EntryLines, OfflineTakesTheSizesPlace) {
+  Written both = writeIn('B', clubCalc(0));
+  EXPECT_EQ(board::crlfLines({
+                "CLUBCALC.ZIP*  OFFLINE 11/02/93 Spreadsheet templates for club accounts,",
+                "                                members, dues and yearly report forms",
+            }),
+            both.complete);
+  EXPECT_EQ(board::crlfLines({
+                "CLUBCALC.ZIP   OFFLINE 11/02/93 Spreadsheet templates for club accounts,",
+                "                                members, dues and yearly report forms",
+            }),
+            both.newFiles);
+
+  Written size = writeIn('S', clubCalc(0));
+  EXPECT_EQ(0u, size.complete.find("CLUBCALC.ZIP*  OFFLINE Spreadsheet templates"));
+  EXPECT_EQ(0u, size.newFiles.find("CLUBCALC.ZIP   OFFLINE Spreadsheet templates"));
+
+  // The modes without a size column show no marker.
+  Written date = writeIn('D', clubCalc(0));
+  EXPECT_EQ(0u, date.complete.find("CLUBCALC.ZIP* 11/02/93 Spreadsheet"));
+  EXPECT_EQ(0u, date.newFiles.find("CLUBCALC.ZIP 11/02/93 Spreadsheet"));
+  Written neither = writeIn('N', clubCalc(0));
+  EXPECT_EQ(0u, neither.complete.find("CLUBCALC.ZIP* Spreadsheet"));
+  EXPECT_EQ(0u, neither.newFiles.find("CLUBCALC.ZIP Spreadsheet"));
+}
+
+TEST_F(EntryLines, NewFilesListOnlyForNewEntriesThatAreThere) {
+  ListedEntry old = clubCalc();
+  old.isNew = false;
+  Written notNew = writeIn('S', old);
+  EXPECT_EQ(0u, notNew.complete.find("CLUBCALC.ZIP   286,720 "));
+  EXPECT_EQ("", notNew.newFiles);
+
+  options_.listOffline = 'N';
+  Written offline = writeIn('S', clubCalc(0));
+  EXPECT_EQ(0u, offline.complete.find("CLUBCALC.ZIP*  OFFLINE "));
+  EXPECT_EQ("", offline.newFiles);
+}
+
+TEST_F(EntryLines, NewFilesListShowsTheStoredSize) {
+  // A confirmed 100-byte file: the complete list shows what is on disk, the new-files list the
+  // block count written back (0, so OFFLINE).
+  ListedEntry listed = clubCalc(0);
+  listed.entrySize = 100;
+  listed.sizeText = "100";
+  Written written = writeIn('S', listed);
+  EXPECT_EQ(0u, written.complete.find("CLUBCALC.ZIP*      100 Spreadsheet"));
+  EXPECT_EQ(0u, written.newFiles.find("CLUBCALC.ZIP   OFFLINE Spreadsheet"));
+
+  Written both = writeIn('B', listed);
+  EXPECT_EQ(0u, both.complete.find("CLUBCALC.ZIP*      100 11/02/93 Spreadsheet"));
+  EXPECT_EQ(0u, both.newFiles.find("CLUBCALC.ZIP   OFFLINE 11/02/93 Spreadsheet"));
+}
+
+TEST_F(EntryLines, DescriptionCuts) {
+  struct Case {
+    char mode;
+    std::string description;
+    std::string complete;
+    std::string newFiles;
+  };
+  const std::string fifty6(56, 'x');
+  const std::string name = "A       .ZIP";
+  const Case cases[] = {
+      // Exactly the limit: one line, no continuation.
+      {'S', fifty6, name + "*      128 " + fifty6 + "\r\n",
+       name + "       128 " + fifty6 + "\r\n"},
+      // Limit + 1 is a final space: the continuation holds only blanks, in both lists.
+      {'S', fifty6 + " ",
+       name + "*      128 " + fifty6 + "\r\n" + std::string(23, ' ') + "\r\n",
+       name + "       128 " + fifty6 + "\r\n" + std::string(23, ' ') + "\r\n"},
+      // The only space in reach is the first character: the first line ends after the columns.
+      {'D', " " + std::string(60, 'y'),
+       name + "* 01/01/93 \r\n" + std::string(23, ' ') + std::string(60, 'y') + "\r\n",
+       name + " 01/01/93 \r\n" + std::string(22, ' ') + std::string(60, 'y') + "\r\n"},
+      {'N', " " + std::string(70, 'y'),
+       name + "* \r\n" + std::string(14, ' ') + std::string(70, 'y') + "\r\n",
+       name + " \r\n" + std::string(13, ' ') + std::string(70, 'y') + "\r\n"},
+      // No space in reach: a hard cut at the limit, the rest lined up under the description.
+      {'B', std::string(60, 'z'),
+       name + "*      128 01/01/93 " + std::string(47, 'z') + "\r\n" +
+           std::string(32, ' ') + std::string(13, 'z') + "\r\n",
+       name + "       128 01/01/93 " + std::string(47, 'z') + "\r\n" +
+           std::string(32, ' ') + std::string(13, 'z') + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    ListedEntry listed;
+    listed.entry = board::makeEntry({"a.zip", c.description, 1});
+    listed.entrySize = 1;
+    listed.sizeText = "128";
+    listed.isNew = true;
+    Written written = writeIn(c.mode, listed);
+    EXPECT_EQ(c.complete, written.complete) << c.mode << " '" << c.description << "'";
+    EXPECT_EQ(c.newFiles, written.newFiles) << c.mode << " '" << c.description << "'";
+  }
+}
+
+TEST_F(EntryLines, CutDescriptionAtTheLastSpaceInReach) {
+  struct Case {
+    std::string description;
+    size_t limit;
+    std::string kept;
+    std::string rest;
+  };
+  const Case cases[] = {
+      {kClubCalc, 56, "Spreadsheet templates for club accounts, members, dues",
+       " and yearly report forms"},
+      {kClubCalc, 47, "Spreadsheet templates for club accounts,",
+       " members, dues and yearly report forms"},
+      {std::string(10, 'a') + " b", 10, std::string(10, 'a'), " b"},
+      {" abcdefghijkl", 10, "", " abcdefghijkl"},
+      {"abcdefghijkl", 10, "abcdefghij", " kl"},
+      {"abcdefghij k", 5, "abcde", " fghij k"},
+  };
+  for (const Case& c : cases) {
+    std::string description = c.description;
+    std::string rest = cutDescription(description, c.limit);
+    EXPECT_EQ(c.kept, description) << c.description;
+    EXPECT_EQ(c.rest, rest) << c.description;
+  }
+}
+
+TEST_F(EntryLines, WideSizesShortNamesAndOtherLetters) {
+  // A confirmed size of 10,000,000 bytes is ten characters wide and pushes the line right.
+  ListedEntry big;
+  big.entry = board::makeEntry({"big.iso", "Disc image", 0});
+  big.entrySize = 10'000'000;
+  big.sizeText = "10000000";
+  big.isNew = false;
+  EXPECT_EQ("BIG     .ISO 10,000,000 Disc image\r\n", writeIn('S', big).complete);
+  EXPECT_EQ("BIG     .ISO 10,000,000 01/01/93 Disc image\r\n", writeIn('B', big).complete);
+
+  // A name shorter than 12 characters is written as stored.
+  ListedEntry shortName;
+  shortName.entry = board::makeEntry({"readme.1", "Notes", 1});
+  shortName.entrySize = 1;
+  shortName.sizeText = "128";
+  shortName.isNew = true;
+  Written written = writeIn('S', shortName);
+  EXPECT_EQ("README  .1*      128 Notes\r\n", written.complete);
+  EXPECT_EQ("README  .1       128 Notes\r\n", written.newFiles);
+
+  // Any letter but D, S and B lays out as N.
+  Written neither = writeIn('N', clubCalc());
+  EXPECT_EQ(neither.complete, writeIn('X', clubCalc()).complete);
+  EXPECT_EQ(neither.newFiles, writeIn('X', clubCalc()).newFiles);
+  EXPECT_EQ(neither.complete, writeIn(' ', clubCalc()).complete);
+}
+
+TEST_F(EntryLines, CutStaysInTheBufferAndRestIsReset) {
+  ListedEntry listed = clubCalc();
+  listed.descriptionRest = " left over";
+  options_.detailColumns = 'S';
+  TextWriter list;
+  list.create("FILES.lst");
+  writeEntryLines(list, options_, listed);
+  EXPECT_EQ("Spreadsheet templates for club accounts, members, dues",
+            listed.entry.description.text());
+  EXPECT_EQ(" and yearly report forms", listed.descriptionRest);
+  // The bytes beyond the cut are kept in the record's room.
+  EXPECT_EQ(kClubCalc, std::string(listed.entry.description.chars.data(), 78));
+
+  ListedEntry shortOne = clubCalc();
+  shortOne.entry.description.assign("Short");
+  shortOne.descriptionRest = " left over";
+  writeEntryLines(list, options_, shortOne);
+  EXPECT_EQ("", shortOne.descriptionRest);
+  list.close();
+}
+
+}  // namespace
+}  // namespace qx

@@ -1,0 +1,75 @@
+// Thousands separators, two-digit times and the date in words.
+#include "list/text_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/clock.h"
+
+namespace qx {
+namespace {
+
+TEST(GroupThousands, PutsCommasBetweenGroupsOfThree) {
+  struct Case {
+    int64_t value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "0"},
+      {7, "7"},
+      {999, "999"},
+      {1000, "1,000"},
+      {12345, "12,345"},
+      {100000, "100,000"},
+      {1234567, "1,234,567"},
+      {2147483647, "2,147,483,647"},
+      // A signed 32-bit total that ran past the top reads as its unsigned value.
+      {-2147483648LL, "2,147,483,648"},
+      {-1, "4,294,967,295"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.text, groupThousands(c.value)) << c.value;
+}
+
+TEST(TwoDigits, PadsWithALeadingZero) {
+  EXPECT_EQ("00", twoDigits(0));
+  EXPECT_EQ("09", twoDigits(9));
+  EXPECT_EQ("10", twoDigits(10));
+  EXPECT_EQ("99", twoDigits(99));
+}
+
+class LongDateTest : public ::testing::Test {
+ protected:
+  void TearDown() override { setClockForTesting(nullptr); }
+
+  std::string dateAt(int year, int month, int day, int dayOfWeek) {
+    DateTime moment;
+    moment.year = year;
+    moment.month = month;
+    moment.day = day;
+    moment.dayOfWeek = dayOfWeek;
+    setClockForTesting(&moment);
+    return longDate();
+  }
+};
+
+TEST_F(LongDateTest, WeekdayMonthDayAndYear) {
+  EXPECT_EQ("Monday January 4, 1993", dateAt(1993, 1, 4, 1));
+  EXPECT_EQ("Wednesday September 30, 2026", dateAt(2026, 9, 30, 3));
+}
+
+TEST_F(LongDateTest, NamesEveryMonthAndWeekday) {
+  const char* months[] = {"January", "February", "March",     "April",   "May",      "June",
+                          "July",    "August",   "September", "October", "November", "December"};
+  for (int month = 1; month <= 12; ++month) {
+    EXPECT_EQ(std::string("Sunday ") + months[month - 1] + " 1, 2000", dateAt(2000, month, 1, 0));
+  }
+  const char* days[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                        "Thursday", "Friday", "Saturday"};
+  // The weekday is the clock's own, not worked out from the date.
+  for (int dayOfWeek = 0; dayOfWeek < 7; ++dayOfWeek)
+    EXPECT_EQ(std::string(days[dayOfWeek]) + " May 17, 1994", dateAt(1994, 5, 17, dayOfWeek));
+}
+
+}  // namespace
+}  // namespace qx

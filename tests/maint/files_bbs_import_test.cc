@@ -1,0 +1,410 @@
+// The FILES.BBS import on real boards in a temporary directory: what is appended, what is passed
+// over, the header count, files.qdx and its stamp, and that a .DIR file is never damaged.
+#include "maint/files_bbs_import.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "board/board_writer.h"
+#include "host/dir_entry.h"
+#include "platform/platform.h"
+#include "run/run_state.h"
+#include "support/temp_dir.h"
+
+namespace qx {
+namespace {
+
+namespace fs = std::filesystem;
+using board::EntrySpec;
+
+TEST(ToDirName, GivesTheDirFormOfANameField) {
+  struct Case {
+    std::string field;
+    std::string dirName;
+  };
+  const Case cases[] = {
+      {"FOO.ZIP     ", "FOO     .ZIP"},    {"README      ", "README  "},
+      {"foo.zip", "FOO     .ZIP"},         {"MixedCa.Txt", "MIXEDCA .TXT"},
+      {"C:\\UP\\NEW.ARJ", "NEW     .ARJ"}, {"D:FILE.TXT", "FILE    .TXT"},
+      {"            ", "        "},        {"", "        "},
+      {"ABCDEFGHIJ.Z", "ABCDEFGH.Z"},      {"A.B.C", "A       .B.C"},
+      {"X.LONGEXT", "X       .LON"},       {"\x84nderung.zip", "\x84NDERUNG.ZIP"},  // code page 437 letters stay as they are
+  };
+  for (const Case& c : cases) EXPECT_EQ(toDirName(c.field), c.dirName) << '"' << c.field << '"';
+}
+
+/// 15 June 1993, day 3088.
+constexpr DateTime kToday{1993, 6, 15, 2, 10, 30, 0, 0};
+constexpr uint16_t kTodayNumber = 3088;
+
+class FilesBbsImport : public ::testing::Test {
+ protected:
+  FilesBbsImport() : cwd_(dir_.path()), run_(console_) {
+    setClockForTesting(&kToday);
+    console_.setPausesRecordedOnly(true);
+    run_.system.uploaderName = "Board Sysop";
+    fs::create_directories(dir_.path() / "AREA");
+  }
+  ~FilesBbsImport() override { setClockForTesting(nullptr); }
+
+  std::string host(const std::string& relative) const { return (dir_.path() / relative).string(); }
+
+  void writeDir(const std::vector<EntrySpec>& entries) {
+    board::writeFile(host("AREA/AREA.DIR"), board::dirFileBytes(entries));
+  }
+  std::vector<uint8_t> dirBytes() const { return board::readFile(host("AREA/AREA.DIR")); }
+  std::vector<DirEntry> dirRecords() const {
+    std::vector<uint8_t> bytes = dirBytes();
+    std::vector<DirEntry> records(bytes.size() / kDirEntrySize);
+    for (size_t i = 0; i < records.size(); ++i)
+      decodeDirEntry(bytes.data() + i * kDirEntrySize, records[i]);
+    return records;
+  }
+
+  /// Writes Files.BBS with a stamp of its own, so that each version counts as a change.
+  void writeFilesBbs(const std::vector<std::string>& lines) {
+    board::writeFile(host("AREA/Files.BBS"), board::crlfLines(lines));
+    setFileStamp("AREA\\Files.BBS", packDosStamp(1993, 6, 1, 8, 0, 2 * ++bbsVersion_));
+  }
+  void makeFile(const std::string& name, uintmax_t size) {
+    board::writeFile(host("AREA/" + name), "");
+    fs::resize_file(host("AREA/" + name), size);
+  }
+
+  bool import() { return importFilesBbs(run_, "AREA\\", "AREA\\AREA.DIR"); }
+
+  std::string workFileText() const { return board::readText(host("AREA/files.qdx")); }
+
+  /// The entry the import makes for `name` with `blocks` and `description`.
+  DirEntry expectedEntry(const std::string& name, uint16_t blocks, const std::string& description) {
+    DirEntry entry;
+    entry.fileName.assign(name);
+    entry.description.assign(description);
+    entry.sizeBlocks = blocks;
+    entry.uploader.assign("Board Sysop");
+    entry.dateText.assign("06/15/93");
+    entry.dayNumber = kTodayNumber;
+    return entry;
+  }
+  static std::vector<uint8_t> bytesOf(const DirEntry& entry) {
+    std::vector<uint8_t> bytes(kDirEntrySize);
+    encodeDirEntry(entry, bytes.data());
+    return bytes;
+  }
+  static std::vector<std::string> names(const std::vector<DirEntry>& records) {
+    std::vector<std::string> result;
+    for (size_t i = 1; i < records.size(); ++i) result.emplace_back(records[i].fileName.text());
+    return result;
+  }
+
+  testing::TempDir dir_;
+  testing::ScopedWorkingDir cwd_;
+  Console console_;
+  RunState run_;
+  int bbsVersion_ = 0;
+};
+
+TEST_F(FilesBbsImport, AppendsDescribedFilesAndRemembersTheLinesAndStamp) {
+  writeDir({{"OLD.ZIP", "Already here", 5}});
+  makeFile("OLD.ZIP", 640);
+  makeFile("NEW.ZIP", 300);
+  writeFilesBbs({
+      "OLD.ZIP       Already here",
+      "NEW.ZIP       A new file",
+      "              | a continued description",
+      "GONE.ZIP      Not on disk",
+  });
+
+  EXPECT_TRUE(import());
+
+  std::vector<DirEntry> records = dirRecords();
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].sizeBlocks, 2);
+  EXPECT_EQ(bytesOf(records[2]), bytesOf(expectedEntry("NEW     .ZIP", 2, "A new file")));
+  EXPECT_EQ(workFileText(), "4\r\n");
+  EXPECT_EQ(fileStamp("AREA\\files.qdx"), fileStamp("AREA\\Files.BBS"));
+  EXPECT_EQ(console_.screen().textAt(38, 15, 29), "Updating .DIR Using FILES.BBS");
+  EXPECT_EQ(console_.screen().cursorRow(), 16);
+}
+
+TEST_F(FilesBbsImport, FirstRunImportsAFilesBbsWrittenTheSameMoment) {
+  // Written just now, Files.BBS shares the two-second stamp of the work file the import creates.
+  writeDir({});
+  makeFile("NEW.ZIP", 128);
+  board::writeFile(host("AREA/Files.BBS"), board::crlfLines({"NEW.ZIP       Fresh"}));
+  EXPECT_TRUE(import());
+  EXPECT_EQ(names(dirRecords()), std::vector<std::string>{"NEW     .ZIP"});
+  EXPECT_EQ(workFileText(), "1\r\n");
+}
+
+TEST_F(FilesBbsImport, SecondRunWithAnUnchangedFilesBbsChangesNothing) {
+  writeDir({});
+  makeFile("NEW.ZIP", 1000);
+  writeFilesBbs({"NEW.ZIP       A new file", "LATER.ZIP     Not yet uploaded"});
+  ASSERT_TRUE(import());
+  makeFile("LATER.ZIP", 1000);
+  std::vector<uint8_t> dirBefore = dirBytes();
+  std::string workBefore = workFileText();
+  fs::file_time_type dirTime = fs::last_write_time(host("AREA/AREA.DIR"));
+  fs::file_time_type workTime = fs::last_write_time(host("AREA/files.qdx"));
+  console_.clearScreen();
+
+  EXPECT_FALSE(import());
+
+  EXPECT_EQ(dirBytes(), dirBefore);
+  EXPECT_EQ(workFileText(), workBefore);
+  EXPECT_EQ(fs::last_write_time(host("AREA/AREA.DIR")), dirTime);
+  EXPECT_EQ(fs::last_write_time(host("AREA/files.qdx")), workTime);
+  EXPECT_EQ(console_.screen().textAt(38, 15, 29), std::string(29, ' '));
+}
+
+TEST_F(FilesBbsImport, LinesAddedLaterAreImportedAndEarlierOnesAreNotLookedAtAgain) {
+  writeDir({});
+  makeFile("FIRST.ZIP", 200);
+  writeFilesBbs({"FIRST.ZIP     One", "MISSING.ZIP   Not there at the first import"});
+  ASSERT_TRUE(import());
+  makeFile("MISSING.ZIP", 200);
+  makeFile("SECOND.ZIP", 200);
+  writeFilesBbs(
+      {"FIRST.ZIP     One", "MISSING.ZIP   Now there, but passed over", "SECOND.ZIP    Two"});
+
+  EXPECT_TRUE(import());
+
+  EXPECT_EQ(names(dirRecords()), (std::vector<std::string>{"FIRST   .ZIP", "SECOND  .ZIP"}));
+  EXPECT_EQ(workFileText(), "3\r\n");
+}
+
+TEST_F(FilesBbsImport, ANameAlreadyHeldOrGivenTwiceIsPassedOver) {
+  writeDir({{"OLD.ZIP", "Kept as it is", 9}});
+  std::vector<uint8_t> before = dirBytes();
+  std::vector<uint8_t> oldEntry(before.begin() + kDirEntrySize, before.end());
+  makeFile("OLD.ZIP", 5000);
+  makeFile("NEW.ZIP", 5000);
+  writeFilesBbs({"new.zip       First mention", "old.zip       Lower case, matches OLD.ZIP",
+                 "NEW.ZIP       Second mention"});
+
+  EXPECT_TRUE(import());
+
+  std::vector<DirEntry> records = dirRecords();
+  EXPECT_EQ(names(records), (std::vector<std::string>{"OLD     .ZIP", "NEW     .ZIP"}));
+  EXPECT_EQ(records[2].description.text(), "First mention");
+  std::vector<uint8_t> after = dirBytes();
+  EXPECT_EQ(std::vector<uint8_t>(after.begin() + kDirEntrySize, after.begin() + 2 * kDirEntrySize),
+            oldEntry);
+}
+
+TEST_F(FilesBbsImport, SizeIsInWholeBlocksAndFilesShorterThanABlockAreLeftOut) {
+  writeDir({});
+  struct Case {
+    std::string name;
+    uintmax_t bytes;
+    int blocks;  // -1: not imported
+  } const cases[] = {
+      {"B127.BIN", 127, -1},
+      {"B128.BIN", 128, 1},
+      {"B255.BIN", 255, 1},
+      {"B40K.BIN", 40000u * 128, 40000},
+      {"BIG.BIN", 65537u * 128 + 5, 1},  // only the low 16 bits of the count fit
+  };
+  std::vector<std::string> lines;
+  for (const Case& c : cases) {
+    makeFile(c.name, c.bytes);
+    lines.push_back(c.name + "      x");
+  }
+  writeFilesBbs(lines);
+
+  ASSERT_TRUE(import());
+
+  std::vector<DirEntry> records = dirRecords();
+  size_t next = 1;
+  for (const Case& c : cases) {
+    if (c.blocks < 0) continue;
+    ASSERT_LT(next, records.size());
+    EXPECT_EQ(records[next].fileName.text(), board::dirFormName(c.name));
+    EXPECT_EQ(records[next].sizeBlocks, c.blocks) << c.name;
+    ++next;
+  }
+  EXPECT_EQ(records.size(), next);
+}
+
+TEST_F(FilesBbsImport, NamesThatCannotBeOpenedInTheAreaArePassedOver) {
+  writeDir({});
+  makeFile("RDONLY.ZIP", 1000);
+  fs::permissions(host("AREA/RDONLY.ZIP"), fs::perms::owner_write, fs::perm_options::remove);
+  fs::create_directories(host("AREA/SUBDIR"));
+  // Outside the area: a name may not climb out of its directory.
+  board::writeFile(host("O"), std::string(1000, 'x'));
+  board::writeFile(host("OUT.ZIP"), std::string(1000, 'x'));
+  makeFile("IN.ZIP", 1000);
+  writeFilesBbs({
+      "RDONLY.ZIP    Read-only: refused in the read/write open mode",
+      "SUBDIR        A directory",
+      "../O          Climbs out",
+      "..            The parent",
+      "C:\\X\\IN.ZIP  A drive and directory in the name field: only the name counts",
+      "..\\OUT.ZIP   Dropped to OUT.ZIP, which is not in the area",
+  });
+
+  ASSERT_TRUE(import());
+
+  EXPECT_EQ(names(dirRecords()), std::vector<std::string>{"IN      .ZIP"});
+  EXPECT_EQ(workFileText(), "6\r\n");
+}
+
+TEST_F(FilesBbsImport, TakesTheFixedColumnsOfALine) {
+  writeDir({});
+  for (const char* name : {"LONG.ZIP", "SHORT.ZIP", "TAB.ZIP"}) makeFile(name, 128);
+  std::string description(78, 'd');
+  writeFilesBbs({
+      "LONG.ZIP    XY" + description + "beyond column 92",
+      "SHORT.ZIP",
+      "TAB.ZIP     \t\tTab\tkept",
+  });
+
+  ASSERT_TRUE(import());
+
+  std::vector<DirEntry> records = dirRecords();
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[1].description.text(), description);
+  EXPECT_EQ(records[2].description.text(), "");
+  EXPECT_EQ(records[3].description.text(), "Tab\tkept");
+  EXPECT_EQ(records[2].fileName.text(), "SHORT   .ZIP");
+}
+
+TEST_F(FilesBbsImport, HeaderCountIsRewrittenAndEveryOtherHeaderByteKept) {
+  std::vector<EntrySpec> entries;
+  for (int i = 0; i < 10; ++i) entries.push_back({"OLD" + std::to_string(i) + ".ZIP", "old", 3});
+  writeDir(entries);
+  std::vector<uint8_t> before = dirBytes();
+  // A header the host has filled in, with a stale count.
+  for (size_t i = 0; i < kDirEntrySize; ++i) before[i] = static_cast<uint8_t>(i * 7 + 1);
+  board::writeFile(host("AREA/AREA.DIR"), before);
+  for (const char* name : {"A.ZIP", "B.ZIP", "C.ZIP"}) makeFile(name, 128);
+  writeFilesBbs({"A.ZIP         a", "B.ZIP         b", "C.ZIP         c"});
+
+  ASSERT_TRUE(import());
+
+  std::vector<uint8_t> after = dirBytes();
+  ASSERT_EQ(after.size(), 14 * kDirEntrySize);
+  std::vector<uint8_t> expected(before.begin(), before.end());
+  expected[dir_entry_offset::kSizeBlocks] = 13;
+  expected[dir_entry_offset::kSizeBlocks + 1] = 0;
+  EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.begin() + before.size()), expected);
+}
+
+TEST_F(FilesBbsImport, ADirFileWithoutRecordsGetsAHeaderFirst) {
+  board::writeFile(host("AREA/AREA.DIR"), "");
+  makeFile("NEW.ZIP", 128);
+  writeFilesBbs({"NOTHERE.ZIP   x"});
+  ASSERT_TRUE(import());
+  // Nothing to add: the file is left empty rather than given a header of no entries.
+  EXPECT_TRUE(dirBytes().empty());
+
+  writeFilesBbs({"NOTHERE.ZIP   x", "NEW.ZIP       y"});
+  ASSERT_TRUE(import());
+  std::vector<uint8_t> bytes = dirBytes();
+  ASSERT_EQ(bytes.size(), 2 * kDirEntrySize);
+  std::vector<uint8_t> header(kDirEntrySize, 0);
+  header[dir_entry_offset::kSizeBlocks] = 1;
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + kDirEntrySize), header);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + kDirEntrySize, bytes.end()),
+            bytesOf(expectedEntry("NEW     .ZIP", 1, "y")));
+}
+
+TEST_F(FilesBbsImport, AShortenedFilesBbsAddsNothingAndStoresItsNewCount) {
+  writeDir({{"A.ZIP", "a", 1}});
+  makeFile("A.ZIP", 128);
+  makeFile("B.ZIP", 128);
+  board::writeFile(host("AREA/files.qdx"), "5\r\n");
+  writeFilesBbs({"A.ZIP         a", "B.ZIP         b"});
+  std::vector<uint8_t> before = dirBytes();
+
+  EXPECT_TRUE(import());
+
+  EXPECT_EQ(dirBytes(), before);
+  EXPECT_EQ(workFileText(), "2\r\n");
+}
+
+TEST_F(FilesBbsImport, WithoutFilesBbsNothingIsShownOrWritten) {
+  writeDir({});
+  std::vector<uint8_t> before = dirBytes();
+  EXPECT_FALSE(import());
+  EXPECT_FALSE(fs::exists(host("AREA/files.qdx")));
+  EXPECT_EQ(dirBytes(), before);
+  EXPECT_EQ(console_.screen().textAt(38, 15, 29), std::string(29, ' '));
+}
+
+TEST_F(FilesBbsImport, WorkFileCounts) {
+  writeDir({});
+  makeFile("A.ZIP", 128);
+  makeFile("B.ZIP", 128);
+  struct Case {
+    std::string workFile;
+    std::vector<std::string> imported;
+  } const cases[] = {
+      {"1\r\n", {"B       .ZIP"}},
+      {" 1 \r\n", {"B       .ZIP"}},
+      // Left empty by a run that stopped while writing it: every line is looked at again.
+      {"", {"A       .ZIP", "B       .ZIP"}},
+      {"0", {"A       .ZIP", "B       .ZIP"}},
+      {"99999\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    writeDir({});
+    board::writeFile(host("AREA/files.qdx"), c.workFile);
+    writeFilesBbs({"A.ZIP         a", "B.ZIP         b"});
+    ASSERT_TRUE(import()) << c.workFile;
+    EXPECT_EQ(names(dirRecords()), c.imported) << c.workFile;
+    EXPECT_EQ(workFileText(), "2\r\n");
+  }
+}
+
+TEST_F(FilesBbsImport, AWorkFileThatIsNotANumberEndsTheRun) {
+  writeDir({});
+  makeFile("A.ZIP", 128);
+  writeFilesBbs({"A.ZIP         a"});
+  for (const char* damaged : {"abc\r\n", "12x\r\n", "-1\r\n", "99999999999\r\n"}) {
+    board::writeFile(host("AREA/files.qdx"), damaged);
+    try {
+      import();
+      ADD_FAILURE() << "no error for " << damaged;
+    } catch (const IoError& error) {
+      EXPECT_EQ(error.code(), kReadPastEnd);
+      EXPECT_EQ(error.operation(), "reading");
+    }
+    EXPECT_EQ(dirRecords().size(), 1u);
+  }
+}
+
+TEST_F(FilesBbsImport, EveryCutOfTheDirFileIsHandledAndOnlyWholeOnesAreWritten) {
+  std::vector<uint8_t> whole = board::dirFileBytes({{"A.ZIP", "a", 1}, {"B.ZIP", "b", 1}});
+  makeFile("A.ZIP", 128);
+  makeFile("C.ZIP", 128);
+  for (size_t cut = 0; cut <= whole.size(); ++cut) {
+    std::vector<uint8_t> part(whole.begin(), whole.begin() + static_cast<long>(cut));
+    board::writeFile(host("AREA/AREA.DIR"), part);
+    fs::remove(host("AREA/files.qdx"));
+    writeFilesBbs({"A.ZIP         a", "C.ZIP         c"});
+    if (cut % kDirEntrySize != 0) {
+      try {
+        import();
+        ADD_FAILURE() << "no error at cut " << cut;
+      } catch (const IoError& error) {
+        EXPECT_EQ(error.code(), kReadPastEnd) << cut;
+      }
+      EXPECT_EQ(dirBytes(), part) << "a damaged .DIR file was changed at cut " << cut;
+      continue;
+    }
+    ASSERT_TRUE(import()) << cut;
+    std::vector<DirEntry> records = dirRecords();
+    ASSERT_GE(records.size(), 2u) << cut;
+    EXPECT_EQ(records[0].sizeBlocks, records.size() - 1) << cut;
+    EXPECT_EQ(records.back().fileName.text(), "C       .ZIP") << cut;
+  }
+}
+
+}  // namespace
+}  // namespace qx

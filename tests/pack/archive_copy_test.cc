@@ -1,0 +1,248 @@
+// The move of the list archives into the list area: the bytes arrive whole, the source goes only
+// after a complete copy, and the task bar follows the blocks.
+#include "pack/archive_copy.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "board/board_writer.h"
+#include "platform/platform.h"
+#include "run/run_state.h"
+#include "run/status_panel.h"
+#include "support/temp_dir.h"
+
+namespace qx {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CopyProgress, IsThePercentageCopiedAndAWholeEmptyArchive) {
+  struct Case {
+    uint64_t copied;
+    uint64_t size;
+    double percent;
+  } const cases[] = {
+      {10000, 25000, 40},  {20000, 25000, 80}, {25000, 25000, 100},
+      {10000, 10000, 100}, {0, 0, 100},        {10000, 30000, 100.0 / 3},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(copyProgress(c.copied, c.size), c.percent) << c.copied << "/" << c.size;
+}
+
+/// The task bar row as a test reads it: the percentage and the number of filled cells.
+struct TaskBar {
+  std::string percent;
+  int cells = 0;
+  bool operator==(const TaskBar&) const = default;
+};
+
+TaskBar taskBarOf(const Screen& screen) {
+  TaskBar bar{screen.textAt(38, 16, 3), 0};
+  for (int column = 42; column < 42 + 25; ++column) bar.cells += screen.charAt(column, 16) == 0xDB;
+  return bar;
+}
+
+std::ostream& operator<<(std::ostream& out, const TaskBar& bar) {
+  return out << "'" << bar.percent << "' " << bar.cells;
+}
+
+/// A terminal, which sees every change of the screen. It notes each percentage just written into
+/// the task bar (the cursor then stands right after it, in column 41) and every new look of the
+/// bar.
+class TaskBarRecorder : public TerminalRenderer {
+ public:
+  TaskBarRecorder(std::vector<std::string>& percents, std::vector<TaskBar>& looks)
+      : percents_(percents), looks_(looks) {}
+  void draw(const Screen& screen, bool, bool) override {
+    TaskBar bar = taskBarOf(screen);
+    if (screen.cursorRow() == 16 && screen.cursorColumn() == 41) percents_.push_back(bar.percent);
+    if (looks_.empty() || !(looks_.back() == bar)) looks_.push_back(bar);
+  }
+  void restore(const Screen&) override {}
+  void bell() override {}
+
+ private:
+  std::vector<std::string>& percents_;
+  std::vector<TaskBar>& looks_;
+};
+
+TEST(ArchiveMove, TheTaskBarShowsEveryBlockAndTheEmptyReadAfterIt) {
+  struct Case {
+    size_t size;
+    std::vector<std::string> percents;  // the last one is finishTaskBar's
+  } const cases[] = {
+      {25000, {" 40", " 80", "100", "100", "100"}},
+      {10000, {"100", "100", "100"}},
+      {10001, {"100", "100", "100", "100"}},
+      {0, {"100", "100"}},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    testing::ScopedWorkingDir cwd(dir.path());
+    board::writeFile((dir.path() / "FILES.zip").string(), std::string(c.size, 'z'));
+    std::vector<std::string> percents;
+    std::vector<TaskBar> looks;
+    Console console(std::make_unique<TaskBarRecorder>(percents, looks));
+    console.setPausesRecordedOnly(true);
+    moveArchive(console, kOpenReadWrite, "FILES.zip", "COPY.zip",
+                "Copying Files List              ");
+    EXPECT_EQ(percents, c.percents) << c.size;
+    EXPECT_EQ(looks.back(), (TaskBar{"   ", 0})) << c.size;
+    EXPECT_EQ(console.pausedMilliseconds(), 200) << c.size;
+    if (c.size == 25000) {
+      // 40 % fills the ten cells of 4 to 38 %, 80 % the twenty below 80.
+      std::vector<TaskBar> expected = {{"   ", 0},  {" 40", 0},  {" 40", 10}, {" 80", 10},
+                                       {" 80", 20}, {"100", 20}, {"100", 25}, {"   ", 0}};
+      EXPECT_EQ(looks, expected);
+    }
+  }
+}
+
+class ArchiveCopy : public ::testing::Test {
+ protected:
+  ArchiveCopy() : cwd_(dir_.path()), run_(console_) {
+    console_.setPausesRecordedOnly(true);
+    console_.showImage(panelImage().data());
+    console_.setBackground(kBlue);
+    fs::create_directories(dir_.path() / "LISTS");
+    run_.options.listName = "FILES";
+    run_.options.newListName = "NEWFILES";
+    run_.options.compression = "ZIP";
+    run_.options.makeNewList = 'N';
+    run_.listAreaDir = "LISTS";
+  }
+
+  std::string host(const std::string& relative) const { return (dir_.path() / relative).string(); }
+
+  std::string makeArchive(const std::string& name, size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 31 + i / 7);
+    board::writeFile(host(name), bytes);
+    return bytes;
+  }
+  std::vector<std::string> entries(const std::string& relative) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(host(relative)))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static int errorCode(const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const IoError& error) {
+      return error.code();
+    }
+    return 0;
+  }
+  void move(const std::string& source, const std::string& target) {
+    moveArchive(console_, kOpenReadWriteDenyNone, source, target,
+                "Copying Files List              ");
+  }
+
+  testing::TempDir dir_;
+  testing::ScopedWorkingDir cwd_;
+  Console console_;
+  RunState run_;
+};
+
+TEST_F(ArchiveCopy, MovesTheArchiveWholeAndLeavesTheTaskBarEmpty) {
+  std::string bytes = makeArchive("FILES.zip", 25000);
+  move("FILES.zip", "LISTS\\FILES.zip");
+
+  EXPECT_EQ(board::readText(host("LISTS/FILES.zip")), bytes);
+  EXPECT_FALSE(fs::exists(host("FILES.zip")));
+  EXPECT_EQ(console_.screen().textAt(38, 15, 32), "Copying Files List              ");
+  EXPECT_EQ(taskBarOf(console_.screen()), (TaskBar{"   ", 0}));
+}
+
+TEST_F(ArchiveCopy, MovesArchivesOfEveryBlockEdge) {
+  for (size_t size : {size_t{0}, size_t{1}, kCopyBlockSize - 1, kCopyBlockSize, kCopyBlockSize + 1,
+                      3 * kCopyBlockSize}) {
+    std::string bytes = makeArchive("FILES.zip", size);
+    move("FILES.zip", "LISTS\\FILES.zip");
+    EXPECT_EQ(board::readText(host("LISTS/FILES.zip")), bytes) << size;
+    EXPECT_FALSE(fs::exists(host("FILES.zip"))) << size;
+  }
+}
+
+TEST_F(ArchiveCopy, ReplacesATargetOfTheSameNameInAnyCase) {
+  board::writeFile(host("LISTS/files.ZIP"), std::string(50000, 'o'));
+  std::string bytes = makeArchive("FILES.zip", 12345);
+  move("FILES.zip", "LISTS\\FILES.zip");
+  EXPECT_EQ(entries("LISTS"), std::vector<std::string>{"files.ZIP"});
+  EXPECT_EQ(board::readText(host("LISTS/files.ZIP")), bytes);
+}
+
+TEST_F(ArchiveCopy, AFailedCopyKeepsTheSource) {
+  std::string bytes = makeArchive("FILES.zip", 25000);
+
+  board::writeFile(host("LISTS/FILES.zip"), "old");
+  fs::permissions(host("LISTS/FILES.zip"), fs::perms::owner_write, fs::perm_options::remove);
+  EXPECT_EQ(errorCode([&] { move("FILES.zip", "LISTS\\FILES.zip"); }), kAccessDenied);
+  EXPECT_EQ(board::readText(host("LISTS/FILES.zip")), "old");
+  EXPECT_EQ(board::readText(host("FILES.zip")), bytes);
+
+  fs::create_symlink("/dev/full", host("LISTS/FULL.zip"));
+  EXPECT_EQ(errorCode([&] { move("FILES.zip", "LISTS\\FULL.zip"); }), kDiskWriteError);
+  EXPECT_EQ(board::readText(host("FILES.zip")), bytes);
+
+  EXPECT_EQ(errorCode([&] { move("FILES.zip", "MISSING\\FILES.zip"); }), kPathNotFound);
+  EXPECT_EQ(board::readText(host("FILES.zip")), bytes);
+
+  EXPECT_EQ(errorCode([&] { move("NONE.zip", "LISTS\\NONE.zip"); }), kFileNotFound);
+  EXPECT_FALSE(fs::exists(host("LISTS/NONE.zip")));
+}
+
+TEST_F(ArchiveCopy, AListAreaInTheWorkingDirectoryKeepsTheArchive) {
+  std::string bytes = makeArchive("FILES.zip", 25000);
+  move("FILES.zip", ".\\files.zip");
+  EXPECT_EQ(board::readText(host("FILES.zip")), bytes);
+}
+
+TEST_F(ArchiveCopy, CopiesBothListsArchivesAndFinishesTheTotalBar) {
+  std::string complete = makeArchive("FILES.zip", 20000);
+  std::string newer = makeArchive("NEWFILES.zip", 300);
+  run_.options.makeNewList = 'Y';
+  copyListArchives(run_);
+  EXPECT_EQ(board::readText(host("LISTS/FILES.zip")), complete);
+  EXPECT_EQ(board::readText(host("LISTS/NEWFILES.zip")), newer);
+  EXPECT_EQ(console_.screen().textAt(38, 15, 32), "Copying New Files List          ");
+  EXPECT_EQ(console_.screen().textAt(38, 17, 3), "100");
+  EXPECT_EQ(console_.screen().charAt(42 + 24, 17), 0xDB);
+}
+
+TEST_F(ArchiveCopy, TheArchiveExtensionFollowsTheCompression) {
+  std::string complete = makeArchive("FILES.arj", 2000);
+  makeArchive("NEWFILES.arj", 2000);
+  run_.options.compression = "ARJ";
+  copyListArchives(run_);
+  EXPECT_EQ(board::readText(host("LISTS/FILES.arj")), complete);
+  // Without the new list its archive stays where it is.
+  EXPECT_TRUE(fs::exists(host("NEWFILES.arj")));
+  EXPECT_EQ(entries("LISTS"), std::vector<std::string>{"FILES.arj"});
+}
+
+TEST_F(ArchiveCopy, WithoutAnArchiverNothingIsMovedAndTheTotalBarStays) {
+  makeArchive("FILES.zip", 100);
+  board::writeFile(host("FILES.lst"), "list");
+  for (const char* compression : {"", "NO", "zip"}) {
+    run_.options.compression = compression;
+    copyListArchives(run_);
+  }
+  EXPECT_TRUE(entries("LISTS").empty());
+  EXPECT_TRUE(fs::exists(host("FILES.zip")));
+  EXPECT_TRUE(fs::exists(host("FILES.lst")));
+  EXPECT_EQ(console_.screen().textAt(38, 15, 32), std::string(32, ' '));
+  EXPECT_EQ(console_.screen().textAt(38, 17, 3), "   ");
+}
+
+}  // namespace
+}  // namespace qx

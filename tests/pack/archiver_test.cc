@@ -1,0 +1,280 @@
+// The archiver step: the command tails, the order of the runs (seen by a stand-in archiver that
+// records how it was called), and the real zip and arj making archives that hold the lists.
+#include "pack/archiver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "board/board_writer.h"
+#include "platform/platform.h"
+#include "run/run_state.h"
+#include "run/status_panel.h"
+#include "support/temp_dir.h"
+#include "support/whole_run.h"
+
+namespace qx {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::shellQuote;
+
+TEST(ArchiverTails, AreJoinedAsTheArchiversExpectThem) {
+  struct Case {
+    std::string tail;
+    std::string expected;
+  } const cases[] = {
+      {pkzipListTail("/usr/bin/zip", "", "FILES"), "/C/usr/bin/zip  FILES FILES.lst > nul"},
+      {pkzipListTail("/usr/bin/zip", "-9 -q", "NEWFILES"),
+       "/C/usr/bin/zip -9 -q NEWFILES NEWFILES.lst > nul"},
+      {pkzipCommentTail("/usr/bin/zip", "FILES", "COMMENT.TXT"),
+       "/c/usr/bin/zip -k -z FILES.zip<COMMENT.TXT"},
+      {arjTail("a", "FILES", ""), " a FILES FILES.lst"},
+      {arjTail("a -e", "NEWFILES", "/srv/comment.txt"),
+       " a -e NEWFILES NEWFILES.lst -z/srv/comment.txt"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.tail, c.expected);
+}
+
+constexpr std::string_view kCompleteList = "QUENDRIX list\r\n\xDB\xDB files \xB0\r\n";
+constexpr std::string_view kNewList = "New files\r\n";
+constexpr std::string_view kComment = "Call our board!\r\nOpen all night\r\n";
+
+class Archiver : public ::testing::Test {
+ protected:
+  Archiver() : cwd_(dir_.path()), run_(console_) {
+    console_.setPausesRecordedOnly(true);
+    console_.showImage(panelImage().data());
+    console_.setBackground(kBlue);
+    console_.setForeground(kWhite);
+    RunOptions& options = run_.options;
+    options.listName = "FILES";
+    options.newListName = "NEWFILES";
+    options.compression = "ZIP";
+    options.makeNewList = 'N';
+    options.addComment = 'N';
+    options.commentFile = "COMMENT.TXT";
+    board::writeFile(host("FILES.lst"), kCompleteList);
+    board::writeFile(host("NEWFILES.lst"), kNewList);
+  }
+
+  std::string host(const std::string& relative) const { return (dir_.path() / relative).string(); }
+
+  /// A stand-in archiver in the working directory that writes its arguments, one per line in
+  /// brackets, and what it reads on standard input into calls.log.
+  void installRecorder(const std::string& name) {
+    std::string script =
+        "#!/bin/sh\n"
+        "printf '%s\\n' \"$(basename \"$0\")\" >> calls.log\n"
+        "for word in \"$@\"; do printf '[%s]\\n' \"$word\" >> calls.log; done\n"
+        "cat >> calls.log\n";
+    board::writeFile(host(name), script);
+    fs::permissions(host(name), fs::perms::owner_all);
+  }
+  std::string calls() const {
+    return fs::exists(host("calls.log")) ? board::readText(host("calls.log")) : "";
+  }
+  std::string row(int number) { return console_.screen().textAt(38, number, 32); }
+
+  /// Runs a shell command in the working directory and gives its standard output.
+  std::string outputOf(const std::string& command) const {
+    std::string out = host("command.out");
+    std::string line = "cd " + shellQuote(dir_.path().string()) + " && (" + command + ") > " +
+                       shellQuote(out) + " 2>/dev/null";
+    EXPECT_EQ(std::system(line.c_str()), 0) << command;
+    return board::readText(out);
+  }
+
+  testing::TempDir dir_;
+  testing::ScopedWorkingDir cwd_;
+  Console console_;
+  RunState run_;
+};
+
+TEST_F(Archiver, ZipRunsTheListThenItsCommentThenTheNewList) {
+  installRecorder("Pkzip.exe");
+  // The comment file is found whatever the case of its name on disk.
+  board::writeFile(host("comment.txt"), kComment);
+  run_.options.addComment = 'Y';
+  run_.options.makeNewList = 'Y';
+
+  runArchiver(run_);
+
+  EXPECT_EQ(calls(),
+            "Pkzip.exe\n[FILES]\n[FILES.lst]\n"
+            "Pkzip.exe\n[-k]\n[-z]\n[FILES.zip]\n" +
+                std::string(kComment) +
+                "Pkzip.exe\n[NEWFILES]\n[NEWFILES.lst]\n"
+                "Pkzip.exe\n[-k]\n[-z]\n[NEWFILES.zip]\n" +
+                std::string(kComment));
+  EXPECT_EQ(row(15), "Adding ZIP Comments             ");
+  EXPECT_EQ(console_.screen().textAt(38, 17, 3), " 95");
+}
+
+TEST_F(Archiver, ZipWithoutNewListOrCommentRunsOnce) {
+  installRecorder("pkzip");
+  runArchiver(run_);
+  EXPECT_EQ(calls(), "pkzip\n[FILES]\n[FILES.lst]\n");
+  EXPECT_EQ(row(15), "Zipping Files List              ");
+}
+
+TEST_F(Archiver, AMissingCommentFileIsShownAfterTheZipRunAndTheRunGoesOn) {
+  installRecorder("Pkzip.exe");
+  run_.options.addComment = 'Y';
+  run_.options.makeNewList = 'Y';
+  ::testing::internal::CaptureStderr();
+  runArchiver(run_);
+  std::string standardError = ::testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(calls(),
+            "Pkzip.exe\n[FILES]\n[FILES.lst]\n"
+            "Pkzip.exe\n[NEWFILES]\n[NEWFILES.lst]\n");
+  EXPECT_NE(standardError.find("Comment Text File Missing"), std::string::npos);
+  EXPECT_EQ(row(15), "Zipping New Files List          ");
+  EXPECT_EQ(console_.screen().textAt(38, 17, 3), " 95");
+
+  // Without the new list the message stays, blinking light red on blue.
+  fs::remove(host("calls.log"));
+  run_.options.makeNewList = 'N';
+  ::testing::internal::CaptureStderr();
+  runArchiver(run_);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(row(15), "Comment Text File Missing       ");
+  EXPECT_EQ(console_.screen().attributeAt(38, 15), 0x9C);
+  EXPECT_EQ(calls(), "Pkzip.exe\n[FILES]\n[FILES.lst]\n");
+}
+
+TEST_F(Archiver, ArjIsRunDirectlyWithTheCommentFileAsTheHostNamesIt) {
+  installRecorder("arj");
+  board::writeFile(host("comment.txt"), kComment);
+  run_.options.compression = "ARJ";
+  run_.options.archiverSwitches = "a";
+  run_.options.addComment = 'Y';
+  run_.options.makeNewList = 'Y';
+
+  runArchiver(run_);
+
+  EXPECT_EQ(calls(),
+            "arj\n[a]\n[FILES]\n[FILES.lst]\n[-zcomment.txt]\n"
+            "arj\n[a]\n[NEWFILES]\n[NEWFILES.lst]\n[-zcomment.txt]\n");
+  EXPECT_EQ(row(15), "ARJ New Files List With Comments");
+  EXPECT_EQ(console_.screen().textAt(38, 17, 3), " 95");
+}
+
+TEST_F(Archiver, AMissingCommentFileIsShownBeforeTheArjRun) {
+  installRecorder("ARJ.EXE");
+  run_.options.compression = "ARJ";
+  run_.options.archiverSwitches = "a";
+  run_.options.addComment = 'Y';
+  ::testing::internal::CaptureStderr();
+  runArchiver(run_);
+  std::string standardError = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(standardError.find("Comment Text File Missing"), std::string::npos);
+  EXPECT_EQ(calls(), "ARJ.EXE\n[a]\n[FILES]\n[FILES.lst]\n");
+  EXPECT_EQ(row(15), "ARJing Files List               ");
+}
+
+TEST_F(Archiver, ALongSwitchTextIsCutWithTheTail) {
+  installRecorder("Pkzip.exe");
+  run_.options.archiverSwitches = std::string(200, 'x');
+  std::string zipPath = findProgram("Pkzip.exe");
+  runArchiver(run_);
+  // "/C", the path and a blank come first; the cut leaves part of the switches and no names.
+  EXPECT_EQ(calls(), "Pkzip.exe\n[" + std::string(126 - 3 - zipPath.size(), 'x') + "]\n");
+
+  fs::remove(host("calls.log"));
+  installRecorder("arj");
+  run_.options.compression = "ARJ";
+  runArchiver(run_);
+  EXPECT_EQ(calls(), "arj\n[" + std::string(125, 'x') + "]\n");
+}
+
+TEST_F(Archiver, OtherCompressionsRunNoArchiver) {
+  installRecorder("Pkzip.exe");
+  installRecorder("arj");
+  for (const char* compression : {"", "NO", "zip", "RAR"}) {
+    run_.options.compression = compression;
+    runArchiver(run_);
+  }
+  EXPECT_EQ(calls(), "");
+  EXPECT_EQ(row(15), std::string(32, ' '));
+  EXPECT_EQ(console_.screen().textAt(38, 17, 3), "   ");
+}
+
+TEST_F(Archiver, TheHostZipArchivesBothListsWithTheComment) {
+  board::writeFile(host("COMMENT.TXT"), kComment);
+  run_.options.addComment = 'Y';
+  run_.options.makeNewList = 'Y';
+  runArchiver(run_);
+
+  EXPECT_EQ(outputOf("unzip -p FILES.zip FILES.lst"), kCompleteList);
+  EXPECT_EQ(outputOf("unzip -p NEWFILES.zip NEWFILES.lst"), kNewList);
+  for (const char* archive : {"FILES.zip", "NEWFILES.zip"}) {
+    std::string comment = outputOf(std::string("unzip -z ") + archive);
+    EXPECT_NE(comment.find("Call our board!"), std::string::npos) << comment;
+    EXPECT_NE(comment.find("Open all night"), std::string::npos) << comment;
+  }
+}
+
+TEST_F(Archiver, TheHostZipArchivesWithoutACommentWhenItsFileIsMissing) {
+  run_.options.addComment = 'Y';
+  ::testing::internal::CaptureStderr();
+  runArchiver(run_);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(outputOf("unzip -p FILES.zip FILES.lst"), kCompleteList);
+  EXPECT_EQ(outputOf("unzip -z FILES.zip"), "Archive:  FILES.zip\n");
+}
+
+TEST_F(Archiver, TheHostArjArchivesBothListsWithAndWithoutTheComment) {
+  run_.options.compression = "ARJ";
+  run_.options.archiverSwitches = "a";
+  run_.options.makeNewList = 'Y';
+  run_.options.addComment = 'Y';
+  board::writeFile(host("comment.txt"), kComment);
+  runArchiver(run_);
+
+  fs::create_directories(host("out"));
+  outputOf("cd out && arj e -y ../FILES.arj && arj e -y ../NEWFILES.arj");
+  EXPECT_EQ(board::readText(host("out/FILES.lst")), kCompleteList);
+  EXPECT_EQ(board::readText(host("out/NEWFILES.lst")), kNewList);
+  for (const char* archive : {"FILES.arj", "NEWFILES.arj"})
+    EXPECT_NE(outputOf(std::string("arj l ") + archive).find("Open all night"), std::string::npos);
+
+  fs::remove(host("comment.txt"));
+  fs::remove(host("FILES.arj"));
+  ::testing::internal::CaptureStderr();
+  runArchiver(run_);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(outputOf("arj l FILES.arj").find("Open all night"), std::string::npos);
+  fs::remove_all(host("out"));
+  fs::create_directories(host("out"));
+  outputOf("cd out && arj e -y ../FILES.arj");
+  EXPECT_EQ(board::readText(host("out/FILES.lst")), kCompleteList);
+}
+
+TEST_F(Archiver, ASwitchTextCannotStartAnotherCommand) {
+  const char* attempts[] = {"; touch HACKED", "$(touch HACKED)", "`touch HACKED`", "| touch HACKED",
+                            "&& touch HACKED"};
+  for (const char* compression : {"ZIP", "ARJ"}) {
+    for (const char* switches : attempts) {
+      run_.options.compression = compression;
+      run_.options.archiverSwitches = switches;
+      runArchiver(run_);
+      EXPECT_FALSE(fs::exists(host("HACKED"))) << compression << " " << switches;
+    }
+  }
+}
+
+TEST_F(Archiver, AZipStandInInTheWorkingDirectoryComesBeforeTheHostZip) {
+  board::writeFile(host("Pkzip.exe"), "#!/bin/sh\ntouch STAND_IN_RAN\n");
+  fs::permissions(host("Pkzip.exe"), fs::perms::owner_all);
+  runArchiver(run_);
+  EXPECT_TRUE(fs::exists(host("STAND_IN_RAN")));
+  EXPECT_FALSE(fs::exists(host("FILES.zip")));
+}
+
+}  // namespace
+}  // namespace qx

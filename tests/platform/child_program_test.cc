@@ -1,0 +1,259 @@
+// Child programs: the program search with its stand-ins, and the layer's command interpreter,
+// which runs programs directly so that nothing in a tail can start a second command.
+#include "platform/child_program.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/dos_path.h"
+#include "support/temp_dir.h"
+
+namespace qx {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScopedWorkingDir;
+using testing::TempDir;
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeScript(const fs::path& path, bool executable = true) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << "#!/bin/sh\nexit 0\n";
+  fs::permissions(path, executable ? fs::perms::owner_all : fs::perms::owner_read);
+}
+
+/// Sets PATH for one test and puts the old value back afterwards.
+class ScopedPath {
+ public:
+  explicit ScopedPath(const std::string& path)
+      : saved_(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    setenv("PATH", path.c_str(), 1);
+  }
+  ~ScopedPath() { setenv("PATH", saved_.c_str(), 1); }
+
+ private:
+  std::string saved_;
+};
+
+/// A working directory "work" and two PATH directories beside it.
+class ProgramSearchTest : public ::testing::Test {
+ protected:
+  ProgramSearchTest()
+      : work_(dir_.path() / "work"),
+        bin1_(dir_.path() / "bin1"),
+        bin2_(dir_.path() / "bin2"),
+        created_(fs::create_directories(work_) && fs::create_directories(bin1_) &&
+                 fs::create_directories(bin2_)),
+        inside_(work_),
+        path_(bin1_.string() + ":" + bin2_.string()) {}
+  TempDir dir_;
+  fs::path work_, bin1_, bin2_;
+  bool created_;
+  ScopedWorkingDir inside_;
+  ScopedPath path_;
+};
+
+TEST_F(ProgramSearchTest, TheWorkingDirectoryComesFirstThenPathInOrder) {
+  writeScript(bin1_ / "pkzip");
+  writeScript(bin2_ / "PKZIP.EXE");
+  EXPECT_EQ(findProgram("Pkzip.exe"), (bin1_ / "pkzip").string());
+  writeScript(work_ / "PKZIP.EXE");
+  EXPECT_EQ(findProgram("Pkzip.exe"), (work_ / "PKZIP.EXE").string());
+  EXPECT_EQ(findProgram("PKzip.exe"), (work_ / "PKZIP.EXE").string());
+}
+
+TEST_F(ProgramSearchTest, OnlyExecutableFilesCount) {
+  writeScript(work_ / "Pkzip.exe", false);
+  fs::create_directories(bin1_ / "PKZIP");
+  writeScript(bin2_ / "PkZip");
+  EXPECT_EQ(findProgram("Pkzip.exe"), (bin2_ / "PkZip").string());
+}
+
+TEST_F(ProgramSearchTest, TheHostsArchiversStandInAndNothingGivesTheWorkingDirectory) {
+  EXPECT_EQ(findProgram("Pkzip.exe"), work_.string());
+  EXPECT_EQ(findProgram("ARJ.exe"), work_.string());
+  writeScript(bin2_ / "zip");
+  writeScript(bin2_ / "arj");
+  writeScript(work_ / "zip");  // the stand-ins are looked for along PATH only
+  EXPECT_EQ(findProgram("Pkzip.exe"), (bin2_ / "zip").string());
+  EXPECT_EQ(findProgram("PKzip.exe"), (bin2_ / "zip").string());
+  EXPECT_EQ(findProgram("ARJ.exe"), (bin2_ / "arj").string());
+  EXPECT_EQ(findProgram("LHA.exe"), work_.string());
+  // A program of the DOS name still wins over the stand-in.
+  writeScript(bin2_ / "ARJ.EXE");
+  EXPECT_EQ(findProgram("ARJ.exe"), (bin2_ / "ARJ.EXE").string());
+}
+
+TEST(CommandTail, SplitsWordsAndRedirectionsAndNothingElse) {
+  struct Case {
+    const char* tail;
+    std::vector<std::string> words;
+    std::string input;
+    std::string output;
+    bool append = false;
+    bool incomplete = false;
+  };
+  const std::vector<Case> cases = {
+      {" a FILES FILES.lst > nul", {"a", "FILES", "FILES.lst"}, "", "/dev/null"},
+      {"-k -z FILES.zip<comment.txt", {"-k", "-z", "FILES.zip"}, "comment.txt", ""},
+      {"a>out.txt<in.txt", {"a"}, "in.txt", "out.txt"},
+      {"x > NuL", {"x"}, "", "/dev/null"},
+      {"x\t>\tlog >> Log.Txt", {"x"}, "", "Log.Txt", true},
+      {"a ; touch HACKED", {"a", ";", "touch", "HACKED"}, "", ""},
+      {"a $(touch HACKED) `touch HACKED` && | \"q\"",
+       {"a", "$(touch", "HACKED)", "`touch", "HACKED`", "&&", "|", "\"q\""}, "", ""},
+      {"a >", {"a"}, "", "", false, true},
+      {"   ", {}, "", ""},
+  };
+  for (const Case& c : cases) {
+    CommandLine command = parseCommandTail(c.tail);
+    EXPECT_EQ(command.words, c.words) << c.tail;
+    EXPECT_EQ(command.inputFile, c.input) << c.tail;
+    EXPECT_EQ(command.outputFile, c.output) << c.tail;
+    EXPECT_EQ(command.appendOutput, c.append) << c.tail;
+    EXPECT_EQ(command.incomplete, c.incomplete) << c.tail;
+  }
+}
+
+class CommandInterpreterTest : public ::testing::Test {
+ protected:
+  CommandInterpreterTest() : inside_(dir_.path()) {}
+  bool exists(const char* name) const { return fs::exists(dir_.path() / name); }
+  std::string read(const char* name) const { return slurp(dir_.path() / name); }
+  TempDir dir_;
+  ScopedWorkingDir inside_;
+  Console console_;
+};
+
+TEST_F(CommandInterpreterTest, NothingInATailStartsASecondCommand) {
+  for (const char* tail : {"/C/bin/echo a; touch HACKED > out.txt",
+                           "/C/bin/echo a $(touch HACKED) > out.txt",
+                           "/C/bin/echo a `touch HACKED` > out.txt",
+                           "/C/bin/echo a && touch HACKED | touch HACKED > out.txt"}) {
+    runCommandInterpreter(console_, tail);
+    EXPECT_FALSE(exists("HACKED")) << tail;
+    std::string said = read("out.txt");
+    EXPECT_EQ(said.substr(0, 1), "a") << tail;
+    EXPECT_NE(said.find("touch HACKED"), std::string::npos) << tail;
+  }
+  EXPECT_EQ(read("out.txt"), "a && touch HACKED | touch HACKED\n");
+}
+
+TEST_F(CommandInterpreterTest, RedirectionsFeedAndCaptureTheChild) {
+  std::ofstream(dir_.path() / "Comment.TXT") << "A comment\nof two lines\n";
+  runCommandInterpreter(console_, "/c/bin/cat<comment.txt>OUT.TXT");
+  EXPECT_EQ(read("OUT.TXT"), "A comment\nof two lines\n");
+
+  // An output file of another case is replaced, not joined by a second one.
+  runCommandInterpreter(console_, "/C /bin/echo again > out.txt");
+  EXPECT_EQ(read("OUT.TXT"), "again\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 2);
+  runCommandInterpreter(console_, "/C /bin/echo more >> Out.Txt");
+  EXPECT_EQ(read("OUT.TXT"), "again\nmore\n");
+
+  // Without a redirection the child reads an empty input and does not wait for a keyboard.
+  runCommandInterpreter(console_, "/C/bin/cat > empty.txt");
+  EXPECT_EQ(read("empty.txt"), "");
+
+  runCommandInterpreter(console_, "/C/bin/echo nothing > NUL");
+  EXPECT_FALSE(exists("NUL"));
+  EXPECT_FALSE(exists("nul"));
+}
+
+TEST_F(CommandInterpreterTest, TheChildsConsoleOutputIsDiscarded) {
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  runCommandInterpreter(console_, "/C/bin/echo shown");
+  runCommandInterpreter(console_, "/C/bin/ls /no/such/directory > listing.txt");
+  runProgram(console_, "/bin/echo", " shown too");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(read("listing.txt"), "");
+}
+
+TEST_F(CommandInterpreterTest, WhatCannotRunIsNotRunAndNotReported) {
+  const std::string longTail = "/C/bin/echo " + std::string(120, 'x') + " > cut.txt";
+  for (const std::string& tail : std::vector<std::string>{
+           "/C/bin/echo ran > ran.txt < missing.txt",  // the input file is missing
+           "/C/bin/echo ran > nodir/ran.txt",          // the output file cannot be made
+           "/C/bin/echo ran >",                        // no file named
+           "/bin/echo ran > ran.txt",                  // no "/C"
+           longTail,                                   // the redirection is cut off
+       })
+    runCommandInterpreter(console_, tail);
+  EXPECT_FALSE(exists("ran.txt"));
+  EXPECT_FALSE(exists("cut.txt"));
+
+  // Failing and missing programs are not looked at.
+  runCommandInterpreter(console_, "/C/bin/false > false.txt");
+  EXPECT_TRUE(exists("false.txt"));
+  runCommandInterpreter(console_, "/C/no/such/program > none.txt");
+  runCommandInterpreter(console_, "/C" + fs::current_path().string() + " > none.txt");
+  runProgram(console_, fs::current_path().string(), " a FILES FILES.lst");
+}
+
+TEST_F(CommandInterpreterTest, FilesTheChildMadeAreFoundIgnoringCase) {
+  std::ofstream(dir_.path() / "in.txt") << "x";
+  EXPECT_EQ(toHostPath("NEW.LST").path, "NEW.LST");
+  runCommandInterpreter(console_, "/C/bin/cp in.txt New.Lst");
+  EXPECT_EQ(toHostPath("NEW.LST").path, "New.Lst");
+}
+
+/// Records the moment the console is drawn at once.
+class FlushRecorder : public TerminalRenderer {
+ public:
+  explicit FlushRecorder(std::vector<std::string>& events) : events_(events) {}
+  void draw(const Screen&, bool, bool now) override {
+    if (now) events_.push_back("drawn");
+  }
+  void restore(const Screen&) override {}
+  void bell() override {}
+
+ private:
+  std::vector<std::string>& events_;
+};
+
+TEST_F(CommandInterpreterTest, ThePanelIsDrawnBeforeTheChildRuns) {
+  std::vector<std::string> events;
+  Console console(std::make_unique<FlushRecorder>(events));
+  console.write("Zipping Files List              ");
+  runCommandInterpreter(console, "/C/bin/echo > run.txt");
+  EXPECT_EQ(events, std::vector<std::string>{"drawn"});
+  runProgram(console, "/bin/true", "");
+  EXPECT_EQ(events, (std::vector<std::string>{"drawn", "drawn"}));
+}
+
+TEST_F(CommandInterpreterTest, TheHostArchiversTakeTheTailsAsTheyStand) {
+  if (!fs::exists("/usr/bin/zip") || !fs::exists("/usr/bin/arj")) GTEST_SKIP() << "no zip or arj";
+  ScopedPath path("/usr/bin:/bin");
+  std::ofstream(dir_.path() / "FILES.lst") << "The list\r\n";
+  std::ofstream(dir_.path() / "comment.txt") << "Our board\r\n";
+  std::string zip = findProgram("Pkzip.exe");
+  EXPECT_EQ(zip, "/usr/bin/zip");
+  runCommandInterpreter(console_, "/C" + zip + " -q FILES FILES.lst > nul");
+  EXPECT_TRUE(exists("FILES.zip"));
+  runCommandInterpreter(console_, "/c" + zip + " -k -z FILES.zip<comment.txt");
+  EXPECT_NE(read("FILES.zip").find("Our board"), std::string::npos);
+
+  std::string arj = findProgram("ARJ.exe");
+  EXPECT_EQ(arj, "/usr/bin/arj");
+  runProgram(console_, arj, " a FILES FILES.lst -z" + expandPath("comment.txt"));
+  EXPECT_TRUE(exists("FILES.arj"));
+  EXPECT_NE(read("FILES.arj").find("Our board"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qx

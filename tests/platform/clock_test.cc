@@ -1,0 +1,42 @@
+// The clock: the C library's local time, or a moment fixed by a test.
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace qx {
+namespace {
+
+TEST(Clock, FollowsTheLocalTimeOfTheCLibrary) {
+  std::time_t before = std::time(nullptr);
+  DateTime now = clockNow();
+  std::time_t after = std::time(nullptr);
+  std::tm local = *std::localtime(&before);
+  if (before != after) GTEST_SKIP() << "the second changed during the test";
+  EXPECT_EQ(now.year, local.tm_year + 1900);
+  EXPECT_EQ(now.month, local.tm_mon + 1);
+  EXPECT_EQ(now.day, local.tm_mday);
+  EXPECT_EQ(now.dayOfWeek, local.tm_wday);
+  EXPECT_EQ(now.hour, local.tm_hour);
+  EXPECT_EQ(now.minute, local.tm_min);
+  EXPECT_EQ(now.second, local.tm_sec);
+  EXPECT_GE(now.hundredths, 0);
+  EXPECT_LE(now.hundredths, 99);
+}
+
+TEST(Clock, AFixedMomentStandsUntilItIsLifted) {
+  DateTime moment{1993, 12, 22, 3, 10, 30, 5, 42};
+  setClockForTesting(&moment);
+  DateTime now = clockNow();
+  EXPECT_EQ(now.year, 1993);
+  EXPECT_EQ(now.day, 22);
+  EXPECT_EQ(now.dayOfWeek, 3);
+  EXPECT_EQ(now.hundredths, 42);
+  setClockForTesting(nullptr);
+  std::time_t real = std::time(nullptr);
+  EXPECT_EQ(clockNow().year, std::localtime(&real)->tm_year + 1900);
+}
+
+}  // namespace
+}  // namespace qx

@@ -1,0 +1,368 @@
+// Text and record files: DOS's line rules, record reads and in-place writes, error numbers, the
+// read-only attribute and packed time stamps, on real files in a temporary directory.
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "support/temp_dir.h"
+
+namespace qx {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScopedWorkingDir;
+using testing::TempDir;
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+/// The DOS error number `action` throws, or 0.
+template <typename Action>
+int errorOf(Action action) {
+  try {
+    action();
+  } catch (const IoError& error) {
+    return error.code();
+  }
+  return 0;
+}
+
+class FilesTest : public ::testing::Test {
+ protected:
+  FilesTest() : inside_(dir_.path()) {}
+  TempDir dir_;
+  ScopedWorkingDir inside_;
+};
+
+TEST_F(FilesTest, TextLinesFollowDosRules) {
+  const std::string x255(255, 'x');
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"one\ntwo", {"one", "two"}},
+      {"one\r\n\r\ntwo\r\n", {"one", "", "two"}},
+      {"a\rb\r\n", {"a\rb"}},
+      {"", {}},
+      {"\r\n", {""}},
+      // A Ctrl-Z ends the file, even in the middle of a line.
+      {"one\r\ntw\x1Ao\r\nthree\r\n", {"one", "tw"}},
+      {"\x1A" "one\r\n", {}},
+      // Long lines are cut at 255 and the rest of the line skipped, across the read buffer too.
+      {std::string(300, 'x') + "\r\nnext\r\n", {x255, "next"}},
+      {x255 + "\r\n" + x255 + "y\r\n" + x255 + "\n", {x255, x255, x255}},
+      {std::string(200000, 'x') + "\nlast", {x255, "last"}},
+      // Bytes are bytes: code page 437 text comes through unchanged.
+      {"\x80\xB0\xDB\xFF caf\x82\r\n", {"\x80\xB0\xDB\xFF caf\x82"}},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    writeBytes(dir_.path() / "Text.TXT", cases[i].bytes);
+    TextReader reader;
+    ASSERT_EQ(reader.open("TEXT.TXT"), 0);
+    std::vector<std::string> lines;
+    std::string line;
+    while (!reader.atEnd()) {
+      ASSERT_TRUE(reader.readLine(line)) << "case " << i;
+      lines.push_back(line);
+    }
+    EXPECT_FALSE(reader.readLine(line)) << "case " << i;
+    EXPECT_EQ(lines, cases[i].lines) << "case " << i;
+  }
+}
+
+TEST_F(FilesTest, TextIsWrittenWithCrLfLineEndsAndItsBytesUnchanged) {
+  TextWriter writer;
+  writer.create("FILES.lst");
+  EXPECT_EQ(writer.dosPath(), "FILES.lst");
+  writer.writeLine("\xC9\xCD\xBB Files \x1A");
+  writer.write("no end");
+  writer.writeLine("");
+  std::string big(100000, 'b');
+  writer.writeLine(big);
+  writer.close();
+  EXPECT_EQ(readBytes(dir_.path() / "FILES.lst"),
+            "\xC9\xCD\xBB Files \x1A\r\nno end\r\n" + big + "\r\n");
+}
+
+TEST_F(FilesTest, CreatingReplacesAnEntryOfTheSameNameInAnyCase) {
+  writeBytes(dir_.path() / "FILES.LST", "old contents");
+  TextWriter writer;
+  writer.create("files.lst");
+  writer.writeLine("new");
+  writer.close();
+  EXPECT_EQ(readBytes(dir_.path() / "FILES.LST"), "new\r\n");
+
+  RecordFile records;
+  records.create("files.LST", 4);
+  records.close();
+  EXPECT_EQ(fs::file_size(dir_.path() / "FILES.LST"), 0u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(FilesTest, AWriteThatCannotBeCompletedIsError101) {
+  fs::create_symlink("/dev/full", dir_.path() / "full.lst");
+  TextWriter writer;
+  writer.create("FULL.LST");
+  writer.writeLine("a line the disk has no room for");
+  try {
+    writer.close();
+    FAIL() << "a write to a full device succeeded";
+  } catch (const IoError& error) {
+    EXPECT_EQ(error.code(), kDiskWriteError);
+    EXPECT_EQ(error.path(), "FULL.LST");
+  }
+  EXPECT_FALSE(writer.isOpen());
+
+  // A buffer filling up meets the full device while the lines are still being written.
+  TextWriter large;
+  large.create("full.lst");
+  EXPECT_EQ(errorOf([&] {
+              for (int i = 0; i < 10000; ++i) large.writeLine(std::string(80, 'z'));
+            }),
+            kDiskWriteError);
+
+  RecordFile records;
+  records.create("full.lst", 8);
+  EXPECT_EQ(errorOf([&] { records.write(reinterpret_cast<const uint8_t*>("12345678")); }),
+            kDiskWriteError);
+}
+
+TEST_F(FilesTest, MissingFilesAndDirectoriesGiveTheirOwnNumbers) {
+  fs::create_directory(dir_.path() / "Data");
+  struct Case {
+    const char* dosPath;
+    int error;
+  };
+  const std::vector<Case> cases = {
+      {"DATA\\FBOARDS.DAT", kFileNotFound},
+      {"NODIR\\FBOARDS.DAT", kPathNotFound},
+      {"DATA\\NODIR\\FBOARDS.DAT", kPathNotFound},
+      {"DATA", kAccessDenied},  // a directory is not a file
+  };
+  for (const Case& c : cases) {
+    RecordFile records;
+    EXPECT_EQ(records.open(c.dosPath, 132, 0), c.error) << c.dosPath;
+    EXPECT_FALSE(records.isOpen());
+    TextReader reader;
+    EXPECT_EQ(reader.open(c.dosPath), c.error) << c.dosPath;
+  }
+  EXPECT_EQ(errorOf([] { fileStamp("NODIR\\FILES.BBS"); }), kPathNotFound);
+  EXPECT_EQ(errorOf([] { deleteFile("DATA\\GONE.ZIP"); }), kFileNotFound);
+  EXPECT_EQ(errorOf([] { TextWriter().create("NODIR\\FILES.LST"); }), kPathNotFound);
+  try {
+    RecordFile().openOrThrow("Data\\fboards.dat", 132, 2);
+    FAIL();
+  } catch (const IoError& error) {
+    EXPECT_EQ(ioErrorReport(error), "I/O Error 2 (File not found) opening Data\\fboards.dat");
+  }
+}
+
+TEST_F(FilesTest, AReadOnlyFileCannotBeOpenedForWritingEvenByRoot) {
+  writeBytes(dir_.path() / "STATUS.DAT", std::string(10, 's'));
+  fs::permissions(dir_.path() / "STATUS.DAT",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  RecordFile records;
+  EXPECT_EQ(records.open("status.dat", 10, kOpenReadWrite), kAccessDenied);
+  EXPECT_EQ(records.open("status.dat", 10, kOpenReadWriteDenyNone), kAccessDenied);
+  EXPECT_EQ(records.open("status.dat", 10, 1), kAccessDenied);
+  EXPECT_EQ(errorOf([] { TextWriter().create("STATUS.DAT"); }), kAccessDenied);
+  EXPECT_EQ(errorOf([] { RecordFile().create("Status.Dat", 10); }), kAccessDenied);
+  EXPECT_EQ(errorOf([] { deleteFile("STATUS.DAT"); }), kAccessDenied);
+  EXPECT_EQ(readBytes(dir_.path() / "STATUS.DAT"), std::string(10, 's'));
+
+  ASSERT_EQ(records.open("status.dat", 10, 0), 0);
+  uint8_t record[10];
+  records.readRecord(record);
+  EXPECT_EQ(errorOf([&] {
+              records.seek(0);
+              records.write(record);
+            }),
+            kAccessDenied);
+  EXPECT_EQ(records.open("status.dat", 10, 3), kInvalidAccessCode);
+}
+
+TEST_F(FilesTest, EveryCutOfARecordFileReadsAsWholeRecordsThenTheRest) {
+  constexpr size_t kSize = 147;
+  std::string whole;
+  for (int record = 0; record < 3; ++record)
+    whole += std::string(kSize, static_cast<char>('a' + record));
+  for (size_t cut = 0; cut <= whole.size(); ++cut) {
+    writeBytes(dir_.path() / "AREA.DIR", whole.substr(0, cut));
+    RecordFile records;
+    ASSERT_EQ(records.open("area.dir", kSize, kOpenReadWrite), 0);
+    EXPECT_EQ(records.recordCount(), cut / kSize);
+    EXPECT_EQ(records.byteSize(), cut);
+    std::vector<uint8_t> buffer(kSize, '?');
+    size_t read = 0;
+    size_t records_read = 0;
+    while (!records.atEnd()) {
+      size_t got = records.readNext(buffer.data());
+      ASSERT_GT(got, 0u) << "cut " << cut;
+      for (size_t i = 0; i < got; ++i)
+        ASSERT_EQ(buffer[i], whole[read + i]) << "cut " << cut << " byte " << read + i;
+      if (got < kSize) {
+        // The rest of the buffer still holds the record before.
+        EXPECT_EQ(buffer[got], cut < kSize ? '?' : whole[read - kSize + got]);
+      }
+      read += got;
+      ++records_read;
+    }
+    EXPECT_EQ(read, cut);
+    EXPECT_EQ(records_read, (cut + kSize - 1) / kSize);
+    EXPECT_EQ(records.readNext(buffer.data()), 0u);
+    // A reader that needs whole records reports the short one, or none at all, as error 100.
+    records.seek(cut / kSize);
+    EXPECT_EQ(errorOf([&] { records.readRecord(buffer.data()); }), kReadPastEnd) << cut;
+  }
+}
+
+TEST_F(FilesTest, ARecordWrittenInPlaceChangesThatRecordAlone) {
+  constexpr size_t kSize = 147;
+  std::string whole;
+  for (int record = 0; record < 1000; ++record)
+    whole += std::string(kSize, static_cast<char>(record % 250 + 1));
+  writeBytes(dir_.path() / "FILES.DIR", whole);
+
+  RecordFile records;
+  ASSERT_EQ(records.open("Files.Dir", kSize, kOpenReadWriteDenyNone), 0);
+  std::vector<uint8_t> buffer(kSize);
+  records.readRecord(buffer.data());
+  records.readRecord(buffer.data());
+  EXPECT_EQ(records.position(), 2u);
+  std::vector<uint8_t> changed(kSize, 'W');
+  records.seek(1);
+  records.write(changed.data());
+  EXPECT_EQ(records.position(), 2u);
+  records.seek(999);
+  records.write(changed.data());
+  // Appending through the same object is a write past the last record.
+  records.write(changed.data());
+  EXPECT_EQ(records.recordCount(), 1001u);
+
+  // Reads through the same object see the writes, buffered or not.
+  records.seek(0);
+  for (uint64_t index = 0; index < 1001; ++index) {
+    records.readRecord(buffer.data());
+    char expected = (index == 1 || index >= 999) ? 'W' : static_cast<char>(index % 250 + 1);
+    ASSERT_EQ(buffer, std::vector<uint8_t>(kSize, static_cast<uint8_t>(expected))) << index;
+  }
+  EXPECT_TRUE(records.atEnd());
+  records.close();
+
+  std::string expected = whole;
+  expected.replace(1 * kSize, kSize, std::string(kSize, 'W'));
+  expected.replace(999 * kSize, kSize, std::string(kSize, 'W'));
+  expected += std::string(kSize, 'W');
+  EXPECT_EQ(readBytes(dir_.path() / "FILES.DIR"), expected);
+}
+
+TEST_F(FilesTest, AtEndNoticesRecordsAnotherWriterAppended) {
+  writeBytes(dir_.path() / "FILES.DIR", std::string(20, 'a'));
+  RecordFile reader;
+  ASSERT_EQ(reader.open("FILES.DIR", 10, 0), 0);
+  uint8_t record[10];
+  reader.readRecord(record);
+  reader.readRecord(record);
+  EXPECT_TRUE(reader.atEnd());
+
+  std::ofstream(dir_.path() / "FILES.DIR", std::ios::binary | std::ios::app)
+      << std::string(10, 'n');
+  EXPECT_FALSE(reader.atEnd());
+  EXPECT_EQ(reader.recordCount(), 3u);
+  reader.readRecord(record);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(record), 10), std::string(10, 'n'));
+  EXPECT_TRUE(reader.atEnd());
+}
+
+TEST_F(FilesTest, BytesAreReadInBlocksOfTheCallersSize) {
+  std::string archive;
+  for (int i = 0; i < 25000; ++i) archive += static_cast<char>(i * 7);
+  writeBytes(dir_.path() / "FILES.ZIP", archive);
+  RecordFile source;
+  ASSERT_EQ(source.open("files.zip", 1, kOpenReadWrite), 0);
+  RecordFile target;
+  target.create("Copy.ZIP", 1);
+  std::vector<uint8_t> block(10000);
+  std::vector<size_t> sizes;
+  size_t got;
+  do {
+    got = source.readBytes(block.data(), block.size());
+    sizes.push_back(got);
+    target.writeBytes(block.data(), got);
+  } while (got > 0);
+  EXPECT_EQ(sizes, (std::vector<size_t>{10000, 10000, 5000, 0}));
+  target.close();
+  EXPECT_EQ(readBytes(dir_.path() / "Copy.ZIP"), archive);
+
+  // Blocks larger than the read buffer arrive whole.
+  std::vector<uint8_t> large(200000);
+  source.seek(0);
+  EXPECT_EQ(source.readBytes(large.data(), large.size()), 25000u);
+}
+
+TEST(PackedStamp, HoldsTheDateHighAndTheTimeInTwoSecondStepsLow) {
+  EXPECT_EQ(packDosStamp(1993, 12, 22, 10, 30, 45),
+            (13u << 25) | (12u << 21) | (22u << 16) | (10u << 11) | (30u << 5) | 22u);
+  EXPECT_EQ(packDosStamp(1980, 1, 1, 0, 0, 0), 0x00210000u);
+  EXPECT_EQ(packDosStamp(1970, 6, 1, 12, 0, 0), 0x00210000u);
+  EXPECT_EQ(packDosStamp(2107, 12, 31, 23, 59, 59), packDosStamp(2200, 1, 1, 0, 0, 0));
+}
+
+TEST_F(FilesTest, StampsAreTheLocalModificationTime) {
+  writeBytes(dir_.path() / "FILES.BBS", "x");
+  writeBytes(dir_.path() / "files.qdx", "0\r\n");
+  const uint32_t stamp = packDosStamp(2026, 12, 22, 10, 30, 44);
+  setFileStamp("Files.BBS", stamp);
+  EXPECT_EQ(fileStamp("FILES.BBS"), stamp);
+
+  RecordFile work;
+  ASSERT_EQ(work.open("FILES.QDX", 1, 0), 0);
+  work.setStamp(packDosStamp(1999, 2, 28, 23, 59, 58));
+  EXPECT_EQ(work.stamp(), packDosStamp(1999, 2, 28, 23, 59, 58));
+  work.close();
+  EXPECT_EQ(fileStamp("files.qdx"), packDosStamp(1999, 2, 28, 23, 59, 58));
+
+  // A time written by the host with an odd second shows in the two-second step below it.
+  std::tm local{};
+  local.tm_year = 2024 - 1900;
+  local.tm_mon = 6;
+  local.tm_mday = 14;
+  local.tm_hour = 8;
+  local.tm_min = 5;
+  local.tm_sec = 31;
+  local.tm_isdst = -1;
+  std::time_t moment = std::mktime(&local);
+  fs::last_write_time(
+      dir_.path() / "FILES.BBS",
+      std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(moment)));
+  EXPECT_EQ(fileStamp("FILES.BBS"), packDosStamp(2024, 7, 14, 8, 5, 30));
+}
+
+TEST_F(FilesTest, DeletingRemovesTheEntryOfTheSameNameInAnyCase) {
+  writeBytes(dir_.path() / "FILES.ZIP", "z");
+  deleteFile("files.zip");
+  EXPECT_FALSE(fs::exists(dir_.path() / "FILES.ZIP"));
+  EXPECT_EQ(errorOf([] { deleteFile("files.zip"); }), kFileNotFound);
+}
+
+}  // namespace
+}  // namespace qx

@@ -1,0 +1,484 @@
+// The status panel on the screen model: the image cell by cell, every value in its place and
+// colour, the two bars and their thresholds, the completion states and the alarms.
+#include "run/status_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "run/run_state.h"
+
+namespace qx {
+namespace {
+
+constexpr uint8_t kAttrTaskBar = 0x1A;
+constexpr uint8_t kAttrTotalBar = 0x12;
+constexpr uint8_t kAttrAlarm = 0x9C;
+
+/// The panel as the operator sees it, box-drawing glyphs for the code page 437 bytes. The tildes
+/// of row 2 stand for the copyright notice.
+const char8_t* const kPicture[] = {
+    u8"        ╓────────────────────────────────────────────────────────────╖",
+    u8"        ║   QUENDRIX Ver. 2.50  ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~   ║",
+    u8"        ╟────────────────────────────────────────────────────────────╢",
+    u8"        ║    Board Name            =                                 ║",
+    u8"        ║    Date Stamp            =                                 ║",
+    u8"        ║    Maximum DSL           =                                 ║",
+    u8"        ║    AR Flags              =                                 ║",
+    u8"        ║    Header File           =        Footer File   =          ║",
+    u8"        ║    Passworded Areas      =        OFFLINE Files =          ║",
+    u8"        ║    NonValidated Files    =        Update .DIR   =          ║",
+    u8"        ║    Share Loaded          =        Multiuser     =          ║",
+    u8"        ║    Confirm File Sizes    =        Use FILES.BBS =          ║",
+    u8"        ║    Date Or File Sizes    =                                 ║",
+    u8"        ║    'New Files' List      =                                 ║",
+    u8"        ║    Processing            =                                 ║",
+    u8"        ║    % Of Task Complete    =                                 ║",
+    u8"        ║    % Of Total Complete   =                                 ║",
+    u8"        ║    Total Files           =                                 ║",
+    u8"        ║    Complete List Name    =                                 ║",
+    u8"        ║    'New Files' Name      =                                 ║",
+    u8"        ║    OKFILE.LST Format     =                                 ║",
+    u8"        ║    Compression Method    =                                 ║",
+    u8"        ╙────────────────────────────────────────────────────────────╜",
+};
+
+/// Code page 437 bytes of a picture row, padded with blanks to 80 columns.
+std::string screenRow(std::u8string_view row) {
+  static const std::map<std::u8string_view, char> boxGlyphs = {
+      {u8"╓", '\xD6'}, {u8"─", '\xC4'}, {u8"╖", '\xB7'}, {u8"╟", '\xC7'},
+      {u8"╢", '\xB6'}, {u8"╙", '\xD3'}, {u8"╜", '\xBD'}, {u8"║", '\xBA'}};
+  std::string bytes;
+  for (size_t i = 0; i < row.size();) {
+    if (row[i] < 0x80) {
+      bytes += static_cast<char>(row[i++]);
+      continue;
+    }
+    std::u8string_view glyph = row.substr(i, 3);  // every box glyph is three bytes long
+    bytes += boxGlyphs.at(glyph);
+    i += 3;
+  }
+  bytes.resize(kScreenColumns, ' ');
+  return bytes;
+}
+
+/// The screen the panel image must give: characters from the picture, the notice in row 2, and
+/// the three attributes by region.
+struct ExpectedScreen {
+  ExpectedScreen() {
+    for (int row = 1; row <= kScreenRows; ++row) {
+      std::string text = row <= 23 ? screenRow(kPicture[row - 1]) : std::string(80, ' ');
+      if (row == 2) {
+        std::string notice(kCopyrightNotice);
+        notice.resize(34, ' ');
+        text.replace(32, 34, notice);
+      }
+      for (int column = 1; column <= kScreenColumns; ++column) {
+        uint8_t attribute = kAttrBox;
+        if (row > 23 || column < 9 || column > 70) attribute = kAttrOutside;
+        if (row == 2 && column >= 13 && column <= 69) attribute = kAttrValue;
+        set(column, row, static_cast<uint8_t>(text[column - 1]), attribute);
+      }
+    }
+  }
+  void set(int column, int row, uint8_t character, uint8_t attribute) {
+    size_t offset = (static_cast<size_t>(row - 1) * 80 + (column - 1)) * 2;
+    cells[offset] = character;
+    cells[offset + 1] = attribute;
+  }
+  /// A value written over the image, wrapping after column 80 as the screen does.
+  void write(int column, int row, std::string_view text, uint8_t attribute) {
+    for (char c : text) {
+      set(column, row, static_cast<uint8_t>(c), attribute);
+      if (++column > 80) {
+        column = 1;
+        ++row;
+      }
+    }
+  }
+  uint8_t charAt(int column, int row) const {
+    return cells[(static_cast<size_t>(row - 1) * 80 + (column - 1)) * 2];
+  }
+  std::array<uint8_t, kScreenBytes> cells;
+};
+
+/// Reports the first cells where the screen differs from what is expected.
+void expectScreen(const ExpectedScreen& expected, const Screen& screen) {
+  int differences = 0;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      size_t offset = (static_cast<size_t>(row - 1) * 80 + (column - 1)) * 2;
+      uint8_t character = screen.charAt(column, row);
+      uint8_t attribute = screen.attributeAt(column, row);
+      if (character == expected.cells[offset] && attribute == expected.cells[offset + 1]) continue;
+      ADD_FAILURE() << "cell (" << column << ", " << row << "): 0x" << std::hex << int(character)
+                    << "/0x" << int(attribute) << ", expected 0x" << int(expected.cells[offset])
+                    << "/0x" << int(expected.cells[offset + 1]);
+      if (++differences == 10) return;
+    }
+  }
+}
+
+/// Texts of cells from (column, row) with the attribute of each.
+void expectText(const Screen& screen, int column, int row, std::string_view text,
+                uint8_t attribute) {
+  EXPECT_EQ(text, screen.textAt(column, row, static_cast<int>(text.size())))
+      << "at (" << column << ", " << row << ")";
+  for (size_t i = 0; i < text.size(); ++i) {
+    EXPECT_EQ(attribute, screen.attributeAt(column + static_cast<int>(i), row))
+        << "at (" << column + i << ", " << row << ")";
+  }
+}
+
+const std::string kBarFrame = "   \xDE" + std::string(25, ' ') + "\xDD";
+
+/// A run of blocks and blanks in the 25 cells of a bar (columns 42 to 66).
+std::string barCells(int filled) {
+  return std::string(static_cast<size_t>(filled), '\xDB') + std::string(25 - filled, ' ');
+}
+
+/// Draws the console's screen at every frame asked for at once (before a pause, on a flush), and
+/// keeps what it drew, so that a test sees what the operator saw during a pause.
+class RecordingRenderer : public TerminalRenderer {
+ public:
+  struct Frame {
+    std::array<uint8_t, kScreenBytes> cells;
+    bool cursorVisible;
+  };
+  void draw(const Screen& screen, bool cursorVisible, bool now) override {
+    if (now) frames.push_back({screen.cells(), cursorVisible});
+  }
+  void restore(const Screen&) override {}
+  void bell() override { ++bells; }
+  bool sharesStandardError() const override { return true; }
+
+  std::vector<Frame> frames;
+  int bells = 0;
+};
+
+class StatusPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    console.setPausesRecordedOnly(true);
+    DateTime moment;
+    moment.year = 1993;
+    moment.month = 1;
+    moment.day = 4;
+    moment.dayOfWeek = 1;
+    moment.hour = 10;
+    moment.minute = 7;
+    setClockForTesting(&moment);
+
+    RunOptions& o = run.options;
+    o.maxDsl = 40;
+    o.arFlags = "AB ";
+    o.headerOpen = true;
+    o.listPassworded = 'Y';
+    o.updateDir = 'Y';
+    o.detailColumns = 'B';
+    o.requestFormat = 'C';
+    o.makeNewList = 'Y';
+    o.newDays = 14;
+    o.listName = "FILES";
+    o.newListName = "NEWFILES";
+    o.compression = "ZIP";
+    run.system.boardName = "The Night Owl BBS";
+    run.system.multiuser = 1;
+  }
+  void TearDown() override { setClockForTesting(nullptr); }
+
+  Screen& screen() { return console.screen(); }
+
+  Console console;
+  RunState run{console};
+};
+
+TEST(PanelImage, EveryCellMatchesTheLayout) {
+  EXPECT_LE(kCopyrightNotice.size(), 34u);
+  EXPECT_NE(std::string_view::npos, kCopyrightNotice.find("QUENDRIX"));
+  Screen screen;
+  screen.showImage(panelImage().data());
+  expectScreen(ExpectedScreen(), screen);
+}
+
+TEST_F(StatusPanelTest, PaintWritesEveryValueInItsPlace) {
+  paintStatusPanel(run);
+
+  ExpectedScreen expected;
+  auto value = [&](int column, int row, std::string_view text) {
+    expected.write(column, row, text, kAttrValue);
+  };
+  value(38, 4, "The Night Owl BBS");
+  value(38, 5, "Monday January 4, 1993");
+  value(38, 6, "40");
+  value(38, 7, "AB ");
+  value(38, 8, "Yes");
+  value(61, 8, "No");
+  value(38, 9, "Yes");
+  value(61, 9, "No");
+  value(38, 10, "No");
+  value(61, 10, "Yes");
+  value(38, 11, "Yes");  // file sharing is always deny-none on the host
+  value(61, 11, "Yes");
+  value(38, 12, "Yes");  // sizes are confirmed because the .DIR files are updated
+  value(61, 12, "No");
+  value(38, 13, "Both");
+  value(38, 14, "Yes - Files 14 Days Old Or Less");
+  expected.write(38, 16, kBarFrame, kAttrTaskBar);
+  expected.write(38, 17, kBarFrame, kAttrTotalBar);
+  value(38, 19, "FILES.lst");
+  value(38, 20, "NEWFILES.lst");
+  value(38, 21, "Complete - All Files Listed");
+  value(38, 22, "ZIP");
+  expectScreen(expected, screen());
+
+  EXPECT_EQ(10, run.runHour);
+  EXPECT_EQ(7, run.runMinute);
+  EXPECT_EQ(kAttrValue, screen().attribute());
+}
+
+TEST_F(StatusPanelTest, ValuesThatDependOnTheOptions) {
+  struct Case {
+    std::function<void(RunState&)> change;
+    int column;
+    int row;
+    std::string text;
+  };
+  const Case cases[] = {
+      {[](RunState& r) { r.options.detailColumns = 'D'; }, 38, 13, "Date"},
+      {[](RunState& r) { r.options.detailColumns = 'S'; }, 38, 13, "File Size"},
+      {[](RunState& r) { r.options.detailColumns = 'N'; }, 38, 13, "Neither"},
+      {[](RunState& r) { r.options.detailColumns = 'X'; }, 38, 13, "Neither"},
+      {[](RunState& r) { r.options.requestFormat = 'F'; }, 38, 21, "FrontDoor"},
+      {[](RunState& r) { r.options.requestFormat = 'B'; }, 38, 21, "Binkley"},
+      {[](RunState& r) { r.options.requestFormat = ' '; }, 38, 21, "None Chosen"},
+      {[](RunState& r) { r.options.makeNewList = 'N'; }, 38, 14, "No"},
+      {[](RunState& r) { r.options.makeNewList = 'N'; }, 38, 20, "None Chosen"},
+      {[](RunState& r) { r.options.newDays = 0; }, 38, 14, "Yes - Files 0 Days Old Or Less"},
+      {[](RunState& r) { r.options.maxDsl = 255; }, 38, 6, "255"},
+      {[](RunState& r) { r.options.maxDsl = 0; }, 38, 6, "0"},
+      {[](RunState& r) { r.options.headerOpen = false; }, 38, 8, "No"},
+      {[](RunState& r) { r.options.footerOpen = true; }, 61, 8, "Yes"},
+      {[](RunState& r) { r.options.listOffline = 'Y'; }, 61, 9, "Yes"},
+      {[](RunState& r) { r.options.listNonValidated = 'Y'; }, 38, 10, "Yes"},
+      {[](RunState& r) { r.system.multiuser = 0; }, 61, 11, "No"},
+      {[](RunState& r) { r.system.multiuser = 0x80; }, 61, 11, "Yes"},
+      {[](RunState& r) { r.options.updateDir = 'N'; }, 38, 12, "No"},
+      {[](RunState& r) {
+         r.options.updateDir = 'N';
+         r.options.confirmSizes = 'Y';
+       },
+       38, 12, "Yes"},
+      {[](RunState& r) { r.options.useFilesBbs = 'Y'; }, 61, 12, "Yes"},
+      // Only 'Y' and 'N' are ever stored; anything else leaves the place blank.
+      {[](RunState& r) { r.options.useFilesBbs = '?'; }, 61, 12, ""},
+  };
+  const Screen image = [] {
+    Screen s;
+    s.showImage(panelImage().data());
+    return s;
+  }();
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("case " + std::to_string(index++) + ": " + c.text);
+    Console caseConsole;
+    RunState caseRun(caseConsole);
+    caseRun.options = run.options;
+    caseRun.system = run.system;
+    c.change(caseRun);
+    paintStatusPanel(caseRun);
+    const Screen& shown = caseConsole.screen();
+    expectText(shown, c.column, c.row, c.text, kAttrValue);
+    // Nothing more is written after the value.
+    int after = c.column + static_cast<int>(c.text.size());
+    EXPECT_EQ(image.charAt(after, c.row), shown.charAt(after, c.row));
+    EXPECT_EQ(image.attributeAt(after, c.row), shown.attributeAt(after, c.row));
+  }
+}
+
+TEST_F(StatusPanelTest, LongValuesRunOverTheBox) {
+  run.system.boardName = "The Longest Named Board On The Whole Net!";  // 41 characters
+  run.options.compression = "ARJ";
+  paintStatusPanel(run);
+  expectText(screen(), 38, 4, run.system.boardName, kAttrValue);
+  EXPECT_NE('\xBA', static_cast<char>(screen().charAt(70, 4)));
+  expectText(screen(), 79, 4, "  ", kAttrOutside);
+
+  // Past column 80 a value goes on at the start of the next row.
+  std::string name(50, 'N');
+  run.system.boardName = name;
+  paintStatusPanel(run);
+  expectText(screen(), 38, 4, name.substr(0, 43), kAttrValue);
+  expectText(screen(), 1, 5, name.substr(43), kAttrValue);
+  expectText(screen(), 8, 5, " ", kAttrOutside);
+}
+
+TEST_F(StatusPanelTest, PaintingHidesTheCursor) {
+  auto renderer = std::make_unique<RecordingRenderer>();
+  RecordingRenderer& recorded = *renderer;
+  Console shown(std::move(renderer));
+  RunState shownRun(shown);
+  shownRun.options = run.options;
+  paintStatusPanel(shownRun);
+  shown.flush();
+  ASSERT_FALSE(recorded.frames.empty());
+  EXPECT_FALSE(recorded.frames.back().cursorVisible);
+}
+
+TEST_F(StatusPanelTest, BarsFillACellForEachThresholdExceeded) {
+  struct Case {
+    double percent;
+    const char* shown;
+    int cells;
+  };
+  const Case cases[] = {
+      {0, "  0", 0},   {4, "  4", 0},     {4.001, "  4", 1}, {21, " 21", 5},    {22.5, " 23", 6},
+      {63, " 63", 16}, {64.5, " 65", 17}, {89.4, " 89", 23}, {96.5, " 97", 25}, {100, "100", 25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.percent);
+    paintStatusPanel(run);
+    showTaskProgress(console, c.percent);
+    expectText(screen(), 38, 16, c.shown, kAttrValue);
+    expectText(screen(), 41, 16, "\xDE", kAttrTaskBar);
+    EXPECT_EQ(barCells(c.cells), screen().textAt(42, 16, 25));
+    for (int column = 42; column < 42 + c.cells; ++column)
+      EXPECT_EQ(kAttrTaskBar, screen().attributeAt(column, 16));
+    expectText(screen(), 67, 16, "\xDD", kAttrTaskBar);
+    EXPECT_EQ(kAttrValue, screen().attribute());
+  }
+}
+
+TEST_F(StatusPanelTest, EachThresholdIsTheEdgeOfItsCell) {
+  const double edges[25] = {4,  8,  12, 16, 20, 22, 26, 30, 34, 38, 42, 46, 50,
+                            54, 58, 62, 64, 68, 72, 76, 80, 84, 88, 92, 96};
+  paintStatusPanel(run);
+  for (int cell = 0; cell < 25; ++cell) {
+    SCOPED_TRACE(edges[cell]);
+    showTaskProgress(console, edges[cell] - 0.01);
+    showTaskProgress(console, edges[cell]);
+    EXPECT_EQ(barCells(cell), screen().textAt(42, 16, 25));
+    showTaskProgress(console, edges[cell] + 0.01);
+    EXPECT_EQ(barCells(cell + 1), screen().textAt(42, 16, 25));
+  }
+}
+
+TEST_F(StatusPanelTest, TotalBarUsesTheFirst23Thresholds) {
+  paintStatusPanel(run);
+  showTotalProgress(console, 90);
+  expectText(screen(), 38, 17, " 90", kAttrValue);
+  expectText(screen(), 42, 17, std::string(23, '\xDB'), kAttrTotalBar);
+  expectText(screen(), 65, 17, "  ", kAttrTotalBar);
+  EXPECT_EQ(kAttrValue, screen().attribute());
+
+  showTotalProgress(console, 100);
+  expectText(screen(), 38, 17, "100", kAttrValue);
+  EXPECT_EQ(barCells(23), screen().textAt(42, 17, 25));
+  // The task bar is untouched.
+  EXPECT_EQ(kBarFrame, screen().textAt(38, 16, 30));
+}
+
+TEST_F(StatusPanelTest, ALowerUpdateLeavesEarlierCellsStanding) {
+  paintStatusPanel(run);
+  showTaskProgress(console, 50);
+  showTaskProgress(console, 10);
+  EXPECT_EQ(" 10", screen().textAt(38, 16, 3));
+  EXPECT_EQ(barCells(12), screen().textAt(42, 16, 25));
+}
+
+TEST_F(StatusPanelTest, FinishedTaskShowsAFullBarThenTheEmptyFrame) {
+  auto renderer = std::make_unique<RecordingRenderer>();
+  RecordingRenderer& recorded = *renderer;
+  Console shown(std::move(renderer));
+  shown.setPausesRecordedOnly(true);
+  RunState shownRun(shown);
+  shownRun.options = run.options;
+  paintStatusPanel(shownRun);
+  showTaskProgress(shown, 50);
+  recorded.frames.clear();
+
+  finishTaskBar(shown);
+  EXPECT_EQ(200, shown.pausedMilliseconds());
+  ASSERT_FALSE(recorded.frames.empty());
+  Screen duringPause;
+  duringPause.showImage(recorded.frames.front().cells.data());
+  expectText(duringPause, 38, 16, "100", kAttrValue);
+  expectText(duringPause, 41, 16, "\xDE" + barCells(25) + "\xDD", kAttrTaskBar);
+
+  EXPECT_EQ(kBarFrame, shown.screen().textAt(38, 16, 30));
+  EXPECT_EQ(kAttrTaskBar, shown.screen().attributeAt(67, 16));
+  EXPECT_EQ(kAttrValue, shown.screen().attribute());
+}
+
+TEST_F(StatusPanelTest, TotalBarCompletionStates) {
+  paintStatusPanel(run);
+  showTotalProgress(console, 90);
+  showTotalArchived(console);
+  expectText(screen(), 38, 17, " 95", kAttrValue);
+  expectText(screen(), 41, 17, "\xDE" + std::string(24, '\xDB'), kAttrTotalBar);
+  EXPECT_EQ(' ', screen().charAt(66, 17));
+  // Left green: the next writer sets white itself.
+  EXPECT_EQ(kAttrTotalBar, screen().attribute());
+
+  console.setForeground(kWhite);
+  showTotalFinished(console);
+  expectText(screen(), 38, 17, "100", kAttrValue);
+  expectText(screen(), 41, 17, "\xDE" + std::string(25, '\xDB') + "\xDD", kAttrTotalBar);
+  EXPECT_EQ(kAttrValue, screen().attribute());
+}
+
+TEST_F(StatusPanelTest, StepTitleAndTotalFilesRows) {
+  paintStatusPanel(run);
+  showProcessingTitle(console, "Utilities For The Sysop Sorted");
+  console.setForeground(kAlarmColour);
+  showProcessingTitle(console, "Games");
+  expectText(screen(), 38, 15, "Games" + std::string(25, ' '), kAttrValue);
+  EXPECT_EQ('\xBA', static_cast<char>(screen().charAt(70, 15)));
+
+  showStep(console, "Packing The Lists With PKZIP    ");
+  expectText(screen(), 38, 15, "Packing The Lists With PKZIP    ", kAttrValue);
+  EXPECT_EQ(1, screen().cursorColumn());
+  EXPECT_EQ(16, screen().cursorRow());
+
+  showTotalFiles(console, "1,234");
+  expectText(screen(), 38, 18, "1,234", kAttrValue);
+}
+
+TEST_F(StatusPanelTest, AlarmBlinksRedRingsAndPauses) {
+  auto renderer = std::make_unique<RecordingRenderer>();
+  RecordingRenderer& recorded = *renderer;
+  Console shown(std::move(renderer));
+  shown.setPausesRecordedOnly(true);
+  RunState shownRun(shown);
+  shownRun.options = run.options;
+  paintStatusPanel(shownRun);
+  recorded.frames.clear();
+
+  showAlarm(shown, 38, 15, "MISSING DIR FILE !!!", 3000);
+  EXPECT_EQ(1, recorded.bells);
+  EXPECT_EQ(3000, shown.pausedMilliseconds());
+  ASSERT_FALSE(recorded.frames.empty());
+  Screen duringPause;
+  duringPause.showImage(recorded.frames.front().cells.data());
+  expectText(duringPause, 38, 15, "MISSING DIR FILE !!!", kAttrAlarm);
+  EXPECT_EQ(kAttrValue, shown.screen().attribute());
+}
+
+TEST_F(StatusPanelTest, AlarmWithoutATerminalIsAPlainLineOnStandardError) {
+  paintStatusPanel(run);
+  ::testing::internal::CaptureStderr();
+  showAlarm(console, 39, 18, "Corrupt .DIR File!", 3000);
+  std::string errorOutput = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ("Corrupt .DIR File!\n", errorOutput);
+  expectText(screen(), 39, 18, "Corrupt .DIR File!", kAttrAlarm);
+  EXPECT_EQ(kAttrValue, screen().attribute());
+}
+
+}  // namespace
+}  // namespace qx
