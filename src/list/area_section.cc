@@ -41,11 +41,6 @@ int32_t entrySizeOf(int64_t bytes) {
   return static_cast<int32_t>(std::min<int64_t>(bytes, std::numeric_limits<int32_t>::max()));
 }
 
-/// Adds in the 32 bits of the run totals, wrapping as they always have, without overflow.
-int32_t wrappingAdd(int32_t total, int64_t value) {
-  return static_cast<int32_t>(static_cast<uint32_t>(total) + static_cast<uint32_t>(value));
-}
-
 /// The length of the listed file on disk, or -1 when it cannot be opened: a file that is gone,
 /// read-only, locked, or whose stored name would reach outside the area's directory.
 int64_t measureFile(RecordFile& file, std::string& path, std::string_view areaDir,
@@ -75,7 +70,7 @@ void listArea(RunState& run, std::string_view dirPath) {
   // Counters wider than the board's own 16 bits: an area may hold more than 65,535 entries,
   // and a wrapped record index would rewrite the wrong record.
   uint64_t listedCounter = 0;
-  uint16_t recordIndex = 0;
+  uint64_t recordIndex = 0;
   int64_t areaTotal = 0;
   ListedEntry listed;
   RecordFile measured;
@@ -126,7 +121,7 @@ void listArea(RunState& run, std::string_view dirPath) {
 
       // A record cut short is not written back: that would fill it up with the previous
       // record's bytes and hide the damage the alarm has just reported.
-      if (isYes(options.updateDir)) {
+      if (isYes(options.updateDir) && whole) {
         // Files of 8 MiB and more keep the low 16 bits of their block count.
         entry.sizeBlocks = static_cast<uint16_t>(size / kBlockBytes);
         encodeDirEntry(entry, record);
@@ -142,16 +137,16 @@ void listArea(RunState& run, std::string_view dirPath) {
   }
 
   uint64_t entriesListed = listedCounter > 0 ? listedCounter - 1 : 0;
-  totals.filesListed = wrappingAdd(totals.filesListed, static_cast<int64_t>(entriesListed));
+  totals.filesListed += static_cast<int64_t>(entriesListed);
   totals.filesText = groupThousands(totals.filesListed);
   showTotalFiles(console, totals.filesText);
 
   run.completeList.writeLine("");
-  totals.grandTotal = wrappingAdd(totals.grandTotal, areaTotal);
+  totals.grandTotal += areaTotal;
   int64_t areaBytes = isYes(options.confirmSizes) ? areaTotal : areaTotal * kBlockBytes;
-  totals.areaTotal = wrappingAdd(0, areaBytes);
+  totals.areaTotal = areaBytes;
 
-  std::string countLine = "**** File Count " + groupThousands(static_cast<int64_t>(entriesListed)) +
+  std::string countLine = "**** File Count " + groupThousands(entriesListed) +
                           " For A Total of " + groupThousands(areaBytes) + " Bytes ****";
   run.completeList.write(centringBlanks(countLine.size()));
   run.completeList.writeLine(countLine);

@@ -24,7 +24,8 @@ struct ListedEntry {
 };
 
 /// Cuts `description` before the last space at or before position limit + 1 and returns the rest
-/// from that space on. Without such a space the cut is hard, at the limit.
+/// from that space on. Without such a space the cut is hard, at the limit, and the rest gets a
+/// leading blank in place of the space, so that it lines up under the description all the same.
 std::string cutDescription(std::string& description, size_t limit);
 
 /// The complete list's text after the name: mark, middle columns, description, continuation.

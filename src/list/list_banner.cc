@@ -57,9 +57,8 @@ void writeTrailer(RunState& run) {
   list.writeLine("");
   list.writeLine(separator);
   list.writeLine("");
-  // Until sizes are confirmed the total counts 128-byte blocks. The total is taken as unsigned
-  // 32 bits and widened before the product, so a board past 2 GiB is not shown as a wrapped sum.
-  int64_t bytes = static_cast<uint32_t>(run.totals.grandTotal);
+  // Until sizes are confirmed the total counts 128-byte blocks.
+  int64_t bytes = run.totals.grandTotal;
   if (!isYes(run.options.confirmSizes)) bytes *= 128;
   list.writeLine("Total Files = " + run.totals.filesText + " For A Total Of " +
                  groupThousands(bytes) + " Bytes");

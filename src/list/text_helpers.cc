@@ -20,11 +20,8 @@ constexpr std::array<std::string_view, 12> kMonthNames = {
 
 }  // namespace
 
-std::string groupThousands(int64_t value) {
-  // The totals are kept in signed 32 bits; one that has run past the top has wrapped, and its
-  // unsigned reading is the count the operator expects.
-  uint64_t magnitude = value < 0 ? static_cast<uint32_t>(value) : static_cast<uint64_t>(value);
-  std::string digits = std::to_string(magnitude);
+std::string groupThousands(uint64_t value) {
+  std::string digits = std::to_string(value);
   std::string text;
   text.reserve(digits.size() + digits.size() / 3);
   for (size_t i = 0; i < digits.size(); ++i) {

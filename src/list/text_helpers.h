@@ -9,8 +9,7 @@
 namespace qx {
 
 /// Decimal digits with a comma between groups of three from the right: 1234567 gives 1,234,567.
-/// A negative value (a total beyond the 32-bit range) is shown as its unsigned 32-bit value.
-std::string groupThousands(int64_t value);
+std::string groupThousands(uint64_t value);
 
 /// 0 to 99 in two places with a leading zero: 9 gives 09.
 std::string twoDigits(int value);

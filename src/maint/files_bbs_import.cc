@@ -120,6 +120,8 @@ void rewriteHeaderCount(RecordFile& dir) {
   writeRecord(dir, 0, header);
 }
 
+/// A validated entry uploaded today. The fields for the host (hostWord, hostByte, tailByte) are 0,
+/// and a count of 65,536 blocks or more keeps its low 16 bits, as in every record the board writes.
 DirEntry newEntry(const RunState& run, const std::string& name, std::string_view description,
                   uint64_t blocks) {
   DirEntry entry;
@@ -177,7 +179,8 @@ bool importFilesBbs(RunState& run, std::string_view filePath, std::string_view d
   dir.openOrThrow(dirPath, kDirEntrySize, run.recordOpenMode);
   // New entries go at the end; after a partial record they would be out of step with every
   // record boundary, so a damaged file is left as it is.
-  if (dir.byteSize() % kDirEntrySize != 0) throw IoError(kReadPastEnd, "reading", std::string(dirPath));
+  if (dir.byteSize() % kDirEntrySize != 0)
+    throw IoError(kReadPastEnd, "reading", std::string(dirPath));
   std::unordered_set<std::string> names;
   uint64_t records = 0;
 

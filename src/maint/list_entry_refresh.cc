@@ -21,8 +21,8 @@ constexpr size_t kListNameWidth = 8;
 constexpr size_t kBlockSize = 128;
 
 /// Rewrites every entry (records 1 on) whose name is exactly `entryName` with today's date and the
-/// size of `archivePath`. The archive is opened only when an entry matches, so a missing one ends
-/// the run before that entry is written, and goes unnoticed when nothing names it.
+/// size of `archivePath`. The archive is measured when the first entry matches, so a missing one
+/// ends the run before that entry is written, and goes unnoticed when nothing names it.
 void refreshEntries(RecordFile& dir, const std::string& entryName, const std::string& archivePath,
                     int openMode) {
   std::optional<uint16_t> archiveBlocks;

@@ -57,7 +57,8 @@ int createEmpty(std::string_view dosPath, int& fd) {
     return 0;
   }
   if (errno != EEXIST) return dosErrorOnPath(errno, host.path);
-  fd = ::open(host.path.c_str(), O_RDWR | O_CLOEXEC);
+  // O_CREAT again: the entry may have gone meanwhile, or be a link to a file yet to be made.
+  fd = ::open(host.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return dosErrorOnPath(errno, host.path);
   struct stat info {};
   int error = 0;

@@ -7,11 +7,13 @@
 
 namespace qx {
 
+/// The size totals are kept in 64 bits: a large board holds far more than the 2 GiB that 32 bits
+/// could count, and a wrapped total would be a wrong figure in the trailer.
 struct RunTotals {
-  int32_t filesListed = 0;
+  int64_t filesListed = 0;
   std::string filesText;  ///< filesListed grouped; empty until the first area is listed
-  int32_t areaTotal = 0;  ///< blocks, or bytes once sizes are confirmed
-  int32_t grandTotal = 0;
+  int64_t areaTotal = 0;  ///< bytes of the area listed last
+  int64_t grandTotal = 0;  ///< blocks, or bytes once sizes are confirmed
   uint16_t areasToList = 0;
   uint16_t areasDone = 0;
   double totalPercent = 0;

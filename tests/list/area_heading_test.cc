@@ -21,7 +21,8 @@ TEST(AreaHeading, CentringBlanks) {
   // The title starts in column 40 - length/2; a text too long for that starts in column 1.
   const Case cases[] = {{0, 39}, {1, 39}, {2, 38}, {9, 35}, {39, 20}, {53, 13},
                         {76, 1}, {77, 1}, {78, 0}, {79, 0}, {255, 0}};
-  for (const Case& c : cases) EXPECT_EQ(std::string(c.blanks, ' '), centringBlanks(c.length)) << c.length;
+  for (const Case& c : cases)
+    EXPECT_EQ(std::string(c.blanks, ' '), centringBlanks(c.length)) << c.length;
 }
 
 TEST(AreaHeading, WritesTitleAndUnderline) {
@@ -35,18 +36,17 @@ TEST(AreaHeading, WritesTitleAndUnderline) {
   const std::string title39(39, 'T');
   const std::string long100 = std::string(79, '~') + std::string(21, '#');
   std::string equalsDash;
+  std::string abc;
   for (int i = 0; i < 39; ++i) equalsDash += "=-";
+  for (int i = 0; i < 26; ++i) abc += "abc";
   const Case cases[] = {
-      {title39, "-", "\r\n" + std::string(20, ' ') + title39 + "\r\n" + std::string(79, '-') + "\r\n"},
+      {title39, "-",
+       "\r\n" + std::string(20, ' ') + title39 + "\r\n" + std::string(79, '-') + "\r\n"},
       {"", "-", "\r\n" + std::string(39, ' ') + "\r\n" + std::string(79, '-') + "\r\n"},
       {"Games New", "=-",
        "\r\n" + std::string(35, ' ') + "Games New\r\n" + equalsDash + "=\r\n"},
       {"Misc", long100, "\r\n" + std::string(37, ' ') + "Misc\r\n" + std::string(79, '~') + "\r\n"},
-      {"Misc", "abc", "\r\n" + std::string(37, ' ') + "Misc\r\n" + [] {
-         std::string u;
-         while (u.size() < 79) u += "abc";
-         return u.substr(0, 79);
-       }() + "\r\n"},
+      {"Misc", "abc", "\r\n" + std::string(37, ' ') + "Misc\r\n" + abc + "a\r\n"},
   };
   for (const Case& c : cases) {
     TextWriter list;

@@ -204,7 +204,8 @@ TEST_F(AreaSection, PartialRecordAlarmsOnceAndIsListed) {
   openLists(false);
   run_.options.detailColumns = 'B';
   std::vector<uint8_t> bytes = board::dirFileBytes(
-      {{"first.zip", "The first", 3, "02/03/93", 1}, {"second.zip", "Half of it", 5, "04/05/93", 1}});
+      {{"first.zip", "The first", 3, "02/03/93", 1},
+       {"second.zip", "Half of it", 5, "04/05/93", 1}});
   bytes.resize(kDirEntrySize * 2 + kDirEntrySize / 2);
   writeDir(bytes);
   listArea(run_, kDirPath);

@@ -80,7 +80,7 @@ TEST_F(ListBanner, BannerAtMidnightWithoutBoardName) {
 TEST_F(ListBanner, TrailerTotals) {
   struct Case {
     std::string filesText;
-    int32_t grandTotal;
+    int64_t grandTotal;
     char confirmSizes;
     std::string line;
   };
@@ -89,8 +89,9 @@ TEST_F(ListBanner, TrailerTotals) {
       {"3", 8, 'N', "Total Files = 3 For A Total Of 1,024 Bytes"},
       {"3", 1024, 'Y', "Total Files = 3 For A Total Of 1,024 Bytes"},
       {"1,000", 10'240 + 160 + 8, 'N', "Total Files = 1,000 For A Total Of 1,332,224 Bytes"},
-      // Blocks past 2 GiB in bytes are not wrapped by the conversion.
+      // Totals past 2 GiB are shown whole, in blocks and in bytes.
       {"9", 20'000'000, 'N', "Total Files = 9 For A Total Of 2,560,000,000 Bytes"},
+      {"9", 5'000'000'000LL, 'Y', "Total Files = 9 For A Total Of 5,000,000,000 Bytes"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -112,7 +113,8 @@ TEST_F(ListBanner, FooterIntoBothListsTotalsOnlyInTheComplete) {
   openLists(true);
   run_.totals.filesText = "2";
   run_.totals.grandTotal = 16;
-  writeFooterFile("Thanks for calling\r\n" + std::string(300, 'f') + "\r\n\x1A" "after the end\r\n");
+  writeFooterFile("Thanks for calling\r\n" + std::string(300, 'f') +
+                  "\r\n\x1A" "after the end\r\n");
   writeTrailer(run_);
   EXPECT_EQ(board::crlfLines({"", "", stars, "", "Total Files = 2 For A Total Of 2,048 Bytes", "",
                               stars, "Thanks for calling", std::string(255, 'f')}),

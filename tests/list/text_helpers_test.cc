@@ -12,7 +12,7 @@ namespace {
 
 TEST(GroupThousands, PutsCommasBetweenGroupsOfThree) {
   struct Case {
-    int64_t value;
+    uint64_t value;
     const char* text;
   };
   const Case cases[] = {
@@ -24,9 +24,9 @@ TEST(GroupThousands, PutsCommasBetweenGroupsOfThree) {
       {100000, "100,000"},
       {1234567, "1,234,567"},
       {2147483647, "2,147,483,647"},
-      // A signed 32-bit total that ran past the top reads as its unsigned value.
-      {-2147483648LL, "2,147,483,648"},
-      {-1, "4,294,967,295"},
+      // Totals of a large board run past 32 bits.
+      {2147483648ULL, "2,147,483,648"},
+      {123456789012ULL, "123,456,789,012"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.text, groupThousands(c.value)) << c.value;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,12 +27,18 @@ TEST(ToDirName, GivesTheDirFormOfANameField) {
     std::string dirName;
   };
   const Case cases[] = {
-      {"FOO.ZIP     ", "FOO     .ZIP"},    {"README      ", "README  "},
-      {"foo.zip", "FOO     .ZIP"},         {"MixedCa.Txt", "MIXEDCA .TXT"},
-      {"C:\\UP\\NEW.ARJ", "NEW     .ARJ"}, {"D:FILE.TXT", "FILE    .TXT"},
-      {"            ", "        "},        {"", "        "},
-      {"ABCDEFGHIJ.Z", "ABCDEFGH.Z"},      {"A.B.C", "A       .B.C"},
-      {"X.LONGEXT", "X       .LON"},       {"\x84nderung.zip", "\x84NDERUNG.ZIP"},  // code page 437 letters stay as they are
+      {"FOO.ZIP     ", "FOO     .ZIP"},
+      {"README      ", "README  "},
+      {"foo.zip", "FOO     .ZIP"},
+      {"MixedCa.Txt", "MIXEDCA .TXT"},
+      {"C:\\UP\\NEW.ARJ", "NEW     .ARJ"},
+      {"D:FILE.TXT", "FILE    .TXT"},
+      {"            ", "        "},
+      {"", "        "},
+      {"ABCDEFGHIJ.Z", "ABCDEFGH.Z"},
+      {"A.B.C", "A       .B.C"},
+      {"X.LONGEXT", "X       .LON"},
+      {"\x84nderung.zip", "\x84NDERUNG.ZIP"},  // code page 437 letters stay as they are
   };
   for (const Case& c : cases) EXPECT_EQ(toDirName(c.field), c.dirName) << '"' << c.field << '"';
 }
@@ -178,22 +185,25 @@ TEST_F(FilesBbsImport, LinesAddedLaterAreImportedAndEarlierOnesAreNotLookedAtAga
 }
 
 TEST_F(FilesBbsImport, ANameAlreadyHeldOrGivenTwiceIsPassedOver) {
-  writeDir({{"OLD.ZIP", "Kept as it is", 9}});
+  // The header is never matched, whatever its name field holds.
+  DirEntry header = board::makeHeader(1);
+  header.fileName.assign("HEAD    .ZIP");
+  board::writeFile(host("AREA/AREA.DIR"),
+                   board::dirFileBytes({header, board::makeEntry({"OLD.ZIP", "Kept", 9})}, false));
   std::vector<uint8_t> before = dirBytes();
-  std::vector<uint8_t> oldEntry(before.begin() + kDirEntrySize, before.end());
-  makeFile("OLD.ZIP", 5000);
-  makeFile("NEW.ZIP", 5000);
+  for (const char* name : {"OLD.ZIP", "NEW.ZIP", "HEAD.ZIP"}) makeFile(name, 5000);
   writeFilesBbs({"new.zip       First mention", "old.zip       Lower case, matches OLD.ZIP",
-                 "NEW.ZIP       Second mention"});
+                 "NEW.ZIP       Second mention", "HEAD.ZIP      Named like the header"});
 
   EXPECT_TRUE(import());
 
   std::vector<DirEntry> records = dirRecords();
-  EXPECT_EQ(names(records), (std::vector<std::string>{"OLD     .ZIP", "NEW     .ZIP"}));
+  EXPECT_EQ(names(records),
+            (std::vector<std::string>{"OLD     .ZIP", "NEW     .ZIP", "HEAD    .ZIP"}));
   EXPECT_EQ(records[2].description.text(), "First mention");
   std::vector<uint8_t> after = dirBytes();
-  EXPECT_EQ(std::vector<uint8_t>(after.begin() + kDirEntrySize, after.begin() + 2 * kDirEntrySize),
-            oldEntry);
+  EXPECT_TRUE(
+      std::equal(before.begin() + kDirEntrySize, before.end(), after.begin() + kDirEntrySize));
 }
 
 TEST_F(FilesBbsImport, SizeIsInWholeBlocksAndFilesShorterThanABlockAreLeftOut) {

@@ -101,11 +101,20 @@ class Tmux {
   }
   /// The program's exit status as the shell gives it (128 + N for signal N), once it has ended.
   std::string exitStatus() {
-    if (!waitFor([this] { return !slurp(dir_.path() / "status").empty(); })) return "still running";
-    std::string status = slurp(dir_.path() / "status");
-    return status.substr(0, status.find('\n'));
+    auto status = [this] { return slurp(dir_.path() / "status"); };
+    if (!waitFor([&] { return !status().empty(); })) return "still running";
+    return status().substr(0, status().find('\n'));
   }
-  std::string cursor() { return query("display -p -t run '#{cursor_flag} #{cursor_x} #{cursor_y}'"); }
+  /// Whether the cursor is shown, and its column and row counted from 0.
+  std::string cursor() {
+    return query("display -p -t run '#{cursor_flag} #{cursor_x} #{cursor_y}'");
+  }
+  /// The cursor once it reads `expected`, or as it stands after ten seconds: tmux takes what the
+  /// program wrote in its own time.
+  std::string cursorOnce(const std::string& expected) {
+    waitFor([&] { return cursor() == expected; });
+    return cursor();
+  }
   bool ready() const { return fs::exists(dir_.path() / "ready"); }
   /// Row `row` (from 1) of the pane, as text.
   std::string row(int row) {
@@ -117,7 +126,9 @@ class Tmux {
   }
 
  private:
-  std::string file(const char* name) const { return testing::shellQuote((dir_.path() / name).string()); }
+  std::string file(const char* name) const {
+    return testing::shellQuote((dir_.path() / name).string());
+  }
   testing::TempDir dir_;
   std::string socket_;
 };
@@ -133,6 +144,8 @@ class TerminalTest : public ::testing::Test {
 TEST_F(TerminalTest, ShowsTheScreenAsGlyphsAndLeavesTheCursorShownBelowIt) {
   ASSERT_TRUE(tmux_.start("restore"));
   ASSERT_EQ(tmux_.exitStatus(), "0");
+  // The shell's cursor is shown again, on the row below the last one used (row 16).
+  EXPECT_EQ(tmux_.cursorOnce("1 0 15"), "1 0 15");
   EXPECT_EQ(tmux_.row(1), "        ╔═══╗");
   EXPECT_EQ(tmux_.row(12), "    Cells ☺←[31m• end");
   EXPECT_EQ(tmux_.row(15), std::string(37, ' ') + "MISSING");
@@ -140,24 +153,22 @@ TEST_F(TerminalTest, ShowsTheScreenAsGlyphsAndLeavesTheCursorShownBelowIt) {
   std::string coloured = tmux_.query("capture-pane -p -e -t run");
   EXPECT_NE(coloured.find("\x1b[96m\x1b[44m╔"), std::string::npos) << coloured;
   EXPECT_NE(coloured.find("\x1b[5m"), std::string::npos);
-  // The shell's cursor is shown again, on the row below the last one used (row 16).
-  EXPECT_EQ(tmux_.cursor(), "1 0 15");
 }
 
 TEST_F(TerminalTest, AnExitWithoutARestoreStillRestores) {
   ASSERT_TRUE(tmux_.start("exit"));
   ASSERT_EQ(tmux_.exitStatus(), "3");
-  EXPECT_EQ(tmux_.cursor(), "1 0 15");
+  EXPECT_EQ(tmux_.cursorOnce("1 0 15"), "1 0 15");
   EXPECT_EQ(tmux_.row(12), "    Cells ☺←[31m• end");
 }
 
 TEST_F(TerminalTest, CtrlCRestoresTheTerminalAndEndsTheProgramByTheSignal) {
   ASSERT_TRUE(tmux_.start("interrupt"));
   ASSERT_TRUE(tmux_.waitFor([this] { return tmux_.ready(); }));
-  EXPECT_EQ(tmux_.cursor().substr(0, 1), "0");
+  EXPECT_EQ(tmux_.cursorOnce("0 44 14"), "0 44 14");
   tmux_.run("send-keys -t run C-c");
   EXPECT_EQ(tmux_.exitStatus(), "130");
-  EXPECT_EQ(tmux_.cursor(), "1 0 15");
+  EXPECT_EQ(tmux_.cursorOnce("1 0 15"), "1 0 15");
   // The terminal itself echoes the key ("^C") where the cursor stood.
   EXPECT_EQ(tmux_.row(15).substr(0, 44), std::string(37, ' ') + "MISSING");
 }

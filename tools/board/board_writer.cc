@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace qx::board {
@@ -90,9 +89,12 @@ void writeFile(const std::string& hostPath, std::string_view text) {
 }
 
 std::vector<uint8_t> readFile(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
+  std::ifstream in(hostPath, std::ios::binary | std::ios::ate);
   if (!in) throw std::runtime_error("cannot open " + hostPath);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes(static_cast<size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 std::string readText(const std::string& hostPath) {
