@@ -62,11 +62,11 @@ echo "floor:          ${floor_seconds} s   (read every .DIR file once, write as 
 echo "ratio:          $(ratio "$list_seconds" "$floor_seconds") x the floor (target: under 2)"
 echo "peak memory:    $((list_peak / 1024)) MiB (target: under 16)"
 
-# The panel's bars pause 200 ms after each area so that the operator can see them full; a
-# board of 100 areas x 10,000 entries lists as many records with fewer of those pauses, which
-# are then taken off the terminal run's time so that what remains is the cost of drawing.
-echo "== The panel on a terminal (tmux, 80 x 25): 100 areas x 10,000 entries"
-"$gen" list "$root/wide" 100 10000
+# On a terminal the task bar pauses 200 ms after each area so that the operator sees it full.
+# One area of 1,000,000 entries lists as many records with a single such pause, which is taken
+# off the terminal run's time, so that what remains is the cost of drawing the panel.
+echo "== The panel on a terminal (tmux, 80 x 25): one area of 1,000,000 entries"
+"$gen" list "$root/wide" 1 1000000
 terminal_once() {
   local session="quendrix-bench-$$"
   rm -f "$root/tmux-done"
@@ -78,9 +78,9 @@ terminal_once() {
 }
 best_of_three timed_run "$root/wide/work" "$root/wide/bbs"
 plain_seconds=$SECONDS_TAKEN
-terminal_once
+best_of_three terminal_once
 terminal_seconds=$SECONDS_TAKEN
-pauses=20.0
+pauses=0.2
 drawing=$(awk -v t="$terminal_seconds" -v p="$pauses" 'BEGIN { printf "%.3f", t - p }')
 echo "no terminal:    ${plain_seconds} s"
 echo "on a terminal:  ${terminal_seconds} s, of which ${pauses} s are the bars' pauses for the operator"

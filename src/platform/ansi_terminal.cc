@@ -50,10 +50,22 @@ AnsiTerminal::AnsiTerminal(Output output) : output_(std::move(output)) {
 void AnsiTerminal::draw(const Screen& screen, bool cursorVisible, bool now) {
   if (shownValid_ && screen.generation() == shownGeneration_ && cursorVisible == cursorShown_)
     return;
-  auto moment = std::chrono::steady_clock::now();
-  if (!now && moment - lastFrame_ < kFrameInterval) return;
+  auto moment = std::chrono::steady_clock::time_point{};
+  if (!now) {
+    // Reading the clock costs more than writing a cell, and a run of a million entries writes
+    // millions of them: the first change after a frame looks at the clock at once, later ones
+    // only every few dozen changes.
+    bool firstChange = clockCheckedAt_ == shownGeneration_;
+    if (!firstChange && screen.generation() - clockCheckedAt_ < kChangesPerClockCheck) return;
+    clockCheckedAt_ = screen.generation();
+    moment = std::chrono::steady_clock::now();
+    if (moment - lastFrame_ < kFrameInterval) return;
+  } else {
+    moment = std::chrono::steady_clock::now();
+  }
   lastFrame_ = moment;
   sendFrame(screen, cursorVisible);
+  clockCheckedAt_ = shownGeneration_;
 }
 
 void AnsiTerminal::sendFrame(const Screen& screen, bool cursorVisible) {

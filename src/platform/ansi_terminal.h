@@ -16,6 +16,8 @@ namespace qx {
 
 /// The shortest time between two frames drawn without being asked for at once.
 constexpr std::chrono::milliseconds kFrameInterval{33};
+/// Changes of the screen between two looks at the clock while changes keep coming.
+constexpr uint64_t kChangesPerClockCheck = 64;
 
 class AnsiTerminal : public TerminalRenderer {
  public:
@@ -45,6 +47,7 @@ class AnsiTerminal : public TerminalRenderer {
   std::array<uint8_t, kScreenBytes> shown_{};
   bool shownValid_ = false;
   uint64_t shownGeneration_ = 0;
+  uint64_t clockCheckedAt_ = 0;  ///< the screen generation of the last look at the clock
   bool cursorShown_ = true;
   int cursorColumn_ = 0;
   int cursorRow_ = 0;

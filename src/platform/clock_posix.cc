@@ -20,17 +20,24 @@ DateTime clockNow() {
   if (fixedMoment()) return *fixedMoment();
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  DateTime moment;
-  moment.year = local.tm_year + 1900;
-  moment.month = local.tm_mon + 1;
-  moment.day = local.tm_mday;
-  moment.dayOfWeek = local.tm_wday;
-  moment.hour = local.tm_hour;
-  moment.minute = local.tm_min;
-  // A leap second shows as 59, as the system clock it stands for never counts to 60.
-  moment.second = local.tm_sec > 59 ? 59 : local.tm_sec;
+  // The date is asked for before every record of a listing; the conversion to local time is
+  // made once a second.
+  static time_t convertedSecond = -1;
+  static DateTime converted;
+  if (now.tv_sec != convertedSecond) {
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    converted.year = local.tm_year + 1900;
+    converted.month = local.tm_mon + 1;
+    converted.day = local.tm_mday;
+    converted.dayOfWeek = local.tm_wday;
+    converted.hour = local.tm_hour;
+    converted.minute = local.tm_min;
+    // A leap second shows as 59, as the system clock it stands for never counts to 60.
+    converted.second = local.tm_sec > 59 ? 59 : local.tm_sec;
+    convertedSecond = now.tv_sec;
+  }
+  DateTime moment = converted;
   moment.hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
   return moment;
 }

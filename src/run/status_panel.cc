@@ -2,6 +2,7 @@
 // into it, and the two bars that later steps move.
 #include "run/status_panel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -156,24 +157,34 @@ std::string_view requestFormatText(char requestFormat) {
   }
 }
 
-/// The percentage, rounded half away from zero, right-aligned in three columns.
-std::string percentText(double percent) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%3.0f", std::round(percent));
-  return text;
+/// The percentage, rounded half away from zero, right-aligned in three columns. The bars are
+/// redrawn for every listed entry, so the usual case is formatted without the C library.
+std::string_view percentText(double percent, char (&text)[32]) {
+  double rounded = std::round(percent);
+  if (rounded >= 0 && rounded <= 999) {
+    int value = static_cast<int>(rounded);
+    text[0] = value >= 100 ? static_cast<char>('0' + value / 100) : ' ';
+    text[1] = value >= 10 ? static_cast<char>('0' + value / 10 % 10) : ' ';
+    text[2] = static_cast<char>('0' + value % 10);
+    return std::string_view(text, 3);
+  }
+  int length = std::snprintf(text, sizeof text, "%3.0f", rounded);
+  return std::string_view(text, static_cast<size_t>(std::max(length, 0)));
 }
 
 void drawBar(Console& console, int row, int colour, double percent, int thresholds) {
+  static const std::string kFullBar(progressThresholds.size(), kFullBlock);
+  char text[32];
   console.gotoXY(kValueColumn, row);
   console.setForeground(kWhite);
-  console.write(percentText(percent));
+  console.write(percentText(percent, text));
   console.gotoXY(kFirstCellColumn, row);
   console.setForeground(colour);
-  std::string cells;
+  size_t filled = 0;
   for (int i = 0; i < thresholds; ++i) {
-    if (percent > progressThresholds[static_cast<size_t>(i)]) cells += kFullBlock;
+    if (percent > progressThresholds[static_cast<size_t>(i)]) ++filled;
   }
-  console.write(cells);
+  console.write(std::string_view(kFullBar).substr(0, filled));
   console.setForeground(kWhite);
 }
 

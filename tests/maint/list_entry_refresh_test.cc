@@ -31,11 +31,11 @@ TEST(ListEntryName, IsTheDirFormOfTheArchiveName) {
 }
 
 AreaSpec area(const std::string& dirName, const std::string& filePath) {
-  AreaSpec spec;
-  spec.title = "Area " + dirName;
-  spec.dirName = dirName;
-  spec.filePath = filePath;
-  return spec;
+  AreaSpec fields;
+  fields.title = "Area " + dirName;
+  fields.dirName = dirName;
+  fields.filePath = filePath;
+  return fields;
 }
 
 /// 15 June 1993, day 3088.

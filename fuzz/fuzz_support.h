@@ -1,0 +1,143 @@
+// What every fuzz target shares: a fresh working directory for each input, a console that draws
+// nothing and waits for nothing, the fixed moment of the clock, and the line between the proper
+// ends of a run (RunStopped after a message, IoError with a report) and a finding.
+#ifndef QUENDRIX_FUZZ_FUZZ_SUPPORT_H_
+#define QUENDRIX_FUZZ_FUZZ_SUPPORT_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/dos_error.h"
+
+namespace qx::fuzz {
+
+namespace fs = std::filesystem;
+
+/// A property the code under test must keep, checked in every build type: a broken one aborts,
+/// and libFuzzer keeps the input that did it.
+inline void require(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "property broken: %s\n", what);
+  std::abort();
+}
+
+/// The input's bytes as text (they may hold any byte, NUL included).
+inline std::string_view asText(const uint8_t* data, size_t size) {
+  return std::string_view(reinterpret_cast<const char*>(data), size);
+}
+
+/// Every input runs in a directory of its own, made fresh under one directory of the process and
+/// removed afterwards, with the working directory moved into it meanwhile. A new name each time:
+/// the platform remembers directory listings by path, and a reused path could carry one input's
+/// files into the next input's lookups.
+class InputDir {
+ public:
+  InputDir() {
+    std::error_code ignored;
+    fs::path& root = processRoot();
+    path_ = root / ("input-" + std::to_string(++counter()));
+    fs::create_directories(path_);
+    fs::current_path(path_);
+  }
+  ~InputDir() {
+    std::error_code ignored;
+    fs::current_path(processRoot(), ignored);
+    // Files the input made read-only must not stop the clean-up.
+    for (const auto& entry : fs::recursive_directory_iterator(path_, ignored))
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
+  }
+  InputDir(const InputDir&) = delete;
+  InputDir& operator=(const InputDir&) = delete;
+
+  const fs::path& path() const { return path_; }
+
+ private:
+  static fs::path& processRoot() {
+    static fs::path root = [] {
+      fs::path made = fs::temp_directory_path() /
+                      ("quendrix-fuzz-" + std::to_string(std::random_device{}()));
+      fs::create_directories(made);
+      return made;
+    }();
+    return root;
+  }
+  static uint64_t& counter() {
+    static uint64_t count = 0;
+    return count;
+  }
+  fs::path path_;
+};
+
+/// A console with no terminal: nothing is drawn, pauses only count their time, and the messages
+/// an operator would read go to standard error (which run.sh closes).
+inline Console& quietConsole() {
+  static Console* console = [] {
+    auto* made = new Console(nullptr);
+    made->setPausesRecordedOnly(true);
+    return made;
+  }();
+  return *console;
+}
+
+/// Monday 15 March 1993, 10:30: dates in the seeds are near it, so new and old entries both occur.
+inline void fixTheClock() {
+  static DateTime moment{1993, 3, 15, 1, 10, 30, 0, 0};
+  setClockForTesting(&moment);
+}
+
+/// Runs `body`; the product's own ends of a run are proper outcomes, anything else escapes and is
+/// a finding. Returns false when the run ended early that way.
+template <typename Body>
+bool runToProperEnd(Body body) {
+  try {
+    body();
+    return true;
+  } catch (const RunStopped&) {
+  } catch (const IoError&) {
+  }
+  return false;
+}
+
+inline void writeBytes(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// The pieces of a list file between its CR LF line ends; `endsWithLineEnd` tells whether the
+/// last piece was closed by one.
+inline std::vector<std::string_view> crlfPieces(std::string_view text, bool& endsWithLineEnd) {
+  std::vector<std::string_view> pieces;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string_view::npos) {
+      pieces.push_back(text.substr(start));
+      endsWithLineEnd = false;
+      return pieces;
+    }
+    pieces.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  endsWithLineEnd = true;
+  return pieces;
+}
+
+}  // namespace qx::fuzz
+
+#endif  // QUENDRIX_FUZZ_FUZZ_SUPPORT_H_
