@@ -16,22 +16,32 @@ elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 less_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
-# Runs quendrix in WORK with drive C: at BBS; sets SECONDS_TAKEN and PEAK_KB.
+# Reads what /usr/bin/time wrote: elapsed seconds, peak memory, and the processor time taken.
+read_time() {
+  local user system
+  read -r SECONDS_TAKEN PEAK_KB user system <"$root/time.txt"
+  CPU_TAKEN=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }')
+}
+
+# Runs quendrix in WORK with drive C: at BBS; sets SECONDS_TAKEN, CPU_TAKEN and PEAK_KB.
 timed_run() {
   local work=$1 bbs=$2
-  (cd "$work" && QUENDRIX_DRIVES="C=$bbs" /usr/bin/time -f '%e %M' -o "$root/time.txt" "$bin" \
+  (cd "$work" && QUENDRIX_DRIVES="C=$bbs" /usr/bin/time -f '%e %M %U %S' -o "$root/time.txt" "$bin" \
      </dev/null >/dev/null 2>"$root/stderr.txt")
-  read -r SECONDS_TAKEN PEAK_KB <"$root/time.txt"
+  read_time
 }
 
 # Best of three, so that a cold cache or a busy moment does not count.
 best_of_three() {
-  local best=""
+  local best="" best_cpu=""
   for _ in 1 2 3; do
+    CPU_TAKEN=0
     "$@"
     if [ -z "$best" ] || less_than "$SECONDS_TAKEN" "$best"; then best=$SECONDS_TAKEN; fi
+    if [ -z "$best_cpu" ] || less_than "$CPU_TAKEN" "$best_cpu"; then best_cpu=$CPU_TAKEN; fi
   done
   SECONDS_TAKEN=$best
+  CPU_TAKEN=$best_cpu
 }
 
 echo "== Building a board of 1,000 areas x 1,000 entries"
@@ -49,7 +59,6 @@ floor_once() {
   start=$(now)
   cat $dirs >/dev/null
   head -c "$list_bytes" /dev/zero >"$root/floor.out"
-  sync -f "$root/floor.out" 2>/dev/null || true
   end=$(now)
   SECONDS_TAKEN=$(elapsed "$start" "$end")
 }
@@ -71,20 +80,23 @@ terminal_once() {
   local session="quendrix-bench-$$"
   rm -f "$root/tmux-done"
   tmux new-session -d -s "$session" -x 80 -y 25 \
-    "cd '$root/wide/work' && QUENDRIX_DRIVES='C=$root/wide/bbs' /usr/bin/time -f '%e %M' -o '$root/time.txt' '$bin' 2>/dev/null; touch '$root/tmux-done'"
+    "cd '$root/wide/work' && QUENDRIX_DRIVES='C=$root/wide/bbs' /usr/bin/time -f '%e %M %U %S' -o '$root/time.txt' '$bin' 2>/dev/null; touch '$root/tmux-done'"
   while [ ! -f "$root/tmux-done" ]; do sleep 0.05; done
   tmux kill-session -t "$session" 2>/dev/null || true
-  read -r SECONDS_TAKEN PEAK_KB <"$root/time.txt"
+  read_time
 }
 best_of_three timed_run "$root/wide/work" "$root/wide/bbs"
 plain_seconds=$SECONDS_TAKEN
+plain_cpu=$CPU_TAKEN
 best_of_three terminal_once
 terminal_seconds=$SECONDS_TAKEN
+terminal_cpu=$CPU_TAKEN
 pauses=0.2
 drawing=$(awk -v t="$terminal_seconds" -v p="$pauses" 'BEGIN { printf "%.3f", t - p }')
-echo "no terminal:    ${plain_seconds} s"
-echo "on a terminal:  ${terminal_seconds} s, of which ${pauses} s are the bars' pauses for the operator"
-echo "panel cost:     $(awk -v d="$drawing" -v l="$plain_seconds" 'BEGIN { printf "%.1f", (d - l) * 100 / l }') % (target: under 10)"
+percent() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (a - b) * 100 / b }'; }
+echo "no terminal:    ${plain_seconds} s elapsed, ${plain_cpu} s processor time"
+echo "on a terminal:  ${terminal_seconds} s elapsed (${pauses} s of it the bar's pause for the operator), ${terminal_cpu} s processor time"
+echo "panel cost:     $(percent "$terminal_cpu" "$plain_cpu") % processor time, $(percent "$drawing" "$plain_seconds") % elapsed without the pause (target: under 10)"
 rm -rf "$root/wide"
 
 echo "== Sizes confirmed and written back: 100 areas x 1,000 entries, 100,000 sparse files"

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -43,7 +44,6 @@ inline std::string_view asText(const uint8_t* data, size_t size) {
 class InputDir {
  public:
   InputDir() {
-    std::error_code ignored;
     fs::path& root = processRoot();
     path_ = root / ("input-" + std::to_string(++counter()));
     fs::create_directories(path_);

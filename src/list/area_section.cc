@@ -121,9 +121,11 @@ void listArea(RunState& run, std::string_view dirPath) {
 
       // A record cut short is not written back: that would fill it up with the previous
       // record's bytes and hide the damage the alarm has just reported.
-      if (isYes(options.updateDir) && whole) {
-        // Files of 8 MiB and more keep the low 16 bits of their block count.
-        entry.sizeBlocks = static_cast<uint16_t>(size / kBlockBytes);
+      // Files of 8 MiB and more keep the low 16 bits of their block count. A record whose size
+      // is right already is left alone: rewriting it would change no byte of the file.
+      uint16_t blocks = static_cast<uint16_t>(size / kBlockBytes);
+      if (isYes(options.updateDir) && whole && blocks != entry.sizeBlocks) {
+        entry.sizeBlocks = blocks;
         encodeDirEntry(entry, record);
         dirFile.seek(recordIndex);
         dirFile.write(record);
