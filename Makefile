@@ -22,6 +22,7 @@ test: deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUENDRIX_SANITIZE=ON -DQUENDRIX_TESTS=ON >/dev/null
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+	if command -v clang++ >/dev/null; then bash fuzz/run.sh 20; fi
 
 demo: quendrix
 	bash tools/demo.sh $(BUILD)

@@ -79,22 +79,21 @@ constexpr std::array<DiskFile, 8> kDiskFiles = {{
     {"OUTSIDE.ZIP", 700, false},
 }};
 
-/// The files an area directory may name and the blocks the import and the update give them: those
-/// directly in the area, at least one block long and writable. 0 for every other name.
-inline uint64_t blocksOfAreaFile(std::string_view diskName) {
+/// The length of the file of the area's directory that a name from a data file reaches, or -1:
+/// only files directly in the area can be reached (names are matched ignoring case, as the
+/// platform does), and a read-only file cannot be opened in a record file's read/write mode.
+inline int64_t bytesOfAreaFile(std::string_view diskName) {
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
   for (const DiskFile& file : kDiskFiles) {
     std::string_view path = file.path;
     if (path.substr(0, 5) != "AREA/" || path.find('/', 5) != std::string_view::npos) continue;
     std::string_view name = path.substr(5);
     if (name.size() != diskName.size()) continue;
     bool same = true;
-    for (size_t i = 0; i < name.size() && same; ++i) {
-      auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-      same = upper(name[i]) == upper(diskName[i]);
-    }
-    if (same) return file.readOnly ? 0 : file.bytes / 128;
+    for (size_t i = 0; i < name.size() && same; ++i) same = upper(name[i]) == upper(diskName[i]);
+    if (same) return file.readOnly ? -1 : static_cast<int64_t>(file.bytes);
   }
-  return 0;
+  return -1;
 }
 
 inline void layOutAreaFiles(const fs::path& root) {

@@ -43,15 +43,15 @@ inline std::string_view asText(const uint8_t* data, size_t size) {
 /// files into the next input's lookups.
 class InputDir {
  public:
-  InputDir() {
-    fs::path& root = processRoot();
-    path_ = root / ("input-" + std::to_string(++counter()));
+  InputDir() : saved_(fs::current_path()) {
+    path_ = processRoot() / ("input-" + std::to_string(++counter()));
     fs::create_directories(path_);
     fs::current_path(path_);
   }
   ~InputDir() {
     std::error_code ignored;
-    fs::current_path(processRoot(), ignored);
+    // libFuzzer reads the corpus by the paths it was given, relative ones included.
+    fs::current_path(saved_, ignored);
     // Files the input made read-only must not stop the clean-up.
     for (const auto& entry : fs::recursive_directory_iterator(path_, ignored))
       fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
@@ -76,6 +76,7 @@ class InputDir {
     static uint64_t count = 0;
     return count;
   }
+  fs::path saved_;
   fs::path path_;
 };
 

@@ -21,7 +21,8 @@ using namespace std::chrono_literals;
 
 /// A moment on an even second, as a DOS time stamp can hold it.
 fs::file_time_type stampAt(std::chrono::sys_days day) {
-  return std::chrono::file_clock::from_sys(day + 12h);
+  std::chrono::sys_seconds noon = day + 12h;
+  return fs::file_time_type(std::chrono::file_clock::from_sys(noon));
 }
 
 /// A description of exactly the 78 characters that columns 15 to 92 hold.

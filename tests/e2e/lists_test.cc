@@ -71,8 +71,8 @@ TEST_F(Lists, SizesConfirmed) {
 
 /// A record whose bytes beyond its fields' lengths and whose host bytes are all set, so that a
 /// rewrite which touched more than the size would show.
-DirEntry filledEntry(const board::EntrySpec& spec) {
-  DirEntry entry = board::makeEntry(spec);
+DirEntry filledEntry(const board::EntrySpec& fields) {
+  DirEntry entry = board::makeEntry(fields);
   entry.hostWord = 0x1234;
   entry.hostByte = 0x56;
   entry.tailByte = 0x78;

@@ -1,8 +1,10 @@
 // The board of the whole-run tests and the run itself.
 #include "support/board_fixture.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "support/golden_files.h"
 
@@ -46,6 +48,24 @@ std::vector<std::string> linesOf(const std::string& text) {
     start = end + 1;
   }
   return lines;
+}
+
+std::string shellOutput(const std::string& command) {
+  TempDir capture;
+  std::string out = (capture.path() / "output").string();
+  std::system(("(" + command + ") >" + shellQuote(out) + " 2>&1 </dev/null").c_str());
+  return board::readText(out);
+}
+
+std::vector<fs::path> entriesNamed(const fs::path& dir, const std::string& name) {
+  auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (lower(entry.path().filename().string()) == lower(name)) found.push_back(entry.path());
+  return found;
 }
 
 BoardFixture::BoardFixture() {
@@ -152,6 +172,7 @@ WholeRun BoardFixture::run(const std::vector<std::string>& arguments,
   setup.environment.insert(setup.environment.end(), environment.begin(), environment.end());
   WholeRun result = runProgramIn(root_.path() / "work", setup);
   EXPECT_EQ(result.standardOutput.find('\x1b'), std::string::npos) << "escape code on standard output";
+  EXPECT_EQ(result.standardOutput, "") << "drawn with no terminal";
   EXPECT_EQ(result.standardError.find('\x1b'), std::string::npos) << "escape code on standard error";
   return result;
 }

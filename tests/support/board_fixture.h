@@ -36,7 +36,7 @@ board::EntrySpec entryDated(const std::string& name, uint16_t sizeBlocks, int da
 std::vector<DirEntry> readDirFile(const std::string& hostPath);
 
 class BoardFixture : public ::testing::Test {
- protected:
+ public:
   BoardFixture();
 
   /// Host path of `relative` on the board's drive C: (parent directories created).
@@ -58,7 +58,8 @@ class BoardFixture : public ::testing::Test {
 
   /// Runs the program in the working directory at kRunMoment, with drive C: mapped to the board;
   /// the configuration is written first unless `writeConfigOnRun` is false. Every run is checked
-  /// for escape sequences: with no terminal, none may reach standard output or standard error.
+  /// for what a run without a terminal must not do: draw anything on standard output, or send
+  /// an escape sequence to standard output or standard error.
   WholeRun run(const std::vector<std::string>& arguments = {},
                const std::vector<std::string>& environment = {});
 
@@ -72,8 +73,14 @@ class BoardFixture : public ::testing::Test {
   bool writeConfigOnRun = true;
 };
 
-/// The lines of standard error.
+/// The lines of a text, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
+
+/// What a shell command wrote to standard output and standard error together.
+std::string shellOutput(const std::string& command);
+
+/// The entries of a directory whose names equal `name` ignoring case.
+std::vector<std::filesystem::path> entriesNamed(const std::filesystem::path& dir, const std::string& name);
 
 }  // namespace qx::testing
 

@@ -38,7 +38,10 @@ WholeRun runProgramIn(const std::filesystem::path& workingDir, const WholeRunSet
   // it, which is harmless here.
   command += " ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0";
   for (const std::string& variable : setup.environment) command += " " + shellQuote(variable);
-  if (!setup.fakeTime.empty()) command += " faketime -f " + shellQuote("@" + setup.fakeTime);
+  // Only the clock is faked: file time stamps stay real, or a stamp the program reads and sets
+  // again (files.qdx takes that of Files.BBS) would come out shifted by the fake clock's offset.
+  if (!setup.fakeTime.empty())
+    command += " NO_FAKE_STAT=1 faketime -f " + shellQuote("@" + setup.fakeTime);
   command += " " + shellQuote(QUENDRIX_BINARY);
   for (const std::string& argument : setup.arguments) command += " " + shellQuote(argument);
   std::string out = (capture.path() / "stdout").string();

@@ -1,0 +1,152 @@
+// An area's .DIR file on any bytes, listed with options taken from the input's first bytes. The
+// target works out on its own which records are listed (with the rule that a record cut short
+// keeps the previous record's bytes after its own), and holds the section writer to it: the
+// count line, the totals, the request list of the complete form, and a .DIR file that changes in
+// the sizes of listed whole records alone, and only when the directory update is on.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz_inputs.h"
+#include "fuzz_support.h"
+#include "host/dir_entry.h"
+#include "list/area_section.h"
+#include "list/request_list.h"
+#include "list/text_helpers.h"
+#include "run/run_state.h"
+
+namespace qx::fuzz {
+namespace {
+
+RunOptions optionsFrom(std::string_view head) {
+  ListingOptions bytes;
+  if (head.size() > 0) bytes.flags = static_cast<uint8_t>(head[0]);
+  if (head.size() > 1) bytes.detailColumns = static_cast<uint8_t>(head[1]);
+  if (head.size() > 2) bytes.requestFormat = static_cast<uint8_t>(head[2]);
+  if (head.size() > 3) bytes.newDays = static_cast<uint8_t>(head[3]);
+  auto letter = [&bytes](uint8_t flag) { return (bytes.flags & flag) ? 'Y' : 'N'; };
+  RunOptions options;
+  options.confirmSizes = letter(listing_flag::kConfirmSizes);
+  options.updateDir = letter(listing_flag::kUpdateDir);
+  options.makeNewList = letter(listing_flag::kMakeNewList);
+  options.listOffline = letter(listing_flag::kListOffline);
+  options.listNonValidated = letter(listing_flag::kListNonValidated);
+  options.detailColumns = kDetailColumnLetters[bytes.detailColumns % kDetailColumnLetters.size()];
+  options.requestFormat = kRequestFormatLetters[bytes.requestFormat % kRequestFormatLetters.size()];
+  options.newDays = bytes.newDays;
+  options.listName = "FILES";
+  options.newListName = "NEWFILES";
+  return options;
+}
+
+/// What listing the file must give, worked out from its bytes.
+struct Expected {
+  uint64_t entriesListed = 0;
+  int64_t totalBytes = 0;
+  std::string requestList;
+  std::string dirAfter;
+};
+
+Expected expectedListing(std::string_view dir, const RunOptions& options) {
+  Expected expected;
+  expected.dirAfter = std::string(dir);
+  bool confirm = isYes(options.confirmSizes) || isYes(options.updateDir);
+  uint8_t buffer[kDirEntrySize] = {};
+  size_t records = (dir.size() + kDirEntrySize - 1) / kDirEntrySize;
+  for (size_t index = 0; index < records; ++index) {
+    std::string_view bytes = dir.substr(index * kDirEntrySize, kDirEntrySize);
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    if (index == 0) continue;
+    DirEntry entry;
+    decodeDirEntry(buffer, entry);
+    if (entry.sizeBlocks == 0 && !isYes(options.listOffline)) continue;
+    if ((entry.entryFlags & kEntryNotValidated) != 0 && !isYes(options.listNonValidated)) continue;
+    ++expected.entriesListed;
+    std::string name = withoutBlanks(entry.fileName.text());
+    if (options.requestFormat == 'C')
+      expected.requestList += std::string(kAreaDir) + name + "\r\n";
+    if (!confirm) {
+      expected.totalBytes += int64_t{entry.sizeBlocks} * 128;
+      continue;
+    }
+    int64_t onDisk = std::max<int64_t>(bytesOfAreaFile(name), 0);
+    expected.totalBytes += onDisk;
+    if (isYes(options.updateDir) && bytes.size() == kDirEntrySize) {
+      uint16_t blocks = static_cast<uint16_t>(onDisk / 128);
+      size_t at = index * kDirEntrySize + dir_entry_offset::kSizeBlocks;
+      expected.dirAfter[at] = static_cast<char>(blocks & 0xFF);
+      expected.dirAfter[at + 1] = static_cast<char>(blocks >> 8);
+      // The record was written back from the buffer, which a following short record reuses.
+      buffer[dir_entry_offset::kSizeBlocks] = static_cast<uint8_t>(blocks & 0xFF);
+      buffer[dir_entry_offset::kSizeBlocks + 1] = static_cast<uint8_t>(blocks >> 8);
+    }
+  }
+  return expected;
+}
+
+}  // namespace
+}  // namespace qx::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  qx::fuzz::fixTheClock();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace qx::fuzz;
+  std::string_view input = asText(data, size);
+  std::string_view head = input.substr(0, std::min(size, kListingOptionBytes));
+  std::string_view dir = input.substr(head.size());
+
+  InputDir inputDir;
+  layOutAreaFiles(inputDir.path());
+  fs::create_directories(inputDir.path() / "DATA");
+  writeBytes(inputDir.path() / "DATA" / "AREA.DIR", dir);
+
+  qx::RunState run(quietConsole());
+  run.options = optionsFrom(head);
+  run.recordOpenMode = qx::kOpenReadWriteDenyNone;
+  run.currentAreaDir = std::string(kAreaDir);
+  Expected expected = expectedListing(dir, run.options);
+
+  bool listed = runToProperEnd([&] {
+    run.completeList.create("FILES.lst");
+    if (qx::isYes(run.options.makeNewList)) run.newList.create("NEWFILES.lst");
+    char format = run.options.requestFormat;
+    if (format == 'C' || format == 'F' || format == 'B') run.requestList.create("okfile.lst");
+    qx::listArea(run, "DATA\\AREA.DIR");
+    run.completeList.close();
+    run.newList.close();
+    run.requestList.close();
+  });
+  require(listed, "an area is listed to its end, whatever its .DIR file holds");
+
+  require(readBytes(inputDir.path() / "DATA" / "AREA.DIR") == expected.dirAfter,
+          "the .DIR file changes in the rewritten sizes of listed whole records alone");
+  require(static_cast<uint64_t>(run.totals.filesListed) == expected.entriesListed,
+          "filesListed counts the listed entries");
+  require(run.totals.areaTotal == expected.totalBytes, "areaTotal is the bytes listed");
+  if (run.options.requestFormat == 'C')
+    require(readBytes(inputDir.path() / "okfile.lst") == expected.requestList,
+            "one request line for each listed entry");
+
+  bool closed = false;
+  std::string list = readBytes(inputDir.path() / "FILES.lst");
+  std::vector<std::string_view> lines = crlfPieces(list, closed);
+  require(closed && lines.size() >= 2, "the section ends with ended lines");
+  std::string countLine = "**** File Count " + qx::groupThousands(expected.entriesListed) +
+                          " For A Total of " +
+                          qx::groupThousands(static_cast<uint64_t>(expected.totalBytes)) +
+                          " Bytes ****";
+  std::string_view last = lines.back();
+  require(last.size() >= countLine.size() &&
+              last.substr(last.size() - countLine.size()) == countLine &&
+              last.substr(0, last.size() - countLine.size()).find_first_not_of(' ') ==
+                  std::string_view::npos,
+          "the section closes with its count line");
+  require(lines[lines.size() - 2].empty(), "an empty line before the count line");
+  return 0;
+}

@@ -1,0 +1,33 @@
+// The .DIR form of a Files.BBS name field, on any bytes: upper case, no drive or directory left,
+// a base of exactly 8 and an extension of at most 4 that starts with its dot.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz_support.h"
+#include "maint/files_bbs_import.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace qx::fuzz;
+  // The import hands over the first 12 characters of a line; longer fields are tried as well,
+  // since the function takes any text.
+  std::string_view field = asText(data, size);
+  std::string name = qx::toDirName(field);
+
+  require(name.size() >= 8 && name.size() <= 12, "8 to 12 characters");
+  for (char c : name) require(!(c >= 'a' && c <= 'z'), "no lower-case letter");
+  require(name.find_first_of("\\:") == std::string::npos, "no drive or directory left");
+  std::string_view extension = std::string_view(name).substr(8);
+  require(extension.empty() || extension.front() == '.', "the extension starts with its dot");
+  std::string_view base = std::string_view(name).substr(0, 8);
+  require(base.find('.') == std::string_view::npos, "the base holds no dot");
+
+  // The last part of the field, upper-cased, gives the same name: drive and directories are only
+  // dropped, never read.
+  size_t cut = field.find_last_of("\\:");
+  if (cut != std::string_view::npos)
+    require(qx::toDirName(field.substr(cut + 1)) == name, "only the last part counts");
+  // The form is settled: applied to its own result, padding blanks included, it changes nothing.
+  require(qx::toDirName(name) == name, "the .DIR form of a .DIR-form name is itself");
+  return 0;
+}

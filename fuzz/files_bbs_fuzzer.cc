@@ -1,0 +1,157 @@
+// The FILES.BBS import on any Files.BBS, into a small .DIR file of an area whose directory holds
+// files of every kind the import meets. The target works out which lines must become entries
+// (a file in the area, one block or more, writable, not yet listed) and holds the import to it:
+// the old records untouched, the new ones as the lines describe them, the header's count, the
+// work file's line count and time stamp, and a second run that finds nothing to do.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/board_writer.h"
+#include "fuzz_inputs.h"
+#include "fuzz_support.h"
+#include "host/dir_entry.h"
+#include "maint/files_bbs_import.h"
+#include "platform/files.h"
+#include "run/run_state.h"
+
+namespace qx::fuzz {
+namespace {
+
+constexpr std::string_view kUploader = "Harbour Master of the Northern Quays, Esq.";
+/// The fixed clock's date, 15 March 1993, as the import stamps new entries.
+constexpr std::string_view kTodayText = "03/15/93";
+constexpr uint16_t kTodayNumber = 2996;
+
+std::string existingDir() {
+  board::EntrySpec present;
+  present.name = "clubcalc.zip";
+  present.description = "Listed already, on disk as well";
+  present.sizeBlocks = 15;
+  board::EntrySpec gone;
+  gone.name = "gone.zip";
+  gone.description = "Listed, but gone from the disk";
+  gone.sizeBlocks = 40;
+  std::vector<uint8_t> bytes = board::dirFileBytes({present, gone});
+  return std::string(bytes.begin(), bytes.end());
+}
+
+/// The name on disk of a .DIR-form name: the blanks that pad base and extension are not in it.
+std::string diskName(std::string_view dirName) {
+  auto trimmed = [](std::string_view text) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return std::string(text);
+  };
+  std::string_view base = dirName.substr(0, std::min<size_t>(8, dirName.size()));
+  return trimmed(base) + trimmed(dirName.substr(base.size()));
+}
+
+struct NewEntry {
+  std::string name;
+  std::string description;
+  uint16_t blocks;
+};
+
+struct Expected {
+  std::vector<NewEntry> entries;
+  uint32_t lines = 0;
+};
+
+Expected expectedImport(const std::string& dir) {
+  Expected expected;
+  std::set<std::string> names;
+  for (size_t at = kDirEntrySize; at + kDirEntrySize <= dir.size(); at += kDirEntrySize) {
+    DirEntry entry;
+    decodeDirEntry(reinterpret_cast<const uint8_t*>(dir.data() + at), entry);
+    names.emplace(entry.fileName.text());
+  }
+  TextReader bbs;
+  if (bbs.open("AREA\\FILES.BBS") != 0) return expected;
+  std::string line;
+  while (bbs.readLine(line)) {
+    ++expected.lines;
+    std::string name = toDirName(std::string_view(line).substr(0, 12));
+    if (names.count(name) != 0) continue;
+    int64_t bytes = bytesOfAreaFile(diskName(name));
+    if (bytes < 128) continue;
+    std::string description = line.size() > 14 ? line.substr(14, 78) : std::string();
+    expected.entries.push_back({name, description, static_cast<uint16_t>(bytes / 128)});
+    names.insert(name);
+  }
+  return expected;
+}
+
+void checkDir(const std::string& before, const std::string& after, const Expected& expected) {
+  size_t records = before.size() / kDirEntrySize + expected.entries.size();
+  require(after.size() == records * kDirEntrySize, "one whole record for each new entry");
+  for (size_t i = 0; i < before.size(); ++i) {
+    bool count = i == dir_entry_offset::kSizeBlocks || i == dir_entry_offset::kSizeBlocks + 1;
+    require(count || after[i] == before[i], "old records keep every byte but the header count");
+  }
+  DirEntry header;
+  decodeDirEntry(reinterpret_cast<const uint8_t*>(after.data()), header);
+  require(header.sizeBlocks == records - 1, "the header counts the entries");
+  for (size_t i = 0; i < expected.entries.size(); ++i) {
+    DirEntry entry;
+    decodeDirEntry(reinterpret_cast<const uint8_t*>(after.data() + before.size() +
+                                                     i * kDirEntrySize),
+                   entry);
+    const NewEntry& want = expected.entries[i];
+    require(entry.fileName.text() == want.name, "a new entry's name");
+    require(entry.description.text() == want.description, "a new entry's description");
+    require(entry.sizeBlocks == want.blocks, "a new entry's size in blocks");
+    require(entry.uploader.text() == kUploader.substr(0, 36), "the uploader, cut to 36");
+    require(entry.dateText.text() == kTodayText && entry.dayNumber == kTodayNumber,
+            "a new entry is dated today");
+    require(entry.entryFlags == 0 && entry.hostWord == 0 && entry.tailByte == 0,
+            "a new entry is validated, its host fields 0");
+  }
+}
+
+}  // namespace
+}  // namespace qx::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  qx::fuzz::fixTheClock();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace qx::fuzz;
+  InputDir inputDir;
+  layOutAreaFiles(inputDir.path());
+  fs::create_directories(inputDir.path() / "DATA");
+  const std::string before = existingDir();
+  const fs::path dirFile = inputDir.path() / "DATA" / "AREA.DIR";
+  writeBytes(dirFile, before);
+  writeBytes(inputDir.path() / "AREA" / "FILES.BBS", asText(data, size));
+  Expected expected = expectedImport(before);
+
+  qx::RunState run(quietConsole());
+  run.recordOpenMode = qx::kOpenReadWriteDenyNone;
+  run.system.uploaderName = std::string(kUploader);
+  bool imported = false;
+  bool ended = runToProperEnd(
+      [&] { imported = qx::importFilesBbs(run, std::string(kAreaDir), "DATA\\AREA.DIR"); });
+  require(ended, "any Files.BBS is imported to its end");
+  require(imported, "a Files.BBS never looked at is imported");
+
+  std::string after = readBytes(dirFile);
+  checkDir(before, after, expected);
+  require(readBytes(inputDir.path() / "AREA" / "files.qdx") ==
+              std::to_string(expected.lines) + "\r\n",
+          "files.qdx holds the line count of Files.BBS");
+  require(qx::fileStamp("AREA\\files.qdx") == qx::fileStamp("AREA\\FILES.BBS"),
+          "files.qdx carries the stamp of Files.BBS");
+
+  bool again = true;
+  ended = runToProperEnd(
+      [&] { again = qx::importFilesBbs(run, std::string(kAreaDir), "DATA\\AREA.DIR"); });
+  require(ended && !again, "an unchanged Files.BBS is not imported again");
+  require(readBytes(dirFile) == after, "nor is the .DIR file touched");
+  return 0;
+}

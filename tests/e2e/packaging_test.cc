@@ -1,0 +1,255 @@
+// Whole runs that pack the lists with the real zip and arj, give the list archive's entry in the
+// list area's .DIR file today's date and size, and move the archives into the list area.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "board/board_writer.h"
+#include "support/board_fixture.h"
+
+namespace qx::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using board::readFile;
+
+constexpr const char* kComment = "Harbour Lights BBS: every file on the board";
+// The records of the list area's .DIR file named like the two archives.
+constexpr size_t kListArchiveRecord = 1;
+constexpr size_t kNewListArchiveRecord = 2;
+
+class Packaging : public BoardFixture {
+ protected:
+  Packaging() {
+    layOutStandardBoard();
+    config.line(17) = "Y";
+    config.line(20) = "comment.txt      archive comment";
+    board::writeFile(work("Comment.Txt"), board::crlfLines({kComment}));
+    listDirBefore_ = readFile(bbs("Files/Lists/Lists.Dir"));
+  }
+
+  fs::path listArea() const { return root_.path() / "bbs" / "Files" / "Lists"; }
+
+  /// The one file of the list area named `name` in any case.
+  fs::path inListArea(const std::string& name) const {
+    std::vector<fs::path> found = entriesNamed(listArea(), name);
+    EXPECT_EQ(found.size(), 1u) << name;
+    return found.empty() ? fs::path() : found.front();
+  }
+
+  /// The archives are gone from the working directory and the plain lists stay, as the run
+  /// wrote them.
+  void expectOnlyPlainListsInWork(bool withNewList, const std::string& caseName = "plain") const {
+    for (const auto& entry : fs::directory_iterator(root_.path() / "work")) {
+      std::string extension = entry.path().extension().string();
+      EXPECT_TRUE(extension != ".zip" && extension != ".arj") << entry.path();
+    }
+    EXPECT_TRUE(workFileMatches(caseName, "FILES.lst"));
+    if (withNewList) {
+      EXPECT_TRUE(workFileMatches(caseName, "NEWFILES.lst"));
+    }
+  }
+
+  /// Each record named carries today's date and its archive's size in blocks; every other byte
+  /// of the .DIR file is as it was.
+  void expectEntriesRefreshed(const std::vector<std::pair<size_t, fs::path>>& refreshed) const {
+    std::vector<DirEntry> after = readDirFile(bbs("Files/Lists/Lists.Dir"));
+    for (const auto& [record, archive] : refreshed) {
+      ASSERT_GT(after.size(), record);
+      EXPECT_EQ(after[record].dateText.text(), kRunDateText) << "record " << record;
+      EXPECT_EQ(after[record].dayNumber, kRunDay) << "record " << record;
+      EXPECT_EQ(after[record].sizeBlocks, fs::file_size(archive) / 128) << "record " << record;
+    }
+    std::vector<uint8_t> bytes = readFile(bbs("Files/Lists/Lists.Dir"));
+    ASSERT_EQ(bytes.size(), listDirBefore_.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      size_t record = i / kDirEntrySize;
+      size_t offset = i % kDirEntrySize;
+      bool refreshedField = offset == dir_entry_offset::kSizeBlocks ||
+                            offset == dir_entry_offset::kSizeBlocks + 1 ||
+                            (offset >= dir_entry_offset::kDateText && offset < dir_entry_offset::kEntryFlags);
+      bool refreshedRecord = false;
+      for (const auto& named : refreshed) refreshedRecord = refreshedRecord || named.first == record;
+      if (refreshedRecord && refreshedField) continue;
+      EXPECT_EQ(bytes[i], listDirBefore_[i]) << "record " << record << " byte " << offset;
+    }
+  }
+
+  /// The list area's entries for arj archives in place of the zip ones.
+  void useArjEntries() {
+    writeDir("Files/Lists/Lists.Dir",
+             {entryDated("files.arj", 10, 30, "Complete list of the files on this board"),
+              entryDated("newfiles.arj", 4, 30, "The files that are new on this board")});
+    listDirBefore_ = readFile(bbs("Files/Lists/Lists.Dir"));
+  }
+
+  /// The list inside a zip archive, and its comment.
+  static std::string zipContent(const fs::path& archive) {
+    return shellOutput("unzip -p " + shellQuote(archive.string()));
+  }
+  static std::string zipComment(const fs::path& archive) {
+    return shellOutput("unzip -qz " + shellQuote(archive.string()));
+  }
+  static std::string zipMembers(const fs::path& archive) {
+    return shellOutput("unzip -Z1 " + shellQuote(archive.string()));
+  }
+
+  /// The list inside an arj archive, extracted into a directory of its own.
+  std::string arjContent(const fs::path& archive, const std::string& member) const {
+    fs::path out = root_.path() / ("extracted-" + archive.filename().string());
+    fs::create_directories(out);
+    shellOutput("arj e -y " + shellQuote(archive.string()) + " " + shellQuote(out.string() + "/"));
+    std::vector<fs::path> found = entriesNamed(out, member);
+    return found.size() == 1 ? board::readText(found.front().string()) : "<" + member + " not extracted>";
+  }
+  static std::string arjListing(const fs::path& archive) {
+    return shellOutput("arj l " + shellQuote(archive.string()));
+  }
+
+  std::vector<uint8_t> listDirBefore_;
+};
+
+// "zip" is taken as ZIP; both lists are packed and get the comment; the switches end before the
+// comment that follows them on their line.
+TEST_F(Packaging, ZipBothListsWithComment) {
+  config.line(15) = "zip";
+  config.line(16) = "-9   best compression";
+  config.line(19) = "Y";
+  WholeRun result = run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "");
+  expectOnlyPlainListsInWork(true);
+
+  fs::path list = inListArea("FILES.zip");
+  fs::path newList = inListArea("NEWFILES.zip");
+  EXPECT_EQ(zipMembers(list), "FILES.lst\n");
+  EXPECT_EQ(zipContent(list), board::readText(work("FILES.lst")));
+  EXPECT_EQ(zipContent(newList), board::readText(work("NEWFILES.lst")));
+  EXPECT_NE(zipComment(list).find(kComment), std::string::npos) << zipComment(list);
+  EXPECT_NE(zipComment(newList).find(kComment), std::string::npos) << zipComment(newList);
+  expectEntriesRefreshed({{kListArchiveRecord, list}, {kNewListArchiveRecord, newList}});
+}
+
+// Without the new-files list only the complete list is packed, moved and refreshed; the new-files
+// archive of an earlier run stays as it was. Empty switches still make an archive.
+TEST_F(Packaging, ZipCompleteListOnly) {
+  config.line(11) = "N";
+  config.line(15) = "ZIP";
+  std::vector<uint8_t> oldNewList = readFile(bbs("Files/Lists/newfiles.zip"));
+  WholeRun result = run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "");
+  expectOnlyPlainListsInWork(false);
+  EXPECT_FALSE(fs::exists(work("NEWFILES.lst")));
+
+  fs::path list = inListArea("FILES.zip");
+  EXPECT_EQ(zipContent(list), board::readText(work("FILES.lst")));
+  EXPECT_EQ(zipComment(list), "");
+  EXPECT_EQ(readFile(inListArea("NEWFILES.zip").string()), oldNewList);
+  expectEntriesRefreshed({{kListArchiveRecord, list}});
+}
+
+// A comment file that is missing raises the alarm; both lists are packed without a comment and
+// the run goes on to its end.
+TEST_F(Packaging, ZipCommentMissing) {
+  config.line(15) = "ZIP";
+  config.line(19) = "Y";
+  fs::remove(work("Comment.Txt"));
+  WholeRun result = run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "Comment Text File Missing       \n");
+  expectOnlyPlainListsInWork(true);
+  fs::path list = inListArea("FILES.zip");
+  fs::path newList = inListArea("NEWFILES.zip");
+  EXPECT_EQ(zipContent(list), board::readText(work("FILES.lst")));
+  EXPECT_EQ(zipContent(newList), board::readText(work("NEWFILES.lst")));
+  EXPECT_EQ(zipComment(list), "");
+  EXPECT_EQ(zipComment(newList), "");
+  expectEntriesRefreshed({{kListArchiveRecord, list}, {kNewListArchiveRecord, newList}});
+}
+
+// arj with empty switches adds ("a"), with the comment from the file named in its -z switch.
+TEST_F(Packaging, ArjBothListsWithComment) {
+  useArjEntries();
+  config.line(15) = "ARJ";
+  config.line(19) = "Y";
+  WholeRun result = run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "");
+  expectOnlyPlainListsInWork(true, "arj_entries");
+
+  fs::path list = inListArea("FILES.arj");
+  fs::path newList = inListArea("NEWFILES.arj");
+  EXPECT_EQ(arjContent(list, "FILES.lst"), board::readText(work("FILES.lst")));
+  EXPECT_EQ(arjContent(newList, "NEWFILES.lst"), board::readText(work("NEWFILES.lst")));
+  EXPECT_NE(arjListing(list).find(kComment), std::string::npos) << arjListing(list);
+  EXPECT_NE(arjListing(newList).find(kComment), std::string::npos) << arjListing(newList);
+  expectEntriesRefreshed({{kListArchiveRecord, list}, {kNewListArchiveRecord, newList}});
+}
+
+// Without the new-files list arj packs and moves the complete list alone, with its comment.
+TEST_F(Packaging, ArjCompleteListOnly) {
+  useArjEntries();
+  config.line(11) = "N";
+  config.line(15) = "ARJ";
+  config.line(19) = "Y";
+  WholeRun result = run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "");
+  expectOnlyPlainListsInWork(false, "arj_entries");
+  EXPECT_FALSE(fs::exists(work("NEWFILES.lst")));
+
+  fs::path list = inListArea("FILES.arj");
+  EXPECT_EQ(arjContent(list, "FILES.lst"), board::readText(work("FILES.lst")));
+  EXPECT_NE(arjListing(list).find(kComment), std::string::npos) << arjListing(list);
+  EXPECT_TRUE(entriesNamed(listArea(), "NEWFILES.arj").empty());
+  expectEntriesRefreshed({{kListArchiveRecord, list}});
+}
+
+TEST_F(Packaging, ArjCommentMissing) {
+  config.line(15) = "ARJ";
+  config.line(19) = "Y";
+  fs::remove(work("Comment.Txt"));
+  WholeRun result = run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "Comment Text File Missing       \n");
+  expectOnlyPlainListsInWork(true);
+  fs::path list = inListArea("FILES.arj");
+  fs::path newList = inListArea("NEWFILES.arj");
+  EXPECT_EQ(arjContent(list, "FILES.lst"), board::readText(work("FILES.lst")));
+  EXPECT_EQ(arjListing(list).find(kComment), std::string::npos) << arjListing(list);
+  EXPECT_EQ(arjListing(newList).find(kComment), std::string::npos) << arjListing(newList);
+}
+
+// Any other compression packs nothing: the plain lists stay, the list area and its .DIR file are
+// as they were, and the run ends with exit code 0.
+TEST_F(Packaging, OtherCompressionLeavesThePlainLists) {
+  config.line(15) = "ZI";
+  config.line(17) = "N";
+  std::vector<uint8_t> oldList = readFile(bbs("Files/Lists/files.zip"));
+  WholeRun result = run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "");
+  expectOnlyPlainListsInWork(true);
+  EXPECT_EQ(readFile(inListArea("FILES.zip").string()), oldList);
+  EXPECT_EQ(readFile(bbs("Files/Lists/Lists.Dir")), listDirBefore_);
+}
+
+// The list area's .DIR file is opened even when its entries are not to be refreshed: a missing
+// one ends the run with the error report, after the lists are complete.
+TEST_F(Packaging, MissingListAreaDirFileEndsTheRun) {
+  config.line(15) = "ZIP";
+  config.line(17) = "N";
+  fs::remove(bbs("Files/Lists/Lists.Dir"));
+  WholeRun result = run();
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.standardError,
+            "MISSING DIR FILE !!!\nI/O Error 2 (File not found) opening C:\\FILES\\LISTS\\LISTS.DIR\n");
+  EXPECT_TRUE(board::readText(work("FILES.lst")).ends_with("Bytes\r\n\r\n" + std::string(79, '*') + "\r\n"));
+}
+
+}  // namespace
+}  // namespace qx::testing

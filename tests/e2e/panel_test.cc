@@ -1,0 +1,200 @@
+// Whole runs on a real terminal: the program in a detached tmux session of 80 x 25, its screen
+// captured while it stands still for an alarm and after it has ended.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/board_writer.h"
+#include "support/board_fixture.h"
+
+namespace qx::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+/// A row of the screen as characters (code points), so that columns can be counted.
+std::u32string decodeUtf8(const std::string& text) {
+  std::u32string decoded;
+  for (size_t i = 0; i < text.size();) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+    char32_t c = extra == 0 ? byte : byte & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + k < text.size(); ++k)
+      c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    decoded.push_back(c);
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return decoded;
+}
+
+/// A tmux server of its own for one test (its socket in the test's directory), with one session of 80 x 25 and no status line; the
+/// server is killed with everything in it when the test ends, however it ends.
+class TmuxSession {
+ public:
+  TmuxSession(const fs::path& dir, const std::string& command) {
+    std::random_device random;
+    name_ = "quendrix-e2e-" + std::to_string(random()) + "-" + std::to_string(random());
+    // The server's socket lives in the test's directory, so nothing of it outlives the test.
+    socket_ = (dir / "tmux.socket").string();
+    std::string conf = (dir / "tmux.conf").string();
+    board::writeFile(conf, "set -g status off\n");
+    tmux("-f " + shellQuote(conf) + " new-session -d -s " + name_ + " -x 80 -y 25 " + shellQuote(command));
+  }
+  ~TmuxSession() {
+    tmux("kill-session -t " + name_);
+    tmux("kill-server");
+  }
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  /// The screen's 25 rows; with `attributes`, the colour and blink codes are in the text.
+  std::vector<std::string> capture(bool attributes = false) const {
+    std::vector<std::string> rows =
+        linesOf(shellOutput(command(std::string("capture-pane -p ") + (attributes ? "-e " : "") + "-t " + name_)));
+    rows.resize(25);
+    return rows;
+  }
+  std::string cursorFlag() const {
+    return shellOutput(command("display -p -t " + name_ + " '#{cursor_flag}'"));
+  }
+
+ private:
+  std::string command(const std::string& arguments) const {
+    return "tmux -S " + shellQuote(socket_) + " " + arguments;
+  }
+  void tmux(const std::string& arguments) const { shellOutput(command(arguments)); }
+  std::string name_;
+  std::string socket_;
+};
+
+/// Whether `expected` stands at (column, row) of a captured screen, counted from 1.
+::testing::AssertionResult textAt(const std::vector<std::string>& screen, int column, int row,
+                                  const std::string& expected) {
+  std::u32string line = decodeUtf8(screen.at(static_cast<size_t>(row - 1)));
+  std::u32string wanted = decodeUtf8(expected);
+  size_t from = static_cast<size_t>(column - 1);
+  if (line.size() >= from && line.substr(from, wanted.size()) == wanted) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "(" << column << ", " << row << ") is not \"" << expected
+                                       << "\" in row: " << screen.at(static_cast<size_t>(row - 1));
+}
+
+class Panel : public BoardFixture {
+ protected:
+  Panel() {
+    writeStatus();
+    writeDir("Files/Util/Util.Dir", {entryDated("tree.com", 4, 700, "Directory tree"),
+                                     entryDated("clubcalc.zip", 2240, 2, "Spreadsheet templates")});
+    writeDir("Files/Lists/Lists.Dir", {entryDated("files.zip", 10, 30, "Complete list of the files")});
+    config.write(work("quendrix.cfg"));
+  }
+
+  /// The shell command that runs the program as run() does, then leaves its exit code in a file
+  /// and keeps the pane open, so the screen can be read after the end.
+  std::string programCommand() const {
+    std::string command = "cd " + shellQuote(work("")) + " && env QUENDRIX_DRIVES=C=" +
+                          shellQuote((root_.path() / "bbs").string()) +
+                          " ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 NO_FAKE_STAT=1 faketime -f " +
+                          shellQuote(std::string("@") + kRunMoment) + " " + shellQuote(QUENDRIX_BINARY) +
+                          "; echo $? >" + shellQuote(exitCodeFile()) + "; exec sleep 600";
+    return command;
+  }
+  std::string exitCodeFile() const { return (root_.path() / "exit-code").string(); }
+
+  /// The exit code once the program has ended, within `limit`.
+  std::optional<int> waitForEnd(std::chrono::seconds limit) const {
+    for (auto deadline = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(100ms)) {
+      if (!fs::exists(exitCodeFile())) continue;
+      std::string text = board::readText(exitCodeFile());
+      if (!text.empty() && text.back() == '\n') return std::stoi(text);
+    }
+    return std::nullopt;
+  }
+};
+
+// During the alarm of a missing .DIR file the panel stands with every label and value in its
+// place; after the end the screen is clear and the cursor visible again.
+TEST_F(Panel, StandsDuringTheMissingDirAlarm) {
+  writeAreaTable({{"General Utilities", "UTIL", "C:\\FILES\\UTIL\\", "", 10, 'A'},
+                  {"Lost Area", "LOST", "C:\\FILES\\LOST\\", "", 10, 'A'},
+                  {"File Lists", "LISTS", "C:\\FILES\\LISTS\\", "", 0, 'A'}});
+  TmuxSession session(root_.path(), programCommand());
+
+  std::vector<std::string> screen;
+  for (auto deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;
+       std::this_thread::sleep_for(100ms)) {
+    screen = session.capture();
+    if (textAt(screen, 38, 15, "MISSING DIR FILE !!!")) break;
+  }
+  ASSERT_TRUE(textAt(screen, 38, 15, "MISSING DIR FILE !!!"));
+  // The alarm stands for 3 seconds; a moment later the frame drawn before it has surely all
+  // arrived, not only the rows down to the alarm's.
+  std::this_thread::sleep_for(300ms);
+  screen = session.capture();
+  ASSERT_TRUE(textAt(screen, 38, 15, "MISSING DIR FILE !!!"));
+
+  EXPECT_TRUE(textAt(screen, 9, 1, "╓"));
+  EXPECT_TRUE(textAt(screen, 70, 1, "╖"));
+  EXPECT_TRUE(textAt(screen, 9, 2, "║   QUENDRIX Ver. 2.50"));
+  EXPECT_TRUE(textAt(screen, 70, 2, "║"));
+  EXPECT_TRUE(textAt(screen, 9, 3, "╟─"));
+  EXPECT_TRUE(textAt(screen, 14, 4, "Board Name            = Harbour Lights BBS"));
+  EXPECT_TRUE(textAt(screen, 70, 4, "║"));
+  EXPECT_TRUE(textAt(screen, 14, 5, "Date Stamp            = Thursday March 5, 2026"));
+  EXPECT_TRUE(textAt(screen, 14, 6, "Maximum DSL           = 100"));
+  EXPECT_TRUE(textAt(screen, 14, 8, "Header File           = No     Footer File   = No"));
+  EXPECT_TRUE(textAt(screen, 14, 11, "Share Loaded          = Yes    Multiuser     = No"));
+  EXPECT_TRUE(textAt(screen, 14, 13, "Date Or File Sizes    = Both"));
+  EXPECT_TRUE(textAt(screen, 14, 14, "'New Files' List      = Yes - Files 7 Days Old Or Less"));
+  EXPECT_TRUE(textAt(screen, 14, 15, "Processing            = MISSING DIR FILE !!!"));
+  EXPECT_TRUE(textAt(screen, 38, 16, "   ▐"));
+  EXPECT_TRUE(textAt(screen, 67, 16, "▌"));
+  // One of the three areas counted is done: 30 % fills the 7 cells of the thresholds below it.
+  EXPECT_TRUE(textAt(screen, 38, 17, " 30▐███████ "));
+  EXPECT_TRUE(textAt(screen, 14, 18, "Total Files           = 2"));
+  EXPECT_TRUE(textAt(screen, 14, 19, "Complete List Name    = FILES.lst"));
+  EXPECT_TRUE(textAt(screen, 14, 20, "'New Files' Name      = NEWFILES.lst"));
+  EXPECT_TRUE(textAt(screen, 14, 21, "OKFILE.LST Format     = None Chosen"));
+  EXPECT_TRUE(textAt(screen, 14, 22, "Compression Method    = NO"));
+  EXPECT_TRUE(textAt(screen, 9, 23, "╙─"));
+  // The alarm blinks in light red.
+  std::string alarmRow = session.capture(true).at(14);
+  size_t alarm = alarmRow.find("MISSING DIR FILE !!!");
+  ASSERT_NE(alarm, std::string::npos) << alarmRow;
+  std::string beforeAlarm = alarmRow.substr(0, alarm);
+  std::string codes = beforeAlarm.substr(beforeAlarm.rfind("= ") + 2);  // those of the alarm alone
+  EXPECT_NE(codes.find("\x1b[5m"), std::string::npos) << codes;
+  EXPECT_NE(codes.find("\x1b[91m"), std::string::npos) << codes;
+
+  EXPECT_EQ(waitForEnd(30s), 0);
+  for (const std::string& row : session.capture()) EXPECT_EQ(row, "");
+  EXPECT_EQ(session.cursorFlag(), "1\n");
+}
+
+// A run that ends with an error report leaves the panel standing, the report below it, and the
+// cursor visible.
+TEST_F(Panel, ErrorReportBelowThePanel) {
+  writeAreaTable({{"General Utilities", "UTIL", "C:\\FILES\\UTIL\\", "", 10, 'A'},
+                  {"File Lists", "LISTS", "C:\\FILES\\LISTS\\", "", 0, 'Z'}});
+  fs::remove(bbs("Files/Lists/Lists.Dir"));
+  TmuxSession session(root_.path(), programCommand());
+
+  EXPECT_EQ(waitForEnd(30s), 2);
+  std::vector<std::string> screen = session.capture();
+  EXPECT_TRUE(textAt(screen, 9, 2, "║   QUENDRIX Ver. 2.50"));
+  EXPECT_TRUE(textAt(screen, 14, 4, "Board Name            = Harbour Lights BBS"));
+  EXPECT_TRUE(textAt(screen, 14, 17, "% Of Total Complete   =  90▐"));
+  EXPECT_TRUE(textAt(screen, 9, 23, "╙─"));
+  EXPECT_TRUE(textAt(screen, 1, 24, "I/O Error 2 (File not found) opening C:\\FILES\\LISTS\\LISTS.DIR"));
+  EXPECT_EQ(session.cursorFlag(), "1\n");
+}
+
+}  // namespace
+}  // namespace qx::testing
