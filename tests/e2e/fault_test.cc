@@ -7,12 +7,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,6 +92,52 @@ class Faults : public BoardFixture {
 
   Snapshot boardFiles() const { return snapshotOf(root_.path() / "bbs"); }
   Snapshot workFiles() const { return snapshotOf(root_.path() / "work"); }
+
+  /// The program as run() starts it (drive C: on the board, the fixed clock), for a shell command
+  /// of a test's own; `before` are words run between the clock and the program.
+  std::string programCommand(const std::string& before = "") const {
+    return "env ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 " +
+           shellQuote("QUENDRIX_DRIVES=C=" + (root_.path() / "bbs").string()) + " faketime -f " +
+           shellQuote(std::string("@") + kRunMoment) + " " + before + " " +
+           shellQuote(QUENDRIX_BINARY);
+  }
+
+  /// Runs `script` in the working directory after writing the configuration; `$OUT` and `$ERR`
+  /// name the files where the program's output is kept, `$BBS` the board's drive.
+  WholeRun runScript(const std::string& script) {
+    config.write(work("quendrix.cfg"));
+    std::string out = root_.file("capture/stdout");
+    std::string err = root_.file("capture/stderr");
+    writeFile(out, std::string());
+    writeFile(err, std::string());
+    std::string command = "cd " + shellQuote((root_.path() / "work").string()) +
+                          " && export OUT=" + shellQuote(out) + " ERR=" + shellQuote(err) +
+                          " BBS=" + shellQuote((root_.path() / "bbs").string()) + " && " + script;
+    int status = std::system(("sh -c " + shellQuote(command)).c_str());
+    WholeRun result;
+    result.exitCode = (status >> 8) & 0xFF;
+    result.standardOutput = readText(out);
+    result.standardError = readText(err);
+    return result;
+  }
+
+  /// Whether this machine lets a test mount a tmpfs of its own in a private mount namespace
+  /// (root, with unshare): the one honest way to make a disk full here.
+  bool canMountTmpfs() {
+    std::string dir = root_.file("probe/mount");
+    fs::create_directories(dir);
+    std::string command = "unshare -m sh -c " +
+                          shellQuote("mount -t tmpfs -o size=64k tmpfs " + shellQuote(dir)) +
+                          " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+  }
+
+  std::string rootPath(const std::string& relative) const { return root_.file(relative); }
+  /// A directory of the test's own, made now.
+  std::string rootDir(const std::string& relative) const {
+    fs::create_directories(root_.path() / relative);
+    return (root_.path() / relative).string();
+  }
 
   using BoardFixture::bbs;
   using BoardFixture::config;
@@ -357,6 +403,296 @@ INSTANTIATE_TEST_SUITE_P(Faults, DamagedInput, ::testing::ValuesIn(damages()),
                          [](const ::testing::TestParamInfo<Damage>& info) {
                            return std::string(info.param.name);
                          });
+
+// --- Disks that fill up ------------------------------------------------------------------
+
+/// Runs the program with the directory `area` (below the board's drive) on a tmpfs of its own in
+/// a private mount namespace, filled to its last page before the run starts. What the directory
+/// holds afterwards is copied to `after` (below the test's root), since the mount goes when the
+/// namespace ends.
+WholeRun runWithAreaOnFullDisk(Faults& f, const std::string& area, const std::string& after) {
+  std::string stage = shellQuote(f.rootDir("stage"));
+  std::string kept = shellQuote(f.rootDir(after));
+  std::string dir = "\"$BBS\"/" + area;
+  std::string inside = "set -e; cp -a " + dir + "/. " + stage + "; mount -t tmpfs -o size=1m tmpfs " +
+                       dir + "; cp -a " + stage + "/. " + dir + "; dd if=/dev/zero of=" + dir +
+                       "/.filler bs=4096 >/dev/null 2>&1 || true; set +e; " + f.programCommand() +
+                       " </dev/null >\"$OUT\" 2>\"$ERR\"; code=$?; rm -f " + dir + "/.filler; cp -a " +
+                       dir + "/. " + kept + "; exit $code";
+  return f.runScript("unshare -m sh -c " + shellQuote(inside));
+}
+
+/// A .DIR file of `count` entries whose files are not on the disk, so that the directory update
+/// rewrites every one of them.
+std::vector<board::EntrySpec> entriesWithoutFiles(int count) {
+  std::vector<board::EntrySpec> entries;
+  for (int i = 0; i < count; ++i)
+    entries.push_back(entryDated("gone" + std::to_string(i) + ".zip", static_cast<uint16_t>(10 + i),
+                                 3, "Entry number " + std::to_string(i)));
+  return entries;
+}
+
+// The update rewrites record after record in place, which needs no new room on the disk; a file
+// size limit stands in for the device that refuses a write: every write reaching past 4000 bytes
+// fails (EFBIG, with SIGXFSZ ignored). Record 27, at byte 3969, is the first the update cannot
+// write whole. The run ends on it, and nothing of the file is lost: the records before it carry
+// their confirmed sizes, it and every record after it are as they were.
+TEST_F(Faults, WriteRefusedDuringTheDirectoryUpdate) {
+  if (std::system("command -v prlimit >/dev/null 2>&1") != 0) GTEST_SKIP() << "prlimit is missing";
+  config.line(8) = "Y";
+  writeDir("Files/Util/Util.Dir", entriesWithoutFiles(40));
+  std::string before = readText(bbs("Files/Util/Util.Dir"));
+  Snapshot board = boardFiles();
+
+  WholeRun result = runScript("trap '' XFSZ; " + programCommand("prlimit --fsize=4000") +
+                              " </dev/null >\"$OUT\" 2>\"$ERR\"");
+  EXPECT_EQ(result.exitCode, 101);
+  EXPECT_EQ(result.standardError, "I/O Error 101 (Disk write error) writing C:\\FILES\\UTIL\\UTIL.DIR\n");
+  std::string after = readText(bbs("Files/Util/Util.Dir"));
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_TRUE(after.compare(27 * kDirEntrySize, std::string::npos, before, 27 * kDirEntrySize) == 0)
+      << "the records from the one refused on";
+  for (size_t at = 0; at < 27 * kDirEntrySize; ++at) {
+    if (!inSizeField(at)) {
+      EXPECT_EQ(after[at], before[at]) << "byte " << at;
+    }
+  }
+  std::vector<DirEntry> records = readDirFile(bbs("Files/Util/Util.Dir"));
+  for (size_t record = 1; record < 27; ++record) EXPECT_EQ(records[record].sizeBlocks, 0) << record;
+  EXPECT_EQ(changedFiles(board, boardFiles(), {"Files/Util/Util.Dir"}), std::vector<std::string>());
+}
+
+// The import appends entries to a .DIR file on a disk that fills up on the way. The run ends on
+// the write that could not be completed, and the file keeps whole records only: every entry it
+// had, and whole new ones, but never the front of a record that the next import would find out
+// of step with every record boundary.
+TEST_F(Faults, DiskFullDuringTheImport) {
+  if (!canMountTmpfs()) GTEST_SKIP() << "no tmpfs in a private mount namespace here (needs root)";
+  config.line(22) = "Y";
+  std::vector<std::string> lines;
+  for (int i = 0; i < 30; ++i) {
+    std::string name = "new" + std::to_string(i) + ".zip";
+    makeFile(bbs("Files/Util/" + name), 300);
+    lines.push_back(name + std::string(14 - name.size(), ' ') + "New file number " + std::to_string(i));
+  }
+  writeFile(bbs("Files/Util/Files.BBS"), board::crlfLines(lines));
+  // A work file of an earlier run, so that the import's first write is an entry.
+  writeFile(bbs("Files/Util/files.qdx"), "0\r\n");
+  fs::last_write_time(bbs("Files/Util/files.qdx"),
+                      fs::last_write_time(bbs("Files/Util/Files.BBS")) - std::chrono::hours(24));
+  std::string before = readText(bbs("Files/Util/Util.Dir"));
+
+  WholeRun result = runWithAreaOnFullDisk(*this, "Files/Util", "after");
+  EXPECT_EQ(result.exitCode, 101) << result.standardError;
+  EXPECT_EQ(result.standardError, "I/O Error 101 (Disk write error) writing C:\\FILES\\UTIL\\UTIL.DIR\n");
+  std::string after = readText(rootPath("after/Util.Dir"));
+  EXPECT_GT(after.size(), before.size()) << "the disk filled up after some entries";
+  EXPECT_EQ(after.size() % kDirEntrySize, 0u) << "a piece of a record was left at the end";
+  EXPECT_TRUE(after.compare(kDirEntrySize, before.size() - kDirEntrySize, before, kDirEntrySize) == 0)
+      << "the entries that were there changed";
+}
+
+// The archive's copy into the list area meets a full disk. The run ends on it; the archive stays
+// in the working directory, and the list area keeps yesterday's archive: what callers download
+// is never a piece of one.
+TEST_F(Faults, DiskFullDuringTheCopy) {
+  if (!canMountTmpfs()) GTEST_SKIP() << "no tmpfs in a private mount namespace here (needs root)";
+  config.line(15) = "ZIP";
+  config.line(11) = "N";
+  // A list that packs into more than yesterday's archive and the room left on the disk.
+  std::vector<board::EntrySpec> entries;
+  for (int i = 0; i < 2000; ++i)
+    entries.push_back(entryDated("f" + std::to_string(i) + ".zip", static_cast<uint16_t>(i + 1), 3,
+                                 "Description " + std::to_string(i * 7919 % 100003) + " " +
+                                     std::to_string(i * 104729 % 1000003)));
+  writeDir("Files/Util/Util.Dir", entries);
+  std::string yesterday = readText(bbs("Files/Lists/files.zip"));
+
+  WholeRun result = runWithAreaOnFullDisk(*this, "Files/Lists", "after");
+  EXPECT_EQ(result.exitCode, 101) << result.standardError;
+  EXPECT_EQ(result.standardError, "I/O Error 101 (Disk write error) writing C:\\FILES\\LISTS\\FILES.zip\n");
+  EXPECT_TRUE(fs::exists(work("FILES.zip"))) << "the archive stays";
+  ASSERT_TRUE(fs::exists(rootPath("after/files.zip")));
+  std::string offered = readText(rootPath("after/files.zip"));
+  EXPECT_TRUE(offered == yesterday) << "the list area offers " << offered.size()
+                                    << " bytes of the new archive in place of yesterday's";
+}
+
+// --- Other processes at work --------------------------------------------------------------
+
+/// The record of an entry that another node appends.
+std::string appendedRecord(int number) {
+  DirEntry entry = board::makeEntry(
+      entryDated("add" + std::to_string(number) + ".zip", 5, 0,
+                 "Appended by another node while the area was listed, entry " +
+                     std::to_string(number) + " of the day"));
+  uint8_t bytes[kDirEntrySize];
+  encodeDirEntry(entry, bytes);
+  return std::string(reinterpret_cast<const char*>(bytes), kDirEntrySize);
+}
+
+// Another node appends entries, each with one write, while the area is listed and its sizes are
+// written back. The run ends normally; every record, old or appended, is whole and as written
+// but for the sizes the update confirms; every old entry is listed.
+TEST_F(Faults, DirFileGrowsWhileListed) {
+  config.line(8) = "Y";
+  constexpr int kEntries = 20000;
+  writeDir("Files/Util/Util.Dir", entriesWithoutFiles(kEntries));
+  const std::string dirPath = bbs("Files/Util/Util.Dir");
+  std::string before = readText(dirPath);
+
+  std::atomic<bool> runOver{false};
+  std::atomic<int> appended{0};
+  std::thread node([&] {
+    std::ofstream dir(dirPath, std::ios::binary | std::ios::app);
+    for (int i = 0; i < 5000 && !runOver; ++i) {
+      dir << appendedRecord(i) << std::flush;
+      ++appended;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  while (appended == 0) std::this_thread::yield();
+  WholeRun result = run();
+  runOver = true;
+  node.join();
+
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "");
+  std::string after = readText(dirPath);
+  ASSERT_EQ(after.size(), before.size() + static_cast<size_t>(appended) * kDirEntrySize);
+  std::string written = before;
+  for (int i = 0; i < appended; ++i) written += appendedRecord(i);
+  for (size_t at = kDirEntrySize; at < after.size(); ++at) {
+    if (!inSizeField(at) && after[at] != written[at]) {
+      ADD_FAILURE() << "record " << at / kDirEntrySize << " changed at byte " << at % kDirEntrySize;
+      break;
+    }
+  }
+  std::string list = readText(work("FILES.lst"));
+  for (int i : {0, kEntries / 2, kEntries - 1})
+    EXPECT_NE(list.find(board::dirFormName("gone" + std::to_string(i) + ".zip")), std::string::npos) << i;
+}
+
+/// A tmux server of the test's own with one 80 x 25 pane, in which a shell runs the program and
+/// then prints its exit status in the shell's own colours.
+class Terminal {
+ public:
+  explicit Terminal(const std::string& program) {
+    writeFile((dir_.path() / "tmux.conf").string(), "set -g status off\n");
+    std::string script = "trap : INT; " + program + "; echo \"status $?\"; exec sleep 60";
+    ok_ = tmux("new-session -d -s run -x 80 -y 25 " + shellQuote(script)) == 0;
+  }
+  ~Terminal() { tmux("kill-server"); }
+
+  bool started() const { return ok_; }
+  int tmux(const std::string& arguments) {
+    std::string command = "tmux -u -f " + shellQuote((dir_.path() / "tmux.conf").string()) +
+                          " -S " + shellQuote((dir_.path() / "socket").string()) + " " + arguments +
+                          " >" + shellQuote((dir_.path() / "output").string()) + " 2>&1";
+    return std::system(command.c_str());
+  }
+  std::string query(const std::string& arguments) {
+    tmux(arguments);
+    return readText((dir_.path() / "output").string());
+  }
+  std::string screen() { return query("capture-pane -p -t run"); }
+  /// Waits up to `seconds` for the screen to show `text`.
+  bool waitForText(const std::string& text, int seconds = 30) {
+    for (int i = 0; i < seconds * 20; ++i) {
+      if (screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+ private:
+  TempDir dir_;
+  bool ok_ = false;
+};
+
+bool haveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+// A node writes a record in two steps, and the run reads the file between them: the record is cut
+// short, and the run shows its alarm for three seconds on the panel. Meanwhile the node completes
+// the record and appends two more. The run must not go on out of step with the records, reading
+// pieces of two as one and writing its size back over the node's new records.
+TEST_F(Faults, HalfWrittenRecordCompletedDuringTheAlarm) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux is missing";
+  config.line(5) = "Y";
+  config.line(8) = "Y";
+  config.write(work("quendrix.cfg"));
+  const std::string dirPath = bbs("Files/Util/Util.Dir");
+  std::string whole = readText(dirPath);
+  for (int i = 0; i < 3; ++i) whole += appendedRecord(i);
+  const size_t cut = whole.size() - 2 * kDirEntrySize - 47;
+  writeFile(dirPath, whole.substr(0, cut));
+
+  Terminal terminal("cd " + shellQuote(work("")) + " && TERM=xterm " + programCommand());
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.waitForText("Corrupt .DIR File!")) << terminal.screen();
+  {
+    std::ofstream dir(dirPath, std::ios::binary | std::ios::app);
+    dir << whole.substr(cut);
+  }
+  ASSERT_TRUE(terminal.waitForText("status ")) << terminal.screen();
+  EXPECT_NE(terminal.screen().find("status 0"), std::string::npos) << terminal.screen();
+
+  std::string after = readText(dirPath);
+  ASSERT_EQ(after.size(), whole.size());
+  for (size_t at = kDirEntrySize; at < after.size(); ++at) {
+    if (!inSizeField(at) && after[at] != whole[at]) {
+      ADD_FAILURE() << "record " << at / kDirEntrySize << " overwritten at byte " << at % kDirEntrySize;
+      break;
+    }
+  }
+}
+
+// Ctrl-C while the directory update rewrites a large .DIR file: the program ends by the signal,
+// the shell finds its terminal as it was (cursor shown, colours reset), and the file is whole:
+// each rewrite is one write of one record, never a half.
+TEST_F(Faults, InterruptedDuringTheDirectoryUpdate) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux is missing";
+  config.line(8) = "Y";
+  config.write(work("quendrix.cfg"));
+  constexpr int kEntries = 100000;
+  writeDir("Files/Util/Util.Dir", entriesWithoutFiles(kEntries));
+  std::string before = readText(bbs("Files/Util/Util.Dir"));
+
+  Terminal terminal("cd " + shellQuote(work("")) + " && TERM=xterm " + programCommand());
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.waitForText("General Utilities")) << terminal.screen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  terminal.tmux("send-keys -t run C-c");
+  ASSERT_TRUE(terminal.waitForText("status ")) << terminal.screen();
+  EXPECT_NE(terminal.screen().find("status 130"), std::string::npos) << terminal.screen();
+  EXPECT_EQ(terminal.query("display -p -t run '#{cursor_flag}'"), "1\n") << "cursor shown";
+  // The shell writes in the terminal's own colours: before its text on that row, only the
+  // default colours are set.
+  std::string coloured = terminal.query("capture-pane -p -e -t run");
+  size_t status = coloured.find("status 130");
+  ASSERT_NE(status, std::string::npos);
+  size_t lineStart = coloured.rfind('\n', status) + 1;
+  std::string shellColours = coloured.substr(lineStart, status - lineStart);
+  for (const char* reset : {"\x1b[39m", "\x1b[49m", "\x1b[0m", "\x1b[m"}) {
+    for (size_t at; (at = shellColours.find(reset)) != std::string::npos;)
+      shellColours.erase(at, std::strlen(reset));
+  }
+  EXPECT_EQ(shellColours.find('\x1b'), std::string::npos) << "colours of the panel left on";
+
+  std::string after = readText(bbs("Files/Util/Util.Dir"));
+  ASSERT_EQ(after.size(), before.size());
+  size_t rewritten = 0;
+  for (size_t at = 0; at < after.size(); ++at) {
+    if (inSizeField(at)) {
+      if (after[at] != before[at]) ++rewritten;
+    } else if (after[at] != before[at]) {
+      ADD_FAILURE() << "record " << at / kDirEntrySize << " changed at byte " << at % kDirEntrySize;
+      break;
+    }
+  }
+  EXPECT_GT(rewritten, 0u) << "interrupted before the update began";
+  EXPECT_LT(rewritten, 2u * kEntries) << "the update was over before the interrupt";
+}
 
 }  // namespace
 }  // namespace qx::testing

@@ -20,8 +20,8 @@ SystemRecord boardSystem() {
 }
 
 TEST(AreaRecord, FieldsSitAtTheirOffsets) {
-  board::AreaSpec spec{"Utilities", "UTIL", "C:\\FILES\\UTIL\\", "secret", 20, 'B'};
-  std::vector<uint8_t> bytes = board::areaTableBytes({spec});
+  board::AreaSpec fields{"Utilities", "UTIL", "C:\\FILES\\UTIL\\", "secret", 20, 'B'};
+  std::vector<uint8_t> bytes = board::areaTableBytes({fields});
   ASSERT_EQ(kAreaRecordSize, bytes.size());
   EXPECT_EQ(9, bytes[0]);
   EXPECT_EQ('U', bytes[1]);
@@ -56,8 +56,8 @@ TEST(AreaRecord, EncodingGivesBackEveryByteRead) {
 TEST(AreaRecord, DamagedRecordsStayInsideTheirFields) {
   // A record cut at every length, the rest garbage: no text reaches past its field, and every
   // use of the record works on what is there.
-  board::AreaSpec spec{"\x03" "1Games", "@`GAMES", "C:\\FILES\\GAMES\\", "", 10, 'A'};
-  std::vector<uint8_t> valid = board::areaTableBytes({spec});
+  board::AreaSpec fields{"\x03" "1Games", "@`GAMES", "C:\\FILES\\GAMES\\", "", 10, 'A'};
+  std::vector<uint8_t> valid = board::areaTableBytes({fields});
   for (size_t cut = 0; cut <= kAreaRecordSize; ++cut) {
     std::vector<uint8_t> bytes(kAreaRecordSize, 0xFF);
     std::copy(valid.begin(), valid.begin() + static_cast<long>(cut), bytes.begin());

@@ -11,9 +11,9 @@ namespace qx {
 namespace {
 
 TEST(DirEntry, FieldsSitAtTheirOffsets) {
-  board::EntrySpec spec{"clubcalc.zip", "Club accounts", 2240, "11/02/93", 3228, 1, "Joe"};
+  board::EntrySpec fields{"clubcalc.zip", "Club accounts", 2240, "11/02/93", 3228, 1, "Joe"};
   std::vector<uint8_t> bytes(kDirEntrySize, 0);
-  encodeDirEntry(board::makeEntry(spec), bytes.data());
+  encodeDirEntry(board::makeEntry(fields), bytes.data());
   EXPECT_EQ(12, bytes[0]);
   EXPECT_EQ("CLUBCALC.ZIP", std::string(bytes.begin() + 1, bytes.begin() + 13));
   EXPECT_EQ(13, bytes[13]);

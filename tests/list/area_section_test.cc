@@ -22,12 +22,12 @@ using testing::TempDir;
 constexpr const char* kDirPath = "AREA\\FILES.DIR";
 
 /// An entry whose bytes beyond its texts, and whose fields no writer names, hold a pattern.
-DirEntry patternedEntry(const board::EntrySpec& spec, uint8_t seed) {
+DirEntry patternedEntry(const board::EntrySpec& fields, uint8_t seed) {
   uint8_t bytes[kDirEntrySize];
   for (size_t i = 0; i < kDirEntrySize; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7);
   DirEntry entry;
   decodeDirEntry(bytes, entry);
-  DirEntry plain = board::makeEntry(spec);
+  DirEntry plain = board::makeEntry(fields);
   entry.fileName.assign(plain.fileName.text());
   entry.description.assign(plain.description.text());
   entry.uploader.assign(plain.uploader.text());

@@ -49,13 +49,13 @@ void sparseFile(const fs::path& path, uintmax_t bytes) {
 }
 
 qx::DirEntry benchEntry(int index, uint16_t today) {
-  qx::board::EntrySpec spec;
-  spec.name = fileName(index);
-  spec.description = description(index);
-  spec.sizeBlocks = static_cast<uint16_t>(1 + (index * 131) % 20000);
-  spec.dayNumber = static_cast<uint16_t>(today - (index % 40));
-  spec.dateText = "12/01/26";
-  return qx::board::makeEntry(spec);
+  qx::board::EntrySpec fields;
+  fields.name = fileName(index);
+  fields.description = description(index);
+  fields.sizeBlocks = static_cast<uint16_t>(1 + (index * 131) % 20000);
+  fields.dayNumber = static_cast<uint16_t>(today - (index % 40));
+  fields.dateText = "12/01/26";
+  return qx::board::makeEntry(fields);
 }
 
 void writeConfig(const fs::path& work, bool confirm, bool filesBbs) {

@@ -18,26 +18,26 @@ std::string dirFormName(std::string_view plainName) {
   return base + extension;
 }
 
-AreaRecord makeArea(const AreaSpec& spec) {
+AreaRecord makeArea(const AreaSpec& fields) {
   AreaRecord area;
-  area.title.assign(spec.title);
-  area.dirName.assign(spec.dirName);
-  area.filePath.assign(spec.filePath);
-  area.password.assign(spec.password);
-  area.dsl = spec.dsl;
-  area.arFlag = static_cast<uint8_t>(spec.arFlag);
+  area.title.assign(fields.title);
+  area.dirName.assign(fields.dirName);
+  area.filePath.assign(fields.filePath);
+  area.password.assign(fields.password);
+  area.dsl = fields.dsl;
+  area.arFlag = static_cast<uint8_t>(fields.arFlag);
   return area;
 }
 
-DirEntry makeEntry(const EntrySpec& spec) {
+DirEntry makeEntry(const EntrySpec& fields) {
   DirEntry entry;
-  entry.fileName.assign(dirFormName(spec.name));
-  entry.description.assign(spec.description);
-  entry.sizeBlocks = spec.sizeBlocks;
-  entry.uploader.assign(spec.uploader);
-  entry.dateText.assign(spec.dateText);
-  entry.dayNumber = spec.dayNumber;
-  entry.entryFlags = spec.entryFlags;
+  entry.fileName.assign(dirFormName(fields.name));
+  entry.description.assign(fields.description);
+  entry.sizeBlocks = fields.sizeBlocks;
+  entry.uploader.assign(fields.uploader);
+  entry.dateText.assign(fields.dateText);
+  entry.dayNumber = fields.dayNumber;
+  entry.entryFlags = fields.entryFlags;
   return entry;
 }
 
@@ -63,7 +63,7 @@ std::vector<uint8_t> areaTableBytes(const std::vector<AreaSpec>& areas) {
 std::vector<uint8_t> dirFileBytes(const std::vector<EntrySpec>& entries) {
   std::vector<DirEntry> records;
   records.reserve(entries.size());
-  for (const EntrySpec& spec : entries) records.push_back(makeEntry(spec));
+  for (const EntrySpec& fields : entries) records.push_back(makeEntry(fields));
   return dirFileBytes(records);
 }
 

@@ -36,8 +36,8 @@ struct EntrySpec {
 /// "clubcalc.zip" as a .DIR file stores it: "CLUBCALC.ZIP"; "a.zip" gives "A       .ZIP".
 std::string dirFormName(std::string_view plainName);
 
-AreaRecord makeArea(const AreaSpec& spec);
-DirEntry makeEntry(const EntrySpec& spec);
+AreaRecord makeArea(const AreaSpec& fields);
+DirEntry makeEntry(const EntrySpec& fields);
 /// The header record of a .DIR file holding `entryCount` entries: every other byte 0.
 DirEntry makeHeader(uint16_t entryCount);
 
