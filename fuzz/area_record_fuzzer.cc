@@ -55,7 +55,8 @@ void checkHeading(std::string_view list, std::string_view title, std::string_vie
   require(closed, "the heading's last line is ended");
   // A title or pattern holding CR LF itself would split further; the board's data may hold any
   // byte, so only the shape of clean texts is checked.
-  if (title.find("\r\n") != std::string_view::npos || underline.find('\r') != std::string_view::npos)
+  if (title.find("\r\n") != std::string_view::npos ||
+      underline.find('\r') != std::string_view::npos)
     return;
   require(lines.size() == 3, "an empty line, the title and the underline");
   require(lines[0].empty(), "the heading starts with an empty line");
@@ -65,7 +66,8 @@ void checkHeading(std::string_view list, std::string_view title, std::string_vie
           "the title line ends with the title");
   require(titleLine.substr(0, blanks).find_first_not_of(' ') == std::string_view::npos,
           "only blanks before the title");
-  if (title.size() <= 76) require(blanks + title.size() / 2 == 39, "the title centred on column 40");
+  if (title.size() <= 76)
+    require(blanks + title.size() / 2 == 39, "the title centred on column 40");
   require(lines[2].size() == 79, "the underline fills 79 columns");
   for (size_t i = 0; i < lines[2].size(); ++i)
     require(lines[2][i] == underline[i % underline.size()], "the underline repeats its pattern");

@@ -66,8 +66,7 @@ Expected expectedListing(std::string_view dir, const RunOptions& options) {
     if ((entry.entryFlags & kEntryNotValidated) != 0 && !isYes(options.listNonValidated)) continue;
     ++expected.entriesListed;
     std::string name = withoutBlanks(entry.fileName.text());
-    if (options.requestFormat == 'C')
-      expected.requestList += std::string(kAreaDir) + name + "\r\n";
+    if (options.requestFormat == 'C') expected.requestList += std::string(kAreaDir) + name + "\r\n";
     if (!confirm) {
       expected.totalBytes += int64_t{entry.sizeBlocks} * 128;
       continue;
@@ -137,10 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string list = readBytes(inputDir.path() / "FILES.lst");
   std::vector<std::string_view> lines = crlfPieces(list, closed);
   require(closed && lines.size() >= 2, "the section ends with ended lines");
-  std::string countLine = "**** File Count " + qx::groupThousands(expected.entriesListed) +
-                          " For A Total of " +
-                          qx::groupThousands(static_cast<uint64_t>(expected.totalBytes)) +
-                          " Bytes ****";
+  std::string countLine =
+      "**** File Count " + qx::groupThousands(expected.entriesListed) + " For A Total of " +
+      qx::groupThousands(static_cast<uint64_t>(expected.totalBytes)) + " Bytes ****";
   std::string_view last = lines.back();
   require(last.size() >= countLine.size() &&
               last.substr(last.size() - countLine.size()) == countLine &&

@@ -61,7 +61,18 @@ struct Expected {
   uint32_t lines = 0;
 };
 
-Expected expectedImport(const std::string& dir) {
+/// Files.BBS is a file of the area as well, and a line may name it.
+int64_t bytesOnDisk(std::string_view diskName, size_t filesBbsBytes) {
+  constexpr std::string_view kFilesBbs = "FILES.BBS";
+  bool isFilesBbs = diskName.size() == kFilesBbs.size();
+  for (size_t i = 0; i < diskName.size() && isFilesBbs; ++i) {
+    char c = diskName[i];
+    isFilesBbs = (c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c) == kFilesBbs[i];
+  }
+  return isFilesBbs ? static_cast<int64_t>(filesBbsBytes) : bytesOfAreaFile(diskName);
+}
+
+Expected expectedImport(const std::string& dir, size_t filesBbsBytes) {
   Expected expected;
   std::set<std::string> names;
   for (size_t at = kDirEntrySize; at + kDirEntrySize <= dir.size(); at += kDirEntrySize) {
@@ -76,7 +87,7 @@ Expected expectedImport(const std::string& dir) {
     ++expected.lines;
     std::string name = toDirName(std::string_view(line).substr(0, 12));
     if (names.count(name) != 0) continue;
-    int64_t bytes = bytesOfAreaFile(diskName(name));
+    int64_t bytes = bytesOnDisk(diskName(name), filesBbsBytes);
     if (bytes < 128) continue;
     std::string description = line.size() > 14 ? line.substr(14, 78) : std::string();
     expected.entries.push_back({name, description, static_cast<uint16_t>(bytes / 128)});
@@ -97,9 +108,8 @@ void checkDir(const std::string& before, const std::string& after, const Expecte
   require(header.sizeBlocks == records - 1, "the header counts the entries");
   for (size_t i = 0; i < expected.entries.size(); ++i) {
     DirEntry entry;
-    decodeDirEntry(reinterpret_cast<const uint8_t*>(after.data() + before.size() +
-                                                     i * kDirEntrySize),
-                   entry);
+    decodeDirEntry(
+        reinterpret_cast<const uint8_t*>(after.data() + before.size() + i * kDirEntrySize), entry);
     const NewEntry& want = expected.entries[i];
     require(entry.fileName.text() == want.name, "a new entry's name");
     require(entry.description.text() == want.description, "a new entry's description");
@@ -129,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fs::path dirFile = inputDir.path() / "DATA" / "AREA.DIR";
   writeBytes(dirFile, before);
   writeBytes(inputDir.path() / "AREA" / "FILES.BBS", asText(data, size));
-  Expected expected = expectedImport(before);
+  Expected expected = expectedImport(before, size);
 
   qx::RunState run(quietConsole());
   run.recordOpenMode = qx::kOpenReadWriteDenyNone;
@@ -142,9 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string after = readBytes(dirFile);
   checkDir(before, after, expected);
-  require(readBytes(inputDir.path() / "AREA" / "files.qdx") ==
-              std::to_string(expected.lines) + "\r\n",
-          "files.qdx holds the line count of Files.BBS");
+  require(
+      readBytes(inputDir.path() / "AREA" / "files.qdx") == std::to_string(expected.lines) + "\r\n",
+      "files.qdx holds the line count of Files.BBS");
   require(qx::fileStamp("AREA\\files.qdx") == qx::fileStamp("AREA\\FILES.BBS"),
           "files.qdx carries the stamp of Files.BBS");
 

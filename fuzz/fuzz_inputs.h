@@ -102,8 +102,9 @@ inline void layOutAreaFiles(const fs::path& root) {
     fs::create_directories(path.parent_path());
     writeBytes(path, std::string(file.bytes, 'q'));
     if (file.readOnly)
-      fs::permissions(path, fs::perms::owner_write | fs::perms::group_write |
-                                fs::perms::others_write, fs::perm_options::remove);
+      fs::permissions(path,
+                      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
   }
 }
 

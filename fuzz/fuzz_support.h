@@ -25,10 +25,13 @@ namespace qx::fuzz {
 namespace fs = std::filesystem;
 
 /// A property the code under test must keep, checked in every build type: a broken one aborts,
-/// and libFuzzer keeps the input that did it.
+/// and libFuzzer keeps the input that did it. The note goes to standard output, since run.sh
+/// closes the standard error of the code under test (its messages to the operator would flood
+/// the log) and the program itself writes nothing to standard output.
 inline void require(bool holds, const char* what) {
   if (holds) return;
-  std::fprintf(stderr, "property broken: %s\n", what);
+  std::fprintf(stdout, "property broken: %s\n", what);
+  std::fflush(stdout);
   std::abort();
 }
 
@@ -65,11 +68,20 @@ class InputDir {
  private:
   static fs::path& processRoot() {
     static fs::path root = [] {
-      fs::path made = fs::temp_directory_path() /
-                      ("quendrix-fuzz-" + std::to_string(std::random_device{}()));
+      fs::path made =
+          fs::temp_directory_path() / ("quendrix-fuzz-" + std::to_string(std::random_device{}()));
       fs::create_directories(made);
       return made;
     }();
+    // libFuzzer ends a timed run with exit(); after a crash the directory stays with the input.
+    // Registered after `root` is made, the clean-up runs before `root` is destroyed.
+    static const bool removedAtExit = [] {
+      return std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+      }) == 0;
+    }();
+    (void)removedAtExit;
     return root;
   }
   static uint64_t& counter() {

@@ -40,9 +40,9 @@ void checkOptions(const RunOptions& o) {
   require(!o.systemPath.empty() && o.systemPath.back() == '\\', "systemPath ends in a backslash");
   require(o.systemPath.size() <= 256, "systemPath within its line");
   require(!hasLowerCase(o.arFlags), "arFlags upper case");
-  for (char letter : {o.listPassworded, o.listNonValidated, o.listOffline, o.confirmSizes,
-                      o.updateDir, o.detailColumns, o.requestFormat, o.makeNewList,
-                      o.refreshListEntry, o.addComment})
+  for (char letter :
+       {o.listPassworded, o.listNonValidated, o.listOffline, o.confirmSizes, o.updateDir,
+        o.detailColumns, o.requestFormat, o.makeNewList, o.refreshListEntry, o.addComment})
     require(isUpperLetterOption(letter), "letters upper case");
   require(!o.listName.empty() && o.listName.size() <= 8, "listName of 1 to 8 characters");
   require(o.listName.find(' ') == std::string::npos, "listName without blanks");
@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!read) return 0;
   checkOptions(run.options);
   require(run.completeList.isOpen(), "the complete list is open");
-  require(run.newList.isOpen() == qx::isYes(run.options.makeNewList), "new-files list open iff made");
+  require(run.newList.isOpen() == qx::isYes(run.options.makeNewList),
+          "new-files list open iff made");
   char format = run.options.requestFormat;
   require(run.requestList.isOpen() == (format == 'C' || format == 'F' || format == 'B'),
           "request list open iff a format is chosen");

@@ -43,23 +43,23 @@ rm -rf "$work" "$build/findings"
 mkdir -p "$work"
 
 targets=()
-for corpus in "$root"/fuzz/corpus/*/; do
-  targets+=("$(basename "$corpus")")
+for source in "$root"/fuzz/*_fuzzer.cc; do
+  name=$(basename "$source" .cc)
+  targets+=("${name%_fuzzer}")
 done
 
 for target in "${targets[@]}"; do
   binary=$build/${target}_fuzzer
-  if [ ! -x "$binary" ]; then
-    echo "fuzz: no target built for the corpus $target" >&2
-    exit 1
-  fi
   mkdir -p "$work/$target/corpus" "$build/findings/$target"
-  cp -R "$root/fuzz/corpus/$target/." "$work/$target/corpus/"
-  # Standard output and error of the code under test are closed (the product writes its
-  # messages there); libFuzzer and the sanitizers keep their own copy of standard error.
+  if [ -d "$root/fuzz/corpus/$target" ]; then
+    cp -R "$root/fuzz/corpus/$target/." "$work/$target/corpus/"
+  fi
+  # The standard error of the code under test is closed: the program writes its messages to the
+  # operator there, one for nearly every input. libFuzzer and the sanitizers keep their own copy,
+  # and a broken property is noted on standard output.
   (
     cd "$work/$target"
-    "$binary" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -close_fd_mask=3 \
+    "$binary" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -close_fd_mask=2 \
       -print_final_stats=1 -artifact_prefix="$build/findings/$target/" corpus >log 2>&1
   ) &
   echo "$!" >"$work/$target/pid"

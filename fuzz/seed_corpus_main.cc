@@ -28,7 +28,9 @@ void seed(const std::string& target, const std::string& name, std::string_view b
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string asString(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string asString(const std::vector<uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 /// The same bytes on every run, so the corpus only changes when this program does.
 std::string noise(size_t length, uint32_t state) {
@@ -146,12 +148,12 @@ void seedSystemRecord() {
 // --- area records -----------------------------------------------------------------------------
 
 std::string areaInput(uint8_t passworded, uint8_t maxDsl, const std::string& flags,
-                      const board::AreaSpec& spec, const std::string& underline) {
+                      const board::AreaSpec& area, const std::string& underline) {
   std::string input{static_cast<char>(passworded), static_cast<char>(maxDsl),
                     static_cast<char>(flags.size())};
   input += flags;
   uint8_t record[kAreaRecordSize] = {};
-  encodeAreaRecord(board::makeArea(spec), record);
+  encodeAreaRecord(board::makeArea(area), record);
   input.append(reinterpret_cast<const char*>(record), kAreaRecordSize);
   return input + underline;
 }
@@ -159,19 +161,26 @@ std::string areaInput(uint8_t passworded, uint8_t maxDsl, const std::string& fla
 void seedAreaRecord() {
   const std::string target = "area_record";
   const char colour = 3;
-  seed(target, "plain", areaInput(0, 100, "AB", {"Utilities", "UTIL", "C:\\FILES\\UTIL\\", "", 10, 'A'}, "=-"));
+  seed(target, "plain",
+       areaInput(0, 100, "AB", {"Utilities", "UTIL", "C:\\FILES\\UTIL\\", "", 10, 'A'}, "=-"));
   seed(target, "colours-data-path",
-       areaInput(0, 255, "A ", {std::string{colour} + "1Games " + colour + "4New", "@GAMES", "C:\\FILES\\GAMES\\", "", 0, ' '}, "-"));
+       areaInput(0, 255, "A ",
+                 {std::string{colour} + "1Games " + colour + "4New", "@GAMES", "C:\\FILES\\GAMES\\",
+                  "", 0, ' '},
+                 "-"));
   seed(target, "shared-path-password",
-       areaInput(1, 5, "Z", {"Communications", "`COMMS", "C:\\FILES\\COMMS\\", "SECRET", 20, 'Z'}, "*"));
+       areaInput(1, 5, "Z", {"Communications", "`COMMS", "C:\\FILES\\COMMS\\", "SECRET", 20, 'Z'},
+                 "*"));
   seed(target, "both-prefixes",
-       areaInput(0, 0, "A", {std::string(39, 'T'), "@`X", std::string(61, 'P'), "", 0, 'A'}, std::string(90, '~')));
+       areaInput(0, 0, "A", {std::string(39, 'T'), "@`X", std::string(61, 'P'), "", 0, 'A'},
+                 std::string(90, '~')));
   std::string damaged = areaInput(0, 255, "AB", {"Damaged", "DAMAGED", "C:\\X\\", "", 0, 'A'}, "-");
   for (size_t at : {area_record_offset::kTitle, area_record_offset::kDirName,
                     area_record_offset::kFilePath, area_record_offset::kPassword})
     damaged[3 + 2 + at] = '\xFF';
   seed(target, "length-bytes-255", damaged);
-  std::string trailingColour = areaInput(0, 255, "A", {std::string("Ends in a code") + colour, "END", "E\\", "", 0, 'A'}, "-");
+  std::string trailingColour = areaInput(
+      0, 255, "A", {std::string("Ends in a code") + colour, "END", "E\\", "", 0, 'A'}, "-");
   seed(target, "title-ends-in-colour-code", trailingColour);
   seed(target, "short", areaInput(0, 1, "A", {"Short", "S", "S\\", "", 0, 'A'}, "").substr(0, 40));
   seed(target, "garbage", noise(300, 13));
@@ -181,26 +190,31 @@ void seedAreaRecord() {
 
 board::EntrySpec entry(const std::string& name, uint16_t blocks, const std::string& description,
                        uint16_t dayNumber = 2990, uint8_t flags = 0) {
-  board::EntrySpec spec;
-  spec.name = name;
-  spec.sizeBlocks = blocks;
-  spec.description = description;
-  spec.dayNumber = dayNumber;
-  spec.dateText = "03/09/93";
-  spec.entryFlags = flags;
-  return spec;
+  board::EntrySpec fields;
+  fields.name = name;
+  fields.sizeBlocks = blocks;
+  fields.description = description;
+  fields.dayNumber = dayNumber;
+  fields.dateText = "03/09/93";
+  fields.entryFlags = flags;
+  return fields;
 }
 
 /// Entries naming every kind of file of the area's directory, and the names that must not reach
 /// outside it.
 std::string boardDir() {
   std::vector<DirEntry> entries = {
-      board::makeEntry(entry("clubcalc.zip", 15, "Spreadsheet templates for club accounts, members, dues and yearly report forms")),
+      board::makeEntry(
+          entry("clubcalc.zip", 15,
+                "Spreadsheet templates for club accounts, members, dues and yearly report forms")),
       board::makeEntry(entry("tree.com", 1, "Directory tree", 1500)),
       board::makeEntry(entry("exact.bin", 1, "Exactly one block long", 3000)),
-      board::makeEntry(entry("big.arj", 156, " A description whose only usable space is its first character, quite long")),
+      board::makeEntry(
+          entry("big.arj", 156,
+                " A description whose only usable space is its first character, quite long")),
       board::makeEntry(entry("locked.zip", 4, "A read-only file")),
-      board::makeEntry(entry("noext", 2, "NoSpacesAtAllInThisDescriptionWhichIsLongerThanEveryCutLimitOfTheList")),
+      board::makeEntry(entry(
+          "noext", 2, "NoSpacesAtAllInThisDescriptionWhichIsLongerThanEveryCutLimitOfTheList")),
       board::makeEntry(entry("gone.zip", 30, "Gone from the disk")),
       board::makeEntry(entry("offline.zip", 0, "Offline")),
       board::makeEntry(entry("unvalid.zip", 8, "Not validated yet", 2995, kEntryNotValidated)),
@@ -232,12 +246,14 @@ void seedDirListing() {
       {"update-neither", {flag::kUpdateDir | flag::kMakeNewList | flag::kListOffline, 3, 2, 255}},
       {"everything-other-letter",
        {flag::kConfirmSizes | flag::kUpdateDir | flag::kMakeNewList | flag::kListOffline |
-            flag::kListNonValidated, 4, 0, 0}},
+            flag::kListNonValidated,
+        4, 0, 0}},
   };
   for (const Choice& choice : choices) seed(target, choice.name, choice.options.bytes() + dir);
 
-  ListingOptions update{flag::kUpdateDir | flag::kMakeNewList | flag::kListOffline |
-                            flag::kListNonValidated, 2, 0, 7};
+  ListingOptions update{
+      flag::kUpdateDir | flag::kMakeNewList | flag::kListOffline | flag::kListNonValidated, 2, 0,
+      7};
   seed(target, "empty-file", update.bytes());
   seed(target, "header-only", update.bytes() + dir.substr(0, kDirEntrySize));
   seed(target, "header-and-half-record", update.bytes() + dir.substr(0, kDirEntrySize * 3 / 2));
@@ -257,31 +273,36 @@ void seedDirListing() {
 
 void seedFilesBbs() {
   const std::string target = "files_bbs";
-  seed(target, "typical", lines({
-                              "CLUBCALC.ZIP  Listed already",
-                              "big.arj       A big archive of twenty thousand bytes",
-                              "              | a continuation line",
-                              "EXACT.BIN     Exactly one block",
-                              "TREE.COM      Too short to import",
-                              "LOCKED.ZIP    Read-only, so refused",
-                              "NOEXT         No extension at all",
-                              "GONE.ZIP      Not on the disk",
-                              "",
-                              "big.arj       Named twice",
-                          }));
-  seed(target, "paths-in-names", lines({
-                                     "C:\\X\\BIG.ARJ Drive and directory dropped",
-                                     "..\\NOEXT     Parent directory dropped",
-                                     "../OUTSIDE.ZIP never reached",
-                                     "SUB/INNER.ZIP never reached",
-                                     "AREA:EXACT.BIN colon dropped",
-                                 }));
+  seed(target, "typical",
+       lines({
+           "CLUBCALC.ZIP  Listed already",
+           "big.arj       A big archive of twenty thousand bytes",
+           "              | a continuation line",
+           "EXACT.BIN     Exactly one block",
+           "TREE.COM      Too short to import",
+           "LOCKED.ZIP    Read-only, so refused",
+           "NOEXT         No extension at all",
+           "GONE.ZIP      Not on the disk",
+           "",
+           "big.arj       Named twice",
+       }));
+  seed(target, "paths-in-names",
+       lines({
+           "C:\\X\\BIG.ARJ Drive and directory dropped",
+           "..\\NOEXT     Parent directory dropped",
+           "../OUTSIDE.ZIP never reached",
+           "SUB/INNER.ZIP never reached",
+           "AREA:EXACT.BIN colon dropped",
+       }));
   seed(target, "long-description",
-       "Exact.Bin     " + std::string(100, 'd') + "\r\nnoext\t\t" + std::string(10000, 'x') + "\r\n");
+       "Exact.Bin     " + std::string(100, 'd') + "\r\nnoext\t\t" + std::string(10000, 'x') +
+           "\r\n");
   const char nulField[] = "BIG.ARJ\0\0\0\0\0  NUL bytes in the field";
   seed(target, "nul-bytes-no-line-ends",
        std::string(nulField, sizeof nulField - 1) + std::string(300, '\0') + "EXACT.BIN");
-  seed(target, "ctrl-z-end", "NOEXT         before the end\r\n\x1A" "BIG.ARJ       after it\r\n");
+  seed(target, "ctrl-z-end",
+       "NOEXT         before the end\r\n\x1A"
+       "BIG.ARJ       after it\r\n");
   seed(target, "lf-only", "NOEXT         first\nBIG.ARJ       second\n");
   seed(target, "garbage", noise(700, 19));
   seed(target, "empty", "");
@@ -291,8 +312,9 @@ void seedFilesBbs() {
 
 void seedDirName() {
   const std::string target = "dir_name";
-  const char* names[] = {"FOO.ZIP     ", "README      ", "c:\\dos\\x.com", "a.b.c",  "...",
-                         "LONGFILENAME", "name.extension", "C:",        "\\",     "x:y\\z.q"};
+  const char* names[] = {"FOO.ZIP     ", "README      ", "c:\\dos\\x.com", "a.b.c",
+                         "...",          "LONGFILENAME", "name.extension", "C:",
+                         "\\",           "x:y\\z.q"};
   int index = 0;
   for (const char* name : names) seed(target, "name-" + std::to_string(index++), name);
   seed(target, "empty", "");

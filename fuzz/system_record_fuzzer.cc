@@ -60,8 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(again.uploaderName == decoded.uploaderName.substr(0, kUploaderNameRoom),
           "uploaderName kept");
   require(again.multiuser == decoded.multiuser, "multiuser kept");
-  require(std::memcmp(rewritten.get(), record.get(), qx::system_record_offset::kSharedDataPath) == 0,
-          "bytes before the first field untouched");
+  require(
+      std::memcmp(rewritten.get(), record.get(), qx::system_record_offset::kSharedDataPath) == 0,
+      "bytes before the first field untouched");
   constexpr size_t kAfterMultiuser = qx::system_record_offset::kMultiuser + 1;
   require(std::memcmp(rewritten.get() + kAfterMultiuser, record.get() + kAfterMultiuser,
                       kSystemRecordSize - kAfterMultiuser) == 0,

@@ -79,12 +79,18 @@ void listArea(RunState& run, std::string_view dirPath) {
   // the ones read, and is handled as it stands.
   uint8_t record[kDirEntrySize] = {};
 
-  while (!dirFile.atEnd()) {
+  // A record cut short is the last one the walk handles: bytes another node adds behind it
+  // meanwhile would be read out of step with the record boundaries.
+  bool lastRecord = false;
+  while (!lastRecord && !dirFile.atEnd()) {
     uint16_t today = todayDayNumber();
     size_t got = dirFile.readNext(record);
     if (got == 0) break;  // another node cut the file short meanwhile
     bool whole = got == kDirEntrySize;
-    if (!whole) showAlarm(console, 39, 18, kCorruptDirFile, kCorruptDirPauseMs);
+    if (!whole) {
+      showAlarm(console, 39, 18, kCorruptDirFile, kCorruptDirPauseMs);
+      lastRecord = true;
+    }
     if (listedCounter == 0) {
       listedCounter = 1;  // the header record
       continue;

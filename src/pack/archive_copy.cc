@@ -1,6 +1,6 @@
-// The move of the list archives into the list area's directory. It is a copy block by block and a
-// delete, so that the task bar can follow it, and the source is deleted only once the whole
-// archive has been written.
+// The move of the list archives into the list area's directory. It is a copy block by block, so
+// that the task bar can follow it, under a work name that becomes the archive's only once the copy
+// is whole; the source is deleted only then.
 #include "pack/archive_copy.h"
 
 #include <string>
@@ -24,6 +24,14 @@ std::string_view archiveExtension(std::string_view compression) {
   return {};
 }
 
+/// The name the archive is copied under until it is whole: the target's, with extension "$$$".
+std::string workNameOf(std::string_view target) {
+  size_t nameStart = target.find_last_of("\\/:");
+  nameStart = nameStart == std::string_view::npos ? 0 : nameStart + 1;
+  size_t dot = target.find('.', nameStart);
+  return std::string(target.substr(0, dot)) + ".$$$";
+}
+
 }  // namespace
 
 double copyProgress(uint64_t copied, uint64_t size) {
@@ -43,8 +51,17 @@ void moveArchive(Console& console, int recordOpenMode, std::string_view source,
     finishTaskBar(console);
     return;
   }
+  // A target the operator made read-only stays as it is, as it would if it were written over.
+  RecordFile existing;
+  int access = existing.open(target, 1, kOpenReadWrite);
+  existing.close();
+  if (access != 0 && access != kFileNotFound) throw IoError(access, "creating", std::string(target));
+
+  // The copy takes the target's name only once it is whole: a disk that fills up on the way must
+  // not leave callers a piece of tonight's archive in place of yesterday's.
+  std::string workName = workNameOf(target);
   RecordFile to;
-  to.create(target, 1);
+  to.create(workName, 1);
   const uint64_t size = from.byteSize();
 
   console.setForeground(kWhite);
@@ -52,19 +69,30 @@ void moveArchive(Console& console, int recordOpenMode, std::string_view source,
   std::vector<uint8_t> block(kCopyBlockSize);
   uint64_t copied = 0;
   size_t count = 0;
-  do {
-    count = from.readBytes(block.data(), block.size());
-    if (count > 0) {
-      copied += count;
-      // A short write throws, so the source is never deleted after an incomplete copy.
-      to.writeBytes(block.data(), count);
+  try {
+    do {
+      count = from.readBytes(block.data(), block.size());
+      if (count > 0) {
+        copied += count;
+        to.writeBytes(block.data(), count);
+      }
+      showTaskProgress(console, copyProgress(copied, size));
+    } while (count > 0);
+    to.close();
+    renameFile(workName, target);
+  } catch (const IoError& error) {
+    to.close();
+    try {
+      deleteFile(workName);
+    } catch (const IoError&) {
+      // The report below matters more than a work file left behind.
     }
-    showTaskProgress(console, copyProgress(copied, size));
-  } while (count > 0);
+    // The operator knows the archive by its own name, not by the work name.
+    throw IoError(error.code(), error.operation(), std::string(target));
+  }
   finishTaskBar(console);
 
   from.close();
-  to.close();
   deleteFile(source);
 }
 

@@ -110,7 +110,8 @@ class RecordFile {
   /// Reads up to `size` bytes (for files of 1-byte records), advancing the position.
   size_t readBytes(uint8_t* buffer, size_t size);
   /// Writes one record at the position and advances by one record; throws IoError (101 when the
-  /// write is short).
+  /// write is short). A record appended only in part is cut off again, so the file keeps whole
+  /// records.
   void write(const uint8_t* record);
   /// Writes `size` bytes at the position (for files of 1-byte records).
   void writeBytes(const uint8_t* bytes, size_t size);
@@ -131,6 +132,9 @@ uint32_t fileStamp(std::string_view dosPath);
 
 /// Sets a file's modification time to a packed DOS date and time stamp, or throws IoError.
 void setFileStamp(std::string_view dosPath, uint32_t packedStamp);
+
+/// Gives a file a new name, replacing the file of that name (in any case), or throws IoError.
+void renameFile(std::string_view fromDosPath, std::string_view toDosPath);
 
 /// Deletes a file or throws IoError (5 for a read-only file or a directory, as DOS refuses them).
 void deleteFile(std::string_view dosPath);

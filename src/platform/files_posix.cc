@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
@@ -360,7 +361,15 @@ struct RecordFile::Impl {
   void write(uint64_t at, const uint8_t* bytes, size_t size) {
     requireOpen("writing");
     int error = writeAll(fd, bytes, size, static_cast<int64_t>(at));
-    if (error != 0) throw IoError(error, "writing", dosPath);
+    if (error != 0) {
+      // A record appended only in part (a full disk) would put every record after it out of
+      // step with the record boundaries: the file goes back to where the write began.
+      struct stat info {};
+      if (fstat(fd, &info) == 0 && static_cast<uint64_t>(info.st_size) > at &&
+          static_cast<uint64_t>(info.st_size) < at + size)
+        (void)ftruncate(fd, static_cast<off_t>(at));
+      throw IoError(error, "writing", dosPath);
+    }
     // Keep what later reads through this object see equal to the file.
     uint64_t from = std::max(at, bufferStart);
     uint64_t to = std::min(at + size, bufferStart + bufferLength);
@@ -509,6 +518,16 @@ void setFileStamp(std::string_view dosPath, uint32_t packedStamp) {
   timespec times[2] = {{0, UTIME_OMIT}, unpackTime(packedStamp)};
   if (utimensat(AT_FDCWD, host.path.c_str(), times, 0) != 0)
     throw IoError(dosErrorOnPath(errno, host.path), "setting the date of", std::string(dosPath));
+}
+
+void renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
+  HostPath from = toHostPath(fromDosPath);
+  if (from.error != 0) throw IoError(from.error, "renaming", std::string(fromDosPath));
+  HostPath to = toHostPath(toDosPath);
+  if (to.error != 0) throw IoError(to.error, "renaming", std::string(toDosPath));
+  if (rename(from.path.c_str(), to.path.c_str()) != 0)
+    throw IoError(dosErrorOnPath(errno, to.path), "renaming", std::string(fromDosPath));
+  forgetDirectoryListings();
 }
 
 void deleteFile(std::string_view dosPath) {

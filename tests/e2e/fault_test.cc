@@ -3,6 +3,7 @@
 // only in the records it rewrites.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -27,7 +28,6 @@ namespace qx::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using board::readFile;
 using board::readText;
 using board::writeFile;
 
@@ -37,7 +37,8 @@ using Snapshot = std::map<std::string, std::string>;
 Snapshot snapshotOf(const fs::path& root) {
   Snapshot files;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    std::string name = fs::relative(entry.path(), root).string();
+    // Lexically: a link must be named for where it stands, not for what it points to.
+    std::string name = entry.path().lexically_relative(root).string();
     if (entry.is_symlink())
       files[name] = "link to " + fs::read_symlink(entry.path()).string();
     else if (entry.is_regular_file())
@@ -84,6 +85,20 @@ void makeReadOnly(const std::string& path) {
 bool inSizeField(size_t offset) {
   size_t inRecord = offset % kDirEntrySize;
   return inRecord == dir_entry_offset::kSizeBlocks || inRecord == dir_entry_offset::kSizeBlocks + 1;
+}
+
+/// The first byte at which two .DIR files differ outside the size fields, as "record R, byte B",
+/// or "" where they agree; a file that got longer or shorter differs where the shorter ends.
+std::string changeBesideSizes(const std::string& before, const std::string& after) {
+  size_t common = std::min(before.size(), after.size());
+  for (size_t at = 0; at < common; ++at) {
+    if (!inSizeField(at) && after[at] != before[at])
+      return "record " + std::to_string(at / kDirEntrySize) + ", byte " +
+             std::to_string(at % kDirEntrySize);
+  }
+  if (before.size() != after.size())
+    return "length " + std::to_string(before.size()) + " became " + std::to_string(after.size());
+  return "";
 }
 
 class Faults : public BoardFixture {
@@ -237,11 +252,7 @@ const std::vector<Damage>& damages() {
        [](Faults& f) {
          std::string before = readText(f.work("Util.Dir.before"));
          std::string after = readText(f.bbs("Files/Util/Util.Dir"));
-         ASSERT_EQ(after.size(), before.size());
-         for (size_t at = 0; at < after.size(); ++at)
-           if (at >= 3 * kDirEntrySize || !inSizeField(at)) {
-             EXPECT_EQ(after[at], before[at]) << at;
-           }
+         EXPECT_EQ(changeBesideSizes(before, after), "");
          EXPECT_NE(after, before) << "the whole records' sizes are confirmed";
        }},
       {"DirFileOfOddLengthImportedInto",
@@ -303,7 +314,8 @@ const std::vector<Damage>& damages() {
        0, "", {},
        [](Faults& f) {
          std::string list = readText(f.work("FILES.lst"));
-         EXPECT_TRUE(list.starts_with(repeated('h', 255) + "\r\nSecond line\r\n")) << list.substr(0, 300);
+         EXPECT_TRUE(list.starts_with(repeated('h', 255) + "\r\nSecond line\r\n"))
+             << list.substr(0, 300);
        }},
       {"FilesBbsWithNulBytesAndNoLineEnds",
        // The whole file is one line, cut to 255 characters: its name field names a file that is
@@ -321,8 +333,8 @@ const std::vector<Damage>& damages() {
          ASSERT_EQ(records.size(), 8u);
          EXPECT_EQ(records[0].sizeBlocks, 7);
          EXPECT_EQ(records[7].fileName.text(), "NULLS   .ZIP");
-         EXPECT_EQ(records[7].description.text(), std::string("A description\0with NUL bytes\0", 29) +
-                                                      std::string(78 - 29, '\0'));
+         EXPECT_EQ(records[7].description.text(),
+                   std::string("A description\0with NUL bytes\0", 29) + std::string(78 - 29, '\0'));
          EXPECT_EQ(records[7].sizeBlocks, 7);
          EXPECT_EQ(readText(f.bbs("Files/Util/files.qdx")), "1\r\n");
        }},
@@ -344,7 +356,9 @@ const std::vector<Damage>& damages() {
          fs::copy_file(f.bbs("Files/Lists/Lists.Dir"), f.bbs("Data/LISTS.DIR"));
          fs::remove_all(f.bbs("Files/Lists"));
        },
-       3, "MISSING DIR FILE !!!\nI/O Error 3 (Path not found) creating C:\\FILES\\LISTS\\FILES.zip\n",
+       3,
+       "MISSING DIR FILE !!!\n"
+       "I/O Error 3 (Path not found) creating C:\\FILES\\LISTS\\FILES.zip\n",
        {"Data/LISTS.DIR"},
        [](Faults& f) { EXPECT_TRUE(fs::exists(f.work("FILES.zip"))) << "the archive stays"; }},
       {"ListAreaArchiveReadOnly",
@@ -361,7 +375,10 @@ const std::vector<Damage>& damages() {
          makeReadOnly(f.bbs("Files/Lists/Lists.Dir"));
        },
        // The area pass cannot open it in its read/write mode either.
-       5, "MISSING DIR FILE !!!\nI/O Error 5 (Access denied) opening C:\\FILES\\LISTS\\LISTS.DIR\n", {},
+       5,
+       "MISSING DIR FILE !!!\n"
+       "I/O Error 5 (Access denied) opening C:\\FILES\\LISTS\\LISTS.DIR\n",
+       {},
        [](Faults& f) { EXPECT_TRUE(fs::exists(f.work("FILES.zip"))) << "the archive stays"; }},
       {"DiskFullWhileWritingTheList",
        [](Faults& f) { fs::create_symlink("/dev/full", f.work("FILES.lst")); }, 101,
@@ -369,13 +386,14 @@ const std::vector<Damage>& damages() {
       {"DiskFullWhileCopyingTheArchive",
        [](Faults& f) {
          packIntoTheListArea(f);
-         fs::remove(f.bbs("Files/Lists/files.zip"));
-         fs::create_symlink("/dev/full", f.bbs("Files/Lists/FILES.zip"));
+         // The archive is copied under a work name first; that copy meets the full disk.
+         fs::create_symlink("/dev/full", f.bbs("Files/Lists/FILES.$$$"));
        },
        101, "I/O Error 101 (Disk write error) writing C:\\FILES\\LISTS\\FILES.zip\n",
-       {"Files/Lists/Lists.Dir"},
+       {"Files/Lists/Lists.Dir", "Files/Lists/FILES.$$$"},
        [](Faults& f) {
-         EXPECT_TRUE(fs::is_symlink(f.bbs("Files/Lists/FILES.zip")));
+         EXPECT_FALSE(fs::exists(fs::symlink_status(f.bbs("Files/Lists/FILES.$$$"))))
+             << "the work file is cleared away";
          EXPECT_GT(fs::file_size(f.work("FILES.zip")), 0u) << "the archive stays, whole";
        }},
   };
@@ -414,11 +432,13 @@ WholeRun runWithAreaOnFullDisk(Faults& f, const std::string& area, const std::st
   std::string stage = shellQuote(f.rootDir("stage"));
   std::string kept = shellQuote(f.rootDir(after));
   std::string dir = "\"$BBS\"/" + area;
-  std::string inside = "set -e; cp -a " + dir + "/. " + stage + "; mount -t tmpfs -o size=1m tmpfs " +
-                       dir + "; cp -a " + stage + "/. " + dir + "; dd if=/dev/zero of=" + dir +
-                       "/.filler bs=4096 >/dev/null 2>&1 || true; set +e; " + f.programCommand() +
-                       " </dev/null >\"$OUT\" 2>\"$ERR\"; code=$?; rm -f " + dir + "/.filler; cp -a " +
-                       dir + "/. " + kept + "; exit $code";
+  std::string inside = "set -e; cp -a " + dir + "/. " + stage +
+                       "; mount -t tmpfs -o size=1m tmpfs " + dir +
+                       "; cp -a " + stage + "/. " + dir +
+                       "; dd if=/dev/zero of=" + dir + "/.filler bs=4096 >/dev/null 2>&1 || true" +
+                       "; set +e; " + f.programCommand() + " </dev/null >\"$OUT\" 2>\"$ERR\"" +
+                       "; code=$?; rm -f " + dir + "/.filler; cp -a " + dir + "/. " + kept +
+                       "; exit $code";
   return f.runScript("unshare -m sh -c " + shellQuote(inside));
 }
 
@@ -447,16 +467,12 @@ TEST_F(Faults, WriteRefusedDuringTheDirectoryUpdate) {
   WholeRun result = runScript("trap '' XFSZ; " + programCommand("prlimit --fsize=4000") +
                               " </dev/null >\"$OUT\" 2>\"$ERR\"");
   EXPECT_EQ(result.exitCode, 101);
-  EXPECT_EQ(result.standardError, "I/O Error 101 (Disk write error) writing C:\\FILES\\UTIL\\UTIL.DIR\n");
+  EXPECT_EQ(result.standardError,
+            "I/O Error 101 (Disk write error) writing C:\\FILES\\UTIL\\UTIL.DIR\n");
   std::string after = readText(bbs("Files/Util/Util.Dir"));
-  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(changeBesideSizes(before, after), "");
   EXPECT_TRUE(after.compare(27 * kDirEntrySize, std::string::npos, before, 27 * kDirEntrySize) == 0)
       << "the records from the one refused on";
-  for (size_t at = 0; at < 27 * kDirEntrySize; ++at) {
-    if (!inSizeField(at)) {
-      EXPECT_EQ(after[at], before[at]) << "byte " << at;
-    }
-  }
   std::vector<DirEntry> records = readDirFile(bbs("Files/Util/Util.Dir"));
   for (size_t record = 1; record < 27; ++record) EXPECT_EQ(records[record].sizeBlocks, 0) << record;
   EXPECT_EQ(changedFiles(board, boardFiles(), {"Files/Util/Util.Dir"}), std::vector<std::string>());
@@ -473,7 +489,8 @@ TEST_F(Faults, DiskFullDuringTheImport) {
   for (int i = 0; i < 30; ++i) {
     std::string name = "new" + std::to_string(i) + ".zip";
     makeFile(bbs("Files/Util/" + name), 300);
-    lines.push_back(name + std::string(14 - name.size(), ' ') + "New file number " + std::to_string(i));
+    lines.push_back(name + std::string(14 - name.size(), ' ') + "New file number " +
+                    std::to_string(i));
   }
   writeFile(bbs("Files/Util/Files.BBS"), board::crlfLines(lines));
   // A work file of an earlier run, so that the import's first write is an entry.
@@ -484,11 +501,13 @@ TEST_F(Faults, DiskFullDuringTheImport) {
 
   WholeRun result = runWithAreaOnFullDisk(*this, "Files/Util", "after");
   EXPECT_EQ(result.exitCode, 101) << result.standardError;
-  EXPECT_EQ(result.standardError, "I/O Error 101 (Disk write error) writing C:\\FILES\\UTIL\\UTIL.DIR\n");
+  EXPECT_EQ(result.standardError,
+            "I/O Error 101 (Disk write error) writing C:\\FILES\\UTIL\\UTIL.DIR\n");
   std::string after = readText(rootPath("after/Util.Dir"));
   EXPECT_GT(after.size(), before.size()) << "the disk filled up after some entries";
   EXPECT_EQ(after.size() % kDirEntrySize, 0u) << "a piece of a record was left at the end";
-  EXPECT_TRUE(after.compare(kDirEntrySize, before.size() - kDirEntrySize, before, kDirEntrySize) == 0)
+  EXPECT_TRUE(after.compare(kDirEntrySize, before.size() - kDirEntrySize, before, kDirEntrySize) ==
+              0)
       << "the entries that were there changed";
 }
 
@@ -510,7 +529,8 @@ TEST_F(Faults, DiskFullDuringTheCopy) {
 
   WholeRun result = runWithAreaOnFullDisk(*this, "Files/Lists", "after");
   EXPECT_EQ(result.exitCode, 101) << result.standardError;
-  EXPECT_EQ(result.standardError, "I/O Error 101 (Disk write error) writing C:\\FILES\\LISTS\\FILES.zip\n");
+  EXPECT_EQ(result.standardError,
+            "I/O Error 101 (Disk write error) writing C:\\FILES\\LISTS\\FILES.zip\n");
   EXPECT_TRUE(fs::exists(work("FILES.zip"))) << "the archive stays";
   ASSERT_TRUE(fs::exists(rootPath("after/files.zip")));
   std::string offered = readText(rootPath("after/files.zip"));
@@ -558,19 +578,13 @@ TEST_F(Faults, DirFileGrowsWhileListed) {
 
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
   EXPECT_EQ(result.standardError, "");
-  std::string after = readText(dirPath);
-  ASSERT_EQ(after.size(), before.size() + static_cast<size_t>(appended) * kDirEntrySize);
   std::string written = before;
   for (int i = 0; i < appended; ++i) written += appendedRecord(i);
-  for (size_t at = kDirEntrySize; at < after.size(); ++at) {
-    if (!inSizeField(at) && after[at] != written[at]) {
-      ADD_FAILURE() << "record " << at / kDirEntrySize << " changed at byte " << at % kDirEntrySize;
-      break;
-    }
-  }
+  EXPECT_EQ(changeBesideSizes(written, readText(dirPath)), "");
   std::string list = readText(work("FILES.lst"));
   for (int i : {0, kEntries / 2, kEntries - 1})
-    EXPECT_NE(list.find(board::dirFormName("gone" + std::to_string(i) + ".zip")), std::string::npos) << i;
+    EXPECT_NE(list.find(board::dirFormName("gone" + std::to_string(i) + ".zip")), std::string::npos)
+        << i;
 }
 
 /// A tmux server of the test's own with one 80 x 25 pane, in which a shell runs the program and
@@ -596,14 +610,19 @@ class Terminal {
     return readText((dir_.path() / "output").string());
   }
   std::string screen() { return query("capture-pane -p -t run"); }
-  /// Waits up to `seconds` for the screen to show `text`.
-  bool waitForText(const std::string& text, int seconds = 30) {
+  /// Waits up to `seconds` for `done`: tmux takes what the program writes in its own time.
+  template <typename Condition>
+  bool waitFor(Condition done, int seconds = 30) {
     for (int i = 0; i < seconds * 20; ++i) {
-      if (screen().find(text) != std::string::npos) return true;
+      if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
   }
+  bool waitForText(const std::string& text) {
+    return waitFor([&] { return screen().find(text) != std::string::npos; });
+  }
+  bool cursorShown() { return query("display -p -t run '#{cursor_flag}'") == "1\n"; }
 
  private:
   TempDir dir_;
@@ -618,10 +637,13 @@ bool haveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 // pieces of two as one and writing its size back over the node's new records.
 TEST_F(Faults, HalfWrittenRecordCompletedDuringTheAlarm) {
   if (!haveTmux()) GTEST_SKIP() << "tmux is missing";
+  // Unvalidated entries are listed too, so that a record read out of step is not passed over for
+  // whatever its spliced flag byte says.
   config.line(5) = "Y";
   config.line(8) = "Y";
   config.write(work("quendrix.cfg"));
   const std::string dirPath = bbs("Files/Util/Util.Dir");
+  // The file ends 100 bytes into the first of the node's three records.
   std::string whole = readText(dirPath);
   for (int i = 0; i < 3; ++i) whole += appendedRecord(i);
   const size_t cut = whole.size() - 2 * kDirEntrySize - 47;
@@ -637,14 +659,7 @@ TEST_F(Faults, HalfWrittenRecordCompletedDuringTheAlarm) {
   ASSERT_TRUE(terminal.waitForText("status ")) << terminal.screen();
   EXPECT_NE(terminal.screen().find("status 0"), std::string::npos) << terminal.screen();
 
-  std::string after = readText(dirPath);
-  ASSERT_EQ(after.size(), whole.size());
-  for (size_t at = kDirEntrySize; at < after.size(); ++at) {
-    if (!inSizeField(at) && after[at] != whole[at]) {
-      ADD_FAILURE() << "record " << at / kDirEntrySize << " overwritten at byte " << at % kDirEntrySize;
-      break;
-    }
-  }
+  EXPECT_EQ(changeBesideSizes(whole, readText(dirPath)), "");
 }
 
 // Ctrl-C while the directory update rewrites a large .DIR file: the program ends by the signal,
@@ -665,7 +680,7 @@ TEST_F(Faults, InterruptedDuringTheDirectoryUpdate) {
   terminal.tmux("send-keys -t run C-c");
   ASSERT_TRUE(terminal.waitForText("status ")) << terminal.screen();
   EXPECT_NE(terminal.screen().find("status 130"), std::string::npos) << terminal.screen();
-  EXPECT_EQ(terminal.query("display -p -t run '#{cursor_flag}'"), "1\n") << "cursor shown";
+  EXPECT_TRUE(terminal.waitFor([&] { return terminal.cursorShown(); }, 5)) << "cursor hidden";
   // The shell writes in the terminal's own colours: before its text on that row, only the
   // default colours are set.
   std::string coloured = terminal.query("capture-pane -p -e -t run");
@@ -680,16 +695,10 @@ TEST_F(Faults, InterruptedDuringTheDirectoryUpdate) {
   EXPECT_EQ(shellColours.find('\x1b'), std::string::npos) << "colours of the panel left on";
 
   std::string after = readText(bbs("Files/Util/Util.Dir"));
-  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(changeBesideSizes(before, after), "");
   size_t rewritten = 0;
-  for (size_t at = 0; at < after.size(); ++at) {
-    if (inSizeField(at)) {
-      if (after[at] != before[at]) ++rewritten;
-    } else if (after[at] != before[at]) {
-      ADD_FAILURE() << "record " << at / kDirEntrySize << " changed at byte " << at % kDirEntrySize;
-      break;
-    }
-  }
+  for (size_t at = 0; at < std::min(after.size(), before.size()); ++at)
+    if (inSizeField(at) && after[at] != before[at]) ++rewritten;
   EXPECT_GT(rewritten, 0u) << "interrupted before the update began";
   EXPECT_LT(rewritten, 2u * kEntries) << "the update was over before the interrupt";
 }

@@ -190,9 +190,14 @@ TEST_F(ArchiveCopy, AFailedCopyKeepsTheSource) {
   EXPECT_EQ(board::readText(host("LISTS/FILES.zip")), "old");
   EXPECT_EQ(board::readText(host("FILES.zip")), bytes);
 
-  fs::create_symlink("/dev/full", host("LISTS/FULL.zip"));
-  EXPECT_EQ(errorCode([&] { move("FILES.zip", "LISTS\\FULL.zip"); }), kDiskWriteError);
+  // The copy is made under a work name and meets a full disk there: the source stays, the
+  // target keeps what it held, and the work file is cleared away.
+  fs::create_symlink("/dev/full", host("LISTS/OLD.$$$"));
+  board::writeFile(host("LISTS/OLD.zip"), "yesterday");
+  EXPECT_EQ(errorCode([&] { move("FILES.zip", "LISTS\\OLD.zip"); }), kDiskWriteError);
   EXPECT_EQ(board::readText(host("FILES.zip")), bytes);
+  EXPECT_EQ(board::readText(host("LISTS/OLD.zip")), "yesterday");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(host("LISTS/OLD.$$$"))));
 
   EXPECT_EQ(errorCode([&] { move("FILES.zip", "MISSING\\FILES.zip"); }), kPathNotFound);
   EXPECT_EQ(board::readText(host("FILES.zip")), bytes);
