@@ -17,12 +17,13 @@ quendrix:
 deps:
 	bash tools/install-deps.sh
 
-# The unit and whole-run tests use the sanitizer build.
+# The unit and whole-run tests use the sanitizer build; a short fuzzing run of each target comes
+# first when clang is there.
 test: deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUENDRIX_SANITIZE=ON -DQUENDRIX_TESTS=ON >/dev/null
 	cmake --build $(TEST_BUILD) -j $(JOBS)
-	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 	if command -v clang++ >/dev/null; then bash fuzz/run.sh 20; fi
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 demo: quendrix
 	bash tools/demo.sh $(BUILD)

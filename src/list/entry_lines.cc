@@ -112,6 +112,23 @@ void appendRest(std::string& rest, std::string_view description, DescriptionCut 
   rest.append(description.substr(cut.restStart));
 }
 
+/// The size and date columns of a mode, ending in the blank before the description: the size
+/// right-aligned in `sizeWidth` (or `offline` in its place when the file is not there).
+void writeMiddleColumns(TextWriter& list, Columns columns, const DirEntry& entry, bool present,
+                        int64_t bytes, size_t sizeWidth, std::string_view offline) {
+  if (columns == Columns::kBoth || columns == Columns::kSize) {
+    if (present) {
+      writeSize(list, bytes, sizeWidth);
+      list.write(" ");
+    } else {
+      list.write(offline);
+    }
+  } else {
+    list.write(" ");
+  }
+  if (columns == Columns::kBoth || columns == Columns::kDate) writeDate(list, entry);
+}
+
 }  // namespace
 
 std::string cutDescription(std::string& description, size_t limit) {
@@ -126,32 +143,8 @@ void writeEntryLines(TextWriter& list, const RunOptions& options, ListedEntry& l
   Columns columns = columnsOf(options.detailColumns);
   DirEntry& entry = listed.entry;
   list.write(listed.isNew ? "*" : " ");
-  switch (columns) {
-    case Columns::kBoth:
-      if (listed.entrySize > 0) {
-        writeSize(list, parseSize(listed.sizeText), 9);
-        list.write(" ");
-      } else {
-        list.write(kOfflineComplete);
-      }
-      writeDate(list, entry);
-      break;
-    case Columns::kDate:
-      list.write(" ");
-      writeDate(list, entry);
-      break;
-    case Columns::kSize:
-      if (listed.entrySize == 0) {
-        list.write(kOfflineComplete);
-      } else {
-        writeSize(list, parseSize(listed.sizeText), 9);
-        list.write(" ");
-      }
-      break;
-    case Columns::kNeither:
-      break;
-  }
-  if (columns == Columns::kNeither) list.write(" ");
+  writeMiddleColumns(list, columns, entry, listed.entrySize > 0, parseSize(listed.sizeText), 9,
+                     kOfflineComplete);
 
   size_t limit = cutLimit(columns);
   std::string_view description = entry.description.text();
@@ -178,32 +171,7 @@ void writeNewEntryLines(TextWriter& list, const RunOptions& options, ListedEntry
   listed.entrySize = entry.sizeBlocks;
   int64_t bytes = int64_t{entry.sizeBlocks} * 128;
   list.write(entry.fileName.text());
-  switch (columns) {
-    case Columns::kBoth:
-      if (listed.entrySize > 0) {
-        writeSize(list, bytes, 10);
-        list.write(" ");
-      } else {
-        list.write(kOfflineNew);
-      }
-      writeDate(list, entry);
-      break;
-    case Columns::kDate:
-      list.write(" ");
-      writeDate(list, entry);
-      break;
-    case Columns::kSize:
-      if (listed.entrySize == 0) {
-        list.write(kOfflineNew);
-      } else {
-        writeSize(list, bytes, 10);
-        list.write(" ");
-      }
-      break;
-    case Columns::kNeither:
-      list.write(" ");
-      break;
-  }
+  writeMiddleColumns(list, columns, entry, listed.entrySize > 0, bytes, 10, kOfflineNew);
   list.writeLine(entry.description.text());
   if (!listed.descriptionRest.empty()) {
     writeBlanks(list, newListIndent(columns));
