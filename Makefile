@@ -25,7 +25,9 @@ test: deps
 	if command -v clang++ >/dev/null; then bash fuzz/run.sh 20; fi
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-demo: quendrix
+demo:
+	bash tools/install-deps.sh demo
+	$(MAKE) quendrix
 	bash tools/demo.sh $(BUILD)
 
 bench: deps quendrix

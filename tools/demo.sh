@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The demo: lays out a fresh copy of the sample board under BUILD/demo, runs the program there
-# (on this terminal when there is one) and shows where the lists went.
+# The demo: lays out a fresh copy of the sample board under BUILD/demo, runs the program in its
+# list area (on this terminal when there is one) and shows what the run left there.
 set -euo pipefail
 build=${1:-build}
 root="$build/demo"
@@ -8,22 +8,23 @@ rm -rf "$root"
 "$build/sample-board" "$root" >/dev/null
 root=$(cd "$root" && pwd)
 bin=$(cd "$build" && pwd)/quendrix
+lists="$root/bbs/Files/Lists"
 export QUENDRIX_DRIVES="C=$root/bbs"
 
 status=0
-(cd "$root/work" && "$bin") || status=$?
+(cd "$lists" && "$bin") || status=$?
 echo
 echo "QUENDRIX ended with exit code $status."
-echo "Sample board:     $root/bbs (drive C:)"
-echo "Working directory: $root/work"
+echo "Sample board:  $root/bbs (drive C: in QUENDRIX_DRIVES)"
+echo "List area:     $lists (C:\\FILES\\LISTS\\, where the run started)"
 for list in ALLFILES.lst NEWFILES.lst okfile.lst; do
-  if [ -f "$root/work/$list" ]; then
+  if [ -f "$lists/$list" ]; then
     echo
-    echo "== $root/work/$list (first lines) =="
-    head -n 12 "$root/work/$list" | tr -d '\r'
+    echo "== $list, first lines =="
+    head -n 14 "$lists/$list" | tr -d '\r'
   fi
 done
 echo
-echo "== The list area, $root/bbs/Files/Lists =="
-ls -l "$root/bbs/Files/Lists"
+echo "== The list area =="
+ls -l "$lists"
 exit "$status"

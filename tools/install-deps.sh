@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need and a fresh machine lacks. As root
-# it runs apt-get; otherwise it names the packages to install and stops.
+# Installs the Debian packages that a fresh machine lacks: with "demo", those the build and the
+# demo's archiver need; otherwise also those of the tests and benchmarks. As root it runs
+# apt-get; otherwise it names the packages to install and stops.
 set -euo pipefail
 
 need=()
@@ -8,14 +9,16 @@ have() { command -v "$1" >/dev/null 2>&1; }
 have cmake || need+=(cmake)
 have g++ || need+=(g++)
 have make || need+=(make)
-[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 have zip || need+=(zip)
-have unzip || need+=(unzip)
-have arj || need+=(arj)
-have faketime || need+=(faketime)
-have tmux || need+=(tmux)
-have man || need+=(man-db)
-[ -x /usr/bin/time ] || need+=(time)
+if [ "${1:-}" != demo ]; then
+  [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+  have unzip || need+=(unzip)
+  have arj || need+=(arj)
+  have faketime || need+=(faketime)
+  have tmux || need+=(tmux)
+  have man || need+=(man-db)
+  [ -x /usr/bin/time ] || need+=(time)
+fi
 
 if [ ${#need[@]} -eq 0 ]; then
   exit 0

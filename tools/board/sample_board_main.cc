@@ -1,11 +1,13 @@
-// Lays out the sample board of the demo in a directory: the board's data files, its file areas
-// with real files, and a working directory with the configuration, header, footer, alias list and
-// archive comment. Upload dates are set around today, so the new-files list has something in it.
+// Lays out the sample board of the demo in a directory: the board's data files and its file areas
+// with real files. The area that offers the lists for download is also where the run starts: it
+// holds the configuration, header, footer, alias list and archive comment, and receives the lists,
+// the request list and the list archives. Upload dates are set around today, so the new-files
+// list has something in it.
 //
 //   sample-board DIR
 //
-// DIR/bbs is the board's drive C:, so a run needs QUENDRIX_DRIVES=C=DIR/bbs; DIR/work is where the
-// run starts.
+// DIR/bbs is the board's drive C:, so a run needs QUENDRIX_DRIVES=C=DIR/bbs; it starts in
+// DIR/bbs/Files/Lists.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
   }
   fs::path root = argv[1];
   fs::path bbs = root / "bbs";
-  fs::path work = root / "work";
+  fs::path work = bbs / "Files" / "Lists";
   fs::create_directories(bbs / "Data");
   fs::create_directories(bbs / "Shared");
   fs::create_directories(work);
@@ -196,8 +198,6 @@ int main(int argc, char** argv) {
       entry("newfiles.zip", 4, 30, "List of the files that are new on this board"),
   };
   writeDir(files / "Lists" / "LISTS.DIR", lists);
-  // Last night's archives, which this run replaces.
-  makeFiles(files / "Lists", lists);
 
   qx::board::writeFile((work / "quendrix.cfg").string(),
                        qx::board::crlfLines({
