@@ -76,16 +76,19 @@ echo "peak memory:    $((list_peak / 1024)) MiB (target: under 16)"
 # off the terminal run's time, so that what remains is the cost of drawing the panel.
 echo "== The panel on a terminal (tmux, 80 x 25): one area of 1,000,000 entries"
 "$gen" list "$root/wide" 1 1000000
-terminal_once() {
-  local session="quendrix-bench-$$"
+# Both runs start from the same tmux pane, so that they differ only in where standard output goes.
+tmux_run() {
+  local redirect=$1 session="quendrix-bench-$$"
   rm -f "$root/tmux-done"
   tmux new-session -d -s "$session" -x 80 -y 25 \
-    "cd '$root/wide/work' && QUENDRIX_DRIVES='C=$root/wide/bbs' /usr/bin/time -f '%e %M %U %S' -o '$root/time.txt' '$bin' 2>/dev/null; touch '$root/tmux-done'"
+    "cd '$root/wide/work' && QUENDRIX_DRIVES='C=$root/wide/bbs' /usr/bin/time -f '%e %M %U %S' -o '$root/time.txt' '$bin' $redirect 2>/dev/null; touch '$root/tmux-done'"
   while [ ! -f "$root/tmux-done" ]; do sleep 0.05; done
   tmux kill-session -t "$session" 2>/dev/null || true
   read_time
 }
-best_of_three timed_run "$root/wide/work" "$root/wide/bbs"
+plain_once() { tmux_run '>/dev/null'; }
+terminal_once() { tmux_run ''; }
+best_of_three plain_once
 plain_seconds=$SECONDS_TAKEN
 plain_cpu=$CPU_TAKEN
 best_of_three terminal_once
@@ -94,7 +97,7 @@ terminal_cpu=$CPU_TAKEN
 pauses=0.2
 drawing=$(awk -v t="$terminal_seconds" -v p="$pauses" 'BEGIN { printf "%.3f", t - p }')
 percent() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (a - b) * 100 / b }'; }
-echo "no terminal:    ${plain_seconds} s elapsed, ${plain_cpu} s processor time"
+echo "no terminal:    ${plain_seconds} s elapsed, ${plain_cpu} s processor time (same pane, output to /dev/null)"
 echo "on a terminal:  ${terminal_seconds} s elapsed (${pauses} s of it the bar's pause for the operator), ${terminal_cpu} s processor time"
 echo "panel cost:     $(percent "$terminal_cpu" "$plain_cpu") % processor time, $(percent "$drawing" "$plain_seconds") % elapsed without the pause (target: under 10)"
 rm -rf "$root/wide"
