@@ -109,12 +109,12 @@ class Faults : public BoardFixture {
   Snapshot workFiles() const { return snapshotOf(root_.path() / "work"); }
 
   /// The program as run() starts it (drive C: on the board, the fixed clock), for a shell command
-  /// of a test's own; `before` are words run between the clock and the program.
-  std::string programCommand(const std::string& before = "") const {
-    return "env ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 " +
-           shellQuote("QUENDRIX_DRIVES=C=" + (root_.path() / "bbs").string()) + " faketime -f " +
-           shellQuote(std::string("@") + kRunMoment) + " " + before + " " +
-           shellQuote(QUENDRIX_BINARY);
+  /// of a test's own; `wrapper` stands right before the program.
+  std::string programCommand(const std::string& wrapper = "") const {
+    WholeRunSetup setup;
+    setup.fakeTime = kRunMoment;
+    setup.environment = {"QUENDRIX_DRIVES=C=" + (root_.path() / "bbs").string()};
+    return qx::testing::programCommand(setup, wrapper);
   }
 
   /// Runs `script` in the working directory after writing the configuration; `$OUT` and `$ERR`

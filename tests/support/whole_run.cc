@@ -31,19 +31,24 @@ std::string slurp(const std::filesystem::path& path) {
 
 }  // namespace
 
-WholeRun runProgramIn(const std::filesystem::path& workingDir, const WholeRunSetup& setup) {
-  TempDir capture;
-  std::string command = "cd " + shellQuote(workingDir.string()) + " && env";
+std::string programCommand(const WholeRunSetup& setup, const std::string& wrapper) {
   // The sanitizer runtime must come first among the libraries; faketime's preload is put before
   // it, which is harmless here.
-  command += " ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0";
+  std::string command = "env ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0";
   for (const std::string& variable : setup.environment) command += " " + shellQuote(variable);
   // Only the clock is faked: file time stamps stay real, or a stamp the program reads and sets
   // again (files.qdx takes that of Files.BBS) would come out shifted by the fake clock's offset.
   if (!setup.fakeTime.empty())
     command += " NO_FAKE_STAT=1 faketime -f " + shellQuote("@" + setup.fakeTime);
+  if (!wrapper.empty()) command += " " + wrapper;
   command += " " + shellQuote(QUENDRIX_BINARY);
   for (const std::string& argument : setup.arguments) command += " " + shellQuote(argument);
+  return command;
+}
+
+WholeRun runProgramIn(const std::filesystem::path& workingDir, const WholeRunSetup& setup) {
+  TempDir capture;
+  std::string command = "cd " + shellQuote(workingDir.string()) + " && " + programCommand(setup);
   std::string out = (capture.path() / "stdout").string();
   std::string err = (capture.path() / "stderr").string();
   command += " </dev/null >" + shellQuote(out) + " 2>" + shellQuote(err);

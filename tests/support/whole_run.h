@@ -27,6 +27,10 @@ struct WholeRunSetup {
 /// terminal, and returns its exit code and what it wrote.
 WholeRun runProgramIn(const std::filesystem::path& workingDir, const WholeRunSetup& setup = {});
 
+/// The shell command that starts the program as runProgramIn does, without its redirections;
+/// `wrapper` ("prlimit --fsize=4000") stands right before the program.
+std::string programCommand(const WholeRunSetup& setup, const std::string& wrapper = "");
+
 /// Quotes a word for the shell that starts the run.
 std::string shellQuote(const std::string& word);
 
