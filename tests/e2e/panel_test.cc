@@ -100,8 +100,8 @@ class Panel : public BoardFixture {
   std::string programCommand() const {
     std::string command = "cd " + shellQuote(work("")) + " && env QUENDRIX_DRIVES=C=" +
                           shellQuote((root_.path() / "bbs").string()) +
-                          " ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 NO_FAKE_STAT=1 faketime -f " +
-                          shellQuote(std::string("@") + kRunMoment) + " " + shellQuote(QUENDRIX_BINARY) +
+                          " ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 " +
+                          fakeTimeVariables(kRunMoment) + " " + shellQuote(QUENDRIX_BINARY) +
                           "; echo $? >" + shellQuote(exitCodeFile()) + "; exec sleep 600";
     return command;
   }

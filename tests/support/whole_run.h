@@ -31,6 +31,9 @@ WholeRun runProgramIn(const std::filesystem::path& workingDir, const WholeRunSet
 /// `wrapper` ("prlimit --fsize=4000") stands right before the program.
 std::string programCommand(const WholeRunSetup& setup, const std::string& wrapper = "");
 
+/// The environment settings ("NAME=value ...", for env) that fix the clock of a run at `moment`.
+std::string fakeTimeVariables(const std::string& moment);
+
 /// Quotes a word for the shell that starts the run.
 std::string shellQuote(const std::string& word);
 
