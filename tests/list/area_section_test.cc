@@ -12,6 +12,7 @@
 #include "host/dir_entry.h"
 #include "list/request_list.h"
 #include "list/run_fixture.h"
+#include "support/task_bar_recorder.h"
 
 namespace qx {
 namespace {
@@ -361,6 +362,30 @@ TEST_F(AreaSection, DirectoryUpdateBeyondSixteenBitsOfRecords) {
         << record;
   EXPECT_EQ(static_cast<int32_t>(kEntries), run_.totals.filesListed);
   EXPECT_EQ("65,537", run_.totals.filesText);
+}
+
+// The task bar counts the listed entries against every record of the file, the header
+// included: the first listed entry shows 1 / N, skipped entries move nothing, the bar never
+// reaches 100 by itself, and the finished bar stands for the pause before it is emptied.
+TEST_F(AreaSection, TheTaskBarCountsListedEntriesAgainstEveryRecord) {
+  writeDir({entry("one.zip", 1), entry("offline.zip", 0), entry("two.zip", 2), entry("three.zip", 3)});
+  std::vector<std::string> percents;
+  std::vector<testing::TaskBar> looks;
+  Console console(std::make_unique<testing::TaskBarRecorder>(percents, looks));
+  console.setPausesRecordedOnly(true);
+  RunState run(console);
+  run.options = run_.options;
+  run.currentAreaDir = run_.currentAreaDir;
+  run.completeList.create("FILES.lst");
+  listArea(run, kDirPath);
+  run.completeList.close();
+
+  // Five records, three of them listed; then the finished bar's own 100.
+  EXPECT_EQ(percents, (std::vector<std::string>{" 20", " 40", " 60", "100"}));
+  ASSERT_GE(looks.size(), 2u);
+  EXPECT_EQ(looks[looks.size() - 2], (testing::TaskBar{"100", 25}));
+  EXPECT_EQ(looks.back(), (testing::TaskBar{"   ", 0}));
+  EXPECT_EQ(console.pausedMilliseconds(), 200);
 }
 
 }  // namespace

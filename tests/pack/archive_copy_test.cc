@@ -16,12 +16,16 @@
 #include "platform/platform.h"
 #include "run/run_state.h"
 #include "run/status_panel.h"
+#include "support/task_bar_recorder.h"
 #include "support/temp_dir.h"
 
 namespace qx {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::TaskBar;
+using testing::TaskBarRecorder;
+using testing::taskBarOf;
 
 TEST(CopyProgress, IsThePercentageCopiedAndAWholeEmptyArchive) {
   struct Case {
@@ -35,43 +39,6 @@ TEST(CopyProgress, IsThePercentageCopiedAndAWholeEmptyArchive) {
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(copyProgress(c.copied, c.size), c.percent) << c.copied << "/" << c.size;
 }
-
-/// The task bar row as a test reads it: the percentage and the number of filled cells.
-struct TaskBar {
-  std::string percent;
-  int cells = 0;
-  bool operator==(const TaskBar&) const = default;
-};
-
-TaskBar taskBarOf(const Screen& screen) {
-  TaskBar bar{screen.textAt(38, 16, 3), 0};
-  for (int column = 42; column < 42 + 25; ++column) bar.cells += screen.charAt(column, 16) == 0xDB;
-  return bar;
-}
-
-std::ostream& operator<<(std::ostream& out, const TaskBar& bar) {
-  return out << "'" << bar.percent << "' " << bar.cells;
-}
-
-/// A terminal, which sees every change of the screen. It notes each percentage just written into
-/// the task bar (the cursor then stands right after it, in column 41) and every new look of the
-/// bar.
-class TaskBarRecorder : public TerminalRenderer {
- public:
-  TaskBarRecorder(std::vector<std::string>& percents, std::vector<TaskBar>& looks)
-      : percents_(percents), looks_(looks) {}
-  void draw(const Screen& screen, bool, bool) override {
-    TaskBar bar = taskBarOf(screen);
-    if (screen.cursorRow() == 16 && screen.cursorColumn() == 41) percents_.push_back(bar.percent);
-    if (looks_.empty() || !(looks_.back() == bar)) looks_.push_back(bar);
-  }
-  void restore(const Screen&) override {}
-  void bell() override {}
-
- private:
-  std::vector<std::string>& percents_;
-  std::vector<TaskBar>& looks_;
-};
 
 TEST(ArchiveMove, TheTaskBarShowsEveryBlockAndTheEmptyReadAfterIt) {
   struct Case {
