@@ -137,10 +137,7 @@ DirEntry newEntry(const RunState& run, const std::string& name, std::string_view
 }  // namespace
 
 std::string toDirName(std::string_view nameField) {
-  std::string name(nameField);
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  std::string name = asciiUpper(nameField);
   size_t lastSeparator = name.find_last_of("\\:");
   if (lastSeparator != std::string::npos) name.erase(0, lastSeparator + 1);
   size_t dot = name.find('.');

@@ -63,10 +63,7 @@ void refreshPass(RunState& run, std::string_view listName, bool refresh) {
 }  // namespace
 
 std::string listEntryName(std::string_view listName, std::string_view compression) {
-  std::string name(listName);
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  std::string name = asciiUpper(listName);
   if (name.size() < kListNameWidth) name.resize(kListNameWidth, ' ');
   name += '.';
   name += compression;

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "platform/console.h"
+#include "platform/dos_case.h"
 #include "platform/dos_path.h"
 #include "platform/host_lookup_posix.h"
 
@@ -29,17 +30,6 @@ namespace {
 constexpr const char* kNullDevice = "/dev/null";
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 bool isExecutableFile(const std::string& path) {
   struct stat info {};

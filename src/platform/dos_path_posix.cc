@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "platform/dos_case.h"
 #include "platform/dos_error.h"
 #include "platform/host_lookup_posix.h"
 
@@ -24,16 +25,6 @@ namespace {
 constexpr size_t kMaxListings = 64;
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string asciiLower(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) c = asciiLower(c);
-  return lowered;
-}
-
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool isDriveLetter(char c) { return asciiUpper(c) >= 'A' && asciiUpper(c) <= 'Z'; }
 
@@ -92,7 +83,7 @@ const Listing* listingOf(const std::string& directory) {
   while (dirent* entry = readdir(stream)) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    auto [slot, added] = listing.entries.try_emplace(asciiLower(name), name);
+    auto [slot, added] = listing.entries.try_emplace(asciiUpper(name), name);
     if (!added && name < slot->second) slot->second = name;
   }
   closedir(stream);
@@ -154,7 +145,7 @@ HostPath toHostPath(std::string_view dosPath) {
     const Listing* listing = listingOf(resolved.empty() ? "." : resolved);
     const std::string* variant = nullptr;
     if (listing) {
-      auto found = listing->entries.find(asciiLower(component));
+      auto found = listing->entries.find(asciiUpper(component));
       if (found != listing->entries.end()) variant = &found->second;
     }
     if (variant) {

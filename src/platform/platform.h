@@ -6,6 +6,7 @@
 #include "platform/child_program.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/dos_case.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/files.h"

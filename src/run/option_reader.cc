@@ -29,19 +29,6 @@ constexpr size_t kListNameWidth = 8;
 constexpr size_t kCompressionWidth = 3;
 constexpr size_t kCommentFileWidth = 12;
 
-char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upperCase(std::string text) {
-  for (char& c : text) c = upperCase(c);
-  return text;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return upperCase(x) == upperCase(y); });
-}
-
 /// A configuration error: the message at its fixed place, and the run ends with exit code 0.
 [[noreturn]] void stopWithMessage(Console& console, std::string_view message) {
   console.bell();
@@ -74,7 +61,7 @@ std::string listNameOrStop(Console& console, std::string_view line, std::string_
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  c = upperCase(c);
+  c = asciiUpper(c);
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
@@ -90,7 +77,7 @@ void applySwitches(const std::vector<std::string>& arguments, RunOptions& option
     if (!(parameter > "   ") || parameter.size() < 2) continue;
     std::string* name = nullptr;
     const std::string* fallback = nullptr;
-    switch (upperCase(parameter[1])) {
+    switch (asciiUpper(parameter[1])) {
       case 'C': name = &options.configFileName; fallback = &defaults.configFileName; break;
       case 'H': name = &options.headerFileName; fallback = &defaults.headerFileName; break;
       case 'F': name = &options.footerFileName; fallback = &defaults.footerFileName; break;
@@ -118,7 +105,7 @@ void readOptions(RunState& run) {
   o.systemPath = wordValue(nextLine(file));
   if (o.systemPath.empty() || o.systemPath.back() != '\\') o.systemPath += '\\';
   o.maxDsl = numberOrStop(console, nextLine(file), kMaxDslError);
-  o.arFlags = upperCase(flagSetValue(nextLine(file)));
+  o.arFlags = asciiUpper(flagSetValue(nextLine(file)));
   o.listPassworded = letterValue(nextLine(file));
   o.listNonValidated = letterValue(nextLine(file));
   o.listOffline = letterValue(nextLine(file));
@@ -146,13 +133,13 @@ void readOptions(RunState& run) {
     run.newList.create(o.newListName + std::string(kListSuffix));
   }
 
-  o.compression = upperCase(fixedWidthValue(nextLine(file), kCompressionWidth));
+  o.compression = asciiUpper(fixedWidthValue(nextLine(file), kCompressionWidth));
   o.archiverSwitches = switchTextValue(nextLine(file));
   if (o.archiverSwitches.empty() && o.compression == "ARJ") o.archiverSwitches = "a";
   o.refreshListEntry = letterValue(nextLine(file));
-  o.listAreaName = upperCase(wordValue(nextLine(file)));
+  o.listAreaName = asciiUpper(wordValue(nextLine(file)));
   o.addComment = letterValue(nextLine(file));
-  o.commentFile = upperCase(wordValue(fixedWidthValue(nextLine(file), kCommentFileWidth)));
+  o.commentFile = asciiUpper(wordValue(fixedWidthValue(nextLine(file), kCommentFileWidth)));
   o.underline = wordValue(nextLine(file));
   if (o.underline.empty()) o.underline = "-";
   o.useFilesBbs = letterValue(nextLine(file)) == 'Y' ? 'Y' : 'N';
@@ -160,7 +147,7 @@ void readOptions(RunState& run) {
 
 char letterValue(std::string_view line) {
   // An empty line gives a blank, which every letter option reads as no, or none of its choices.
-  return line.empty() ? ' ' : upperCase(line.front());
+  return line.empty() ? ' ' : asciiUpper(line.front());
 }
 
 std::optional<uint8_t> numberValue(std::string_view line) {

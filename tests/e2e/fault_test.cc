@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "board/board_writer.h"
+#include "maint/files_bbs_import.h"
 #include "host/area_record.h"
 #include "host/dir_entry.h"
 #include "host/system_record.h"
@@ -583,7 +584,7 @@ TEST_F(Faults, DirFileGrowsWhileListed) {
   EXPECT_EQ(changeBesideSizes(written, readText(dirPath)), "");
   std::string list = readText(work("FILES.lst"));
   for (int i : {0, kEntries / 2, kEntries - 1})
-    EXPECT_NE(list.find(board::dirFormName("gone" + std::to_string(i) + ".zip")), std::string::npos)
+    EXPECT_NE(list.find(toDirName("gone" + std::to_string(i) + ".zip")), std::string::npos)
         << i;
 }
 

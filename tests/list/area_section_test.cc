@@ -12,6 +12,7 @@
 #include "host/dir_entry.h"
 #include "list/request_list.h"
 #include "list/run_fixture.h"
+#include "maint/files_bbs_import.h"
 #include "support/task_bar_recorder.h"
 
 namespace qx {
@@ -156,8 +157,8 @@ TEST_F(AreaSection, SkipRulesAndCompleteRequestLines) {
     std::vector<std::string> lines;
     std::string requests;
     for (const std::string& name : c.listed) {
-      lines.push_back(board::dirFormName(name) + "  About " + name);
-      requests += "C:\\FILES\\UTIL\\" + withoutBlanks(board::dirFormName(name)) + "\r\n";
+      lines.push_back(toDirName(name) + "  About " + name);
+      requests += "C:\\FILES\\UTIL\\" + withoutBlanks(toDirName(name)) + "\r\n";
     }
     std::string shown = std::string(1, c.listOffline) + c.listNonValidated;
     EXPECT_EQ(board::crlfLines(lines) + countLine(std::to_string(c.listed.size()), c.bytes),

@@ -233,7 +233,7 @@ TEST_F(FilesBbsImport, SizeIsInWholeBlocksAndFilesShorterThanABlockAreLeftOut) {
   for (const Case& c : cases) {
     if (c.blocks < 0) continue;
     ASSERT_LT(next, records.size());
-    EXPECT_EQ(records[next].fileName.text(), board::dirFormName(c.name));
+    EXPECT_EQ(records[next].fileName.text(), toDirName(c.name));
     EXPECT_EQ(records[next].sizeBlocks, c.blocks) << c.name;
     ++next;
   }

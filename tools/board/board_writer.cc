@@ -1,22 +1,12 @@
 // Board files written with the system's own codecs.
 #include "board/board_writer.h"
 
-#include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <stdexcept>
 
-namespace qx::board {
+#include "maint/files_bbs_import.h"
 
-std::string dirFormName(std::string_view plainName) {
-  std::string upper(plainName);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  size_t dot = upper.find('.');
-  std::string base = upper.substr(0, std::min<size_t>(dot, 8));
-  std::string extension = dot == std::string::npos ? "" : upper.substr(dot, 4);
-  base.resize(8, ' ');
-  return base + extension;
-}
+namespace qx::board {
 
 AreaRecord makeArea(const AreaSpec& fields) {
   AreaRecord area;
@@ -31,7 +21,7 @@ AreaRecord makeArea(const AreaSpec& fields) {
 
 DirEntry makeEntry(const EntrySpec& fields) {
   DirEntry entry;
-  entry.fileName.assign(dirFormName(fields.name));
+  entry.fileName.assign(toDirName(fields.name));
   entry.description.assign(fields.description);
   entry.sizeBlocks = fields.sizeBlocks;
   entry.uploader.assign(fields.uploader);

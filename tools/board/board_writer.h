@@ -24,7 +24,7 @@ struct AreaSpec {
 };
 
 struct EntrySpec {
-  std::string name;  ///< as on disk ("clubcalc.zip"); stored in .DIR form
+  std::string name;  ///< as on disk ("clubcalc.zip"); stored in .DIR form (toDirName)
   std::string description;
   uint16_t sizeBlocks = 0;
   std::string dateText = "01/01/93";
@@ -32,9 +32,6 @@ struct EntrySpec {
   uint8_t entryFlags = 0;
   std::string uploader = "Sysop";
 };
-
-/// "clubcalc.zip" as a .DIR file stores it: "CLUBCALC.ZIP"; "a.zip" gives "A       .ZIP".
-std::string dirFormName(std::string_view plainName);
 
 AreaRecord makeArea(const AreaSpec& fields);
 DirEntry makeEntry(const EntrySpec& fields);
