@@ -4,7 +4,6 @@
 #include "list/area_section.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -28,12 +27,6 @@ namespace {
 constexpr std::string_view kCorruptDirFile = "Corrupt .DIR File!";
 constexpr int kCorruptDirPauseMs = 3000;
 constexpr uint32_t kBlockBytes = 128;
-
-void setSizeText(std::string& sizeText, int64_t bytes) {
-  char digits[24];
-  auto result = std::to_chars(digits, digits + sizeof digits, bytes);
-  sizeText.assign(digits, result.ptr);
-}
 
 /// Only the sign and zero-ness of entrySize matter to the entry lines; a file of 2 GiB or more
 /// must still count as present.
@@ -104,7 +97,7 @@ void listArea(RunState& run, std::string_view dirPath) {
 
     int64_t size = int64_t{entry.sizeBlocks} * kBlockBytes;
     listed.entrySize = entry.sizeBlocks;
-    setSizeText(listed.sizeText, size);
+    listed.sizeBytes = size;
 
     run.completeList.write(entry.fileName.text());
     showTaskProgress(console,
@@ -123,7 +116,7 @@ void listArea(RunState& run, std::string_view dirPath) {
       size = missing ? 0 : length;
       areaTotal += size;
       listed.entrySize = entrySizeOf(size);
-      setSizeText(listed.sizeText, size);
+      listed.sizeBytes = size;
 
       // A record cut short is not written back: that would fill it up with the previous
       // record's bytes and hide the damage the alarm has just reported.

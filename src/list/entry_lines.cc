@@ -3,7 +3,6 @@
 #include "list/entry_lines.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "list/text_helpers.h"
 #include "platform/files.h"
@@ -77,12 +76,6 @@ void writeSize(TextWriter& list, int64_t bytes, size_t width) {
   list.write(text);
 }
 
-int64_t parseSize(std::string_view sizeText) {
-  int64_t value = 0;
-  std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), value);
-  return value;
-}
-
 void writeDate(TextWriter& list, const DirEntry& entry) {
   list.write(entry.dateText.text());
   list.write(" ");
@@ -143,7 +136,7 @@ void writeEntryLines(TextWriter& list, const RunOptions& options, ListedEntry& l
   Columns columns = columnsOf(options.detailColumns);
   DirEntry& entry = listed.entry;
   list.write(listed.isNew ? "*" : " ");
-  writeMiddleColumns(list, columns, entry, listed.entrySize > 0, parseSize(listed.sizeText), 9,
+  writeMiddleColumns(list, columns, entry, listed.entrySize > 0, listed.sizeBytes, 9,
                      kOfflineComplete);
 
   size_t limit = cutLimit(columns);

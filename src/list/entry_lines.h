@@ -18,7 +18,7 @@ struct RunOptions;
 struct ListedEntry {
   DirEntry entry;           ///< the record; its description is cut by writeEntryLines
   int32_t entrySize = 0;    ///< 0: offline (or missing when sizes are confirmed)
-  std::string sizeText;     ///< size in bytes, plain decimal
+  int64_t sizeBytes = 0;    ///< the size the complete list shows, in bytes
   bool isNew = false;
   std::string descriptionRest;  ///< set by writeEntryLines; starts with the cut space
 };

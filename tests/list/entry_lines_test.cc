@@ -34,7 +34,7 @@ class EntryLines : public ::testing::Test {
     ListedEntry listed;
     listed.entry = board::makeEntry({"clubcalc.zip", kClubCalc, sizeBlocks, "11/02/93", 3228});
     listed.entrySize = sizeBlocks;
-    listed.sizeText = std::to_string(sizeBlocks * 128);
+    listed.sizeBytes = int64_t{sizeBlocks} * 128;
     listed.isNew = true;
     return listed;
   }
@@ -157,7 +157,7 @@ TEST_F(EntryLines, NewFilesListShowsTheStoredSize) {
   // block count written back (0, so OFFLINE).
   ListedEntry listed = clubCalc(0);
   listed.entrySize = 100;
-  listed.sizeText = "100";
+  listed.sizeBytes = 100;
   Written written = writeIn('S', listed);
   EXPECT_EQ(0u, written.complete.find("CLUBCALC.ZIP*      100 Spreadsheet"));
   EXPECT_EQ(0u, written.newFiles.find("CLUBCALC.ZIP   OFFLINE Spreadsheet"));
@@ -202,7 +202,7 @@ TEST_F(EntryLines, DescriptionCuts) {
     ListedEntry listed;
     listed.entry = board::makeEntry({"a.zip", c.description, 1});
     listed.entrySize = 1;
-    listed.sizeText = "128";
+    listed.sizeBytes = 128;
     listed.isNew = true;
     Written written = writeIn(c.mode, listed);
     EXPECT_EQ(c.complete, written.complete) << c.mode << " '" << c.description << "'";
@@ -240,7 +240,7 @@ TEST_F(EntryLines, WideSizesShortNamesAndOtherLetters) {
   ListedEntry big;
   big.entry = board::makeEntry({"big.iso", "Disc image", 0});
   big.entrySize = 10'000'000;
-  big.sizeText = "10000000";
+  big.sizeBytes = 10000000;
   big.isNew = false;
   EXPECT_EQ("BIG     .ISO 10,000,000 Disc image\r\n", writeIn('S', big).complete);
   EXPECT_EQ("BIG     .ISO 10,000,000 01/01/93 Disc image\r\n", writeIn('B', big).complete);
@@ -249,7 +249,7 @@ TEST_F(EntryLines, WideSizesShortNamesAndOtherLetters) {
   ListedEntry shortName;
   shortName.entry = board::makeEntry({"readme.1", "Notes", 1});
   shortName.entrySize = 1;
-  shortName.sizeText = "128";
+  shortName.sizeBytes = 128;
   shortName.isNew = true;
   Written written = writeIn('S', shortName);
   EXPECT_EQ("README  .1*      128 Notes\r\n", written.complete);
