@@ -69,13 +69,7 @@ SystemRecord readSystemRecord(Console& console, std::string_view systemPath) {
   // Always read/write compatibility mode: the sharing test comes after this read, and a
   // read-only status.dat is as wrong a set-up as a missing one.
   if (file.open(path, kSystemRecordSize, kOpenReadWrite) != 0) {
-    console.bell();
-    console.lineEnd();
-    console.gotoXY(10, 5);
-    console.write(kWrongPathMessage);
-    console.lineEnd();
-    console.message(kWrongPathMessage);
-    throw RunStopped{0};
+    stopWithMessage(console, 10, 5, kWrongPathMessage);
   }
   uint8_t record[kSystemRecordSize];
   if (file.readNext(record) != kSystemRecordSize) throw IoError(kReadPastEnd, "reading", path);

@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/dos_error.h"
+
 namespace qx {
 
 Console::Console(std::unique_ptr<TerminalRenderer> renderer) : renderer_(std::move(renderer)) {}
@@ -108,6 +110,15 @@ void Console::flush() {
 void Console::restoreTerminal() {
   if (renderer_) renderer_->restore(screen_);
   restored_ = true;
+}
+
+void stopWithMessage(Console& console, int column, int row, std::string_view text) {
+  console.bell();
+  console.lineEnd();
+  console.gotoXY(column, row);
+  console.writeLine(text);
+  console.message(text);
+  throw RunStopped{0};
 }
 
 }  // namespace qx

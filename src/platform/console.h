@@ -71,6 +71,10 @@ class Console {
   bool pausesRecordedOnly_ = false;
 };
 
+/// A configuration or system-record error: the bell and a line end, `text` at (column, row) with
+/// a line end (and on standard error without a terminal), then RunStopped{0} ends the run.
+[[noreturn]] void stopWithMessage(Console& console, int column, int row, std::string_view text);
+
 /// Draws the screen model on a terminal.
 class TerminalRenderer {
  public:

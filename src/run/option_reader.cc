@@ -29,15 +29,9 @@ constexpr size_t kListNameWidth = 8;
 constexpr size_t kCompressionWidth = 3;
 constexpr size_t kCommentFileWidth = 12;
 
-/// A configuration error: the message at its fixed place, and the run ends with exit code 0.
-[[noreturn]] void stopWithMessage(Console& console, std::string_view message) {
-  console.bell();
-  console.lineEnd();
-  console.gotoXY(5, 12);
-  console.writeLine(message);
-  console.message(message);
-  throw RunStopped{0};
-}
+/// Where a configuration error stands on the screen.
+constexpr int kMessageColumn = 5;
+constexpr int kMessageRow = 12;
 
 /// The next line, or an empty one past the end of a short file.
 std::string nextLine(TextReader& file) {
@@ -48,14 +42,15 @@ std::string nextLine(TextReader& file) {
 
 uint8_t numberOrStop(Console& console, std::string_view line, std::string_view message) {
   std::optional<uint8_t> value = numberValue(line);
-  if (!value) stopWithMessage(console, message);
+  if (!value) stopWithMessage(console, kMessageColumn, kMessageRow, message);
   return *value;
 }
 
 /// A list's base name from the first 8 characters of its line, blanks removed. A line that starts
 /// with a blank, or holds nothing, names no file (an empty name would make a file called ".lst").
 std::string listNameOrStop(Console& console, std::string_view line, std::string_view message) {
-  if (line.empty() || line.front() == ' ') stopWithMessage(console, message);
+  if (line.empty() || line.front() == ' ')
+    stopWithMessage(console, kMessageColumn, kMessageRow, message);
   return withoutBlanks(fixedWidthValue(line, kListNameWidth));
 }
 
@@ -92,7 +87,7 @@ void openOptionFiles(RunState& run, const std::vector<std::string>& arguments) {
   RunOptions& options = run.options;
   applySwitches(arguments, options);
   if (run.configFile.open(options.configFileName) != 0)
-    stopWithMessage(run.console, kConfigNotFound);
+    stopWithMessage(run.console, kMessageColumn, kMessageRow, kConfigNotFound);
   options.headerOpen = run.headerFile.open(options.headerFileName) == 0;
   options.footerOpen = run.footerFile.open(options.footerFileName) == 0;
 }
@@ -129,7 +124,8 @@ void readOptions(RunState& run) {
   o.newListName = listNameOrStop(console, nextLine(file), kNewListNameError);
   if (isYes(o.makeNewList)) {
     // Both lists open on one file would write over each other.
-    if (equalIgnoringCase(o.newListName, o.listName)) stopWithMessage(console, kNewListNameError);
+    if (equalIgnoringCase(o.newListName, o.listName))
+      stopWithMessage(console, kMessageColumn, kMessageRow, kNewListNameError);
     run.newList.create(o.newListName + std::string(kListSuffix));
   }
 
