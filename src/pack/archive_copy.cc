@@ -55,7 +55,8 @@ void moveArchive(Console& console, int recordOpenMode, std::string_view source,
   RecordFile existing;
   int access = existing.open(target, 1, kOpenReadWrite);
   existing.close();
-  if (access != 0 && access != kFileNotFound) throw IoError(access, "creating", std::string(target));
+  if (access != 0 && access != kFileNotFound)
+    throw IoError(access, "creating", std::string(target));
 
   // The copy takes the target's name only once it is whole: a disk that fills up on the way must
   // not leave callers a piece of tonight's archive in place of yesterday's.
