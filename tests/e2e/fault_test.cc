@@ -24,6 +24,7 @@
 #include "host/dir_entry.h"
 #include "host/system_record.h"
 #include "support/board_fixture.h"
+#include "support/needed_tool.h"
 
 namespace qx::testing {
 namespace {
@@ -459,7 +460,7 @@ std::vector<board::EntrySpec> entriesWithoutFiles(int count) {
 // write whole. The run ends on it, and nothing of the file is lost: the records before it carry
 // their confirmed sizes, it and every record after it are as they were.
 TEST_F(Faults, WriteRefusedDuringTheDirectoryUpdate) {
-  if (std::system("command -v prlimit >/dev/null 2>&1") != 0) GTEST_SKIP() << "prlimit is missing";
+  QX_NEEDS_PROGRAM("prlimit");
   config.line(8) = "Y";
   writeDir("Files/Util/Util.Dir", entriesWithoutFiles(40));
   std::string before = readText(bbs("Files/Util/Util.Dir"));
@@ -484,7 +485,7 @@ TEST_F(Faults, WriteRefusedDuringTheDirectoryUpdate) {
 // had, and whole new ones, but never the front of a record that the next import would find out
 // of step with every record boundary.
 TEST_F(Faults, DiskFullDuringTheImport) {
-  if (!canMountTmpfs()) GTEST_SKIP() << "no tmpfs in a private mount namespace here (needs root)";
+  QX_NEEDS_TOOL(canMountTmpfs(), "a tmpfs in a private mount namespace (unshare -m, as root)");
   config.line(22) = "Y";
   std::vector<std::string> lines;
   for (int i = 0; i < 30; ++i) {
@@ -516,7 +517,7 @@ TEST_F(Faults, DiskFullDuringTheImport) {
 // in the working directory, and the list area keeps yesterday's archive: what callers download
 // is never a piece of one.
 TEST_F(Faults, DiskFullDuringTheCopy) {
-  if (!canMountTmpfs()) GTEST_SKIP() << "no tmpfs in a private mount namespace here (needs root)";
+  QX_NEEDS_TOOL(canMountTmpfs(), "a tmpfs in a private mount namespace (unshare -m, as root)");
   config.line(15) = "ZIP";
   config.line(11) = "N";
   // A list that packs into more than yesterday's archive and the room left on the disk.
@@ -630,14 +631,17 @@ class Terminal {
   bool ok_ = false;
 };
 
-bool haveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+/// The faults whose runs are watched on a real terminal.
+class FaultsInTmux : public Faults {
+ protected:
+  void SetUp() override { QX_NEEDS_PROGRAM("tmux"); }
+};
 
 // A node writes a record in two steps, and the run reads the file between them: the record is cut
 // short, and the run shows its alarm for three seconds on the panel. Meanwhile the node completes
 // the record and appends two more. The run must not go on out of step with the records, reading
 // pieces of two as one and writing its size back over the node's new records.
-TEST_F(Faults, HalfWrittenRecordCompletedDuringTheAlarm) {
-  if (!haveTmux()) GTEST_SKIP() << "tmux is missing";
+TEST_F(FaultsInTmux, HalfWrittenRecordCompletedDuringTheAlarm) {
   // Unvalidated entries are listed too, so that a record read out of step is not passed over for
   // whatever its spliced flag byte says.
   config.line(5) = "Y";
@@ -666,8 +670,7 @@ TEST_F(Faults, HalfWrittenRecordCompletedDuringTheAlarm) {
 // Ctrl-C while the directory update rewrites a large .DIR file: the program ends by the signal,
 // the shell finds its terminal as it was (cursor shown, colours reset), and the file is whole:
 // each rewrite is one write of one record, never a half.
-TEST_F(Faults, InterruptedDuringTheDirectoryUpdate) {
-  if (!haveTmux()) GTEST_SKIP() << "tmux is missing";
+TEST_F(FaultsInTmux, InterruptedDuringTheDirectoryUpdate) {
   config.line(8) = "Y";
   config.write(work("quendrix.cfg"));
   constexpr int kEntries = 100000;

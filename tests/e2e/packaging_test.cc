@@ -9,6 +9,7 @@
 
 #include "board/board_writer.h"
 #include "support/board_fixture.h"
+#include "support/needed_tool.h"
 
 namespace qx::testing {
 namespace {
@@ -29,6 +30,9 @@ class Packaging : public BoardFixture {
     config.line(20) = "comment.txt      archive comment";
     board::writeFile(work("Comment.Txt"), board::crlfLines({kComment}));
     listDirBefore_ = readFile(bbs("Files/Lists/Lists.Dir"));
+  }
+  void SetUp() override {
+    for (const char* tool : {"zip", "unzip", "arj"}) QX_NEEDS_PROGRAM(tool);
   }
 
   fs::path listArea() const { return root_.path() / "bbs" / "Files" / "Lists"; }

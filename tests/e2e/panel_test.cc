@@ -12,6 +12,7 @@
 
 #include "board/board_writer.h"
 #include "support/board_fixture.h"
+#include "support/needed_tool.h"
 
 namespace qx::testing {
 namespace {
@@ -85,22 +86,23 @@ class TmuxSession {
                                        << "\" in row: " << screen.at(static_cast<size_t>(row - 1));
 }
 
-class Panel : public BoardFixture {
+class PanelInTmux : public BoardFixture {
  protected:
-  Panel() {
+  PanelInTmux() {
     writeStatus();
     writeDir("Files/Util/Util.Dir", {entryDated("tree.com", 4, 700, "Directory tree"),
                                      entryDated("clubcalc.zip", 2240, 2, "Spreadsheet templates")});
     writeDir("Files/Lists/Lists.Dir", {entryDated("files.zip", 10, 30, "Complete list of the files")});
     config.write(work("quendrix.cfg"));
   }
+  void SetUp() override { QX_NEEDS_PROGRAM("tmux"); }
 
   /// The shell command that runs the program as run() does, then leaves its exit code in a file
   /// and keeps the pane open, so the screen can be read after the end.
   std::string programCommand() const {
     std::string command = "cd " + shellQuote(work("")) + " && env QUENDRIX_DRIVES=C=" +
                           shellQuote((root_.path() / "bbs").string()) +
-                          " ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 " +
+                          " " + sanitizerVariables() + " " +
                           fakeTimeVariables(kRunMoment) + " " + shellQuote(QUENDRIX_BINARY) +
                           "; echo $? >" + shellQuote(exitCodeFile()) + "; exec sleep 600";
     return command;
@@ -121,7 +123,7 @@ class Panel : public BoardFixture {
 
 // During the alarm of a missing .DIR file the panel stands with every label and value in its
 // place; after the end the screen is clear and the cursor visible again.
-TEST_F(Panel, StandsDuringTheMissingDirAlarm) {
+TEST_F(PanelInTmux, StandsDuringTheMissingDirAlarm) {
   writeAreaTable({{"General Utilities", "UTIL", "C:\\FILES\\UTIL\\", "", 10, 'A'},
                   {"Lost Area", "LOST", "C:\\FILES\\LOST\\", "", 10, 'A'},
                   {"File Lists", "LISTS", "C:\\FILES\\LISTS\\", "", 0, 'A'}});
@@ -180,7 +182,7 @@ TEST_F(Panel, StandsDuringTheMissingDirAlarm) {
 
 // A run that ends with an error report leaves the panel standing, the report below it, and the
 // cursor visible.
-TEST_F(Panel, ErrorReportBelowThePanel) {
+TEST_F(PanelInTmux, ErrorReportBelowThePanel) {
   writeAreaTable({{"General Utilities", "UTIL", "C:\\FILES\\UTIL\\", "", 10, 'A'},
                   {"File Lists", "LISTS", "C:\\FILES\\LISTS\\", "", 0, 'Z'}});
   fs::remove(bbs("Files/Lists/Lists.Dir"));

@@ -13,6 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/dos_path.h"
+#include "support/needed_tool.h"
 #include "support/temp_dir.h"
 
 namespace qx {
@@ -237,7 +238,8 @@ TEST_F(CommandInterpreterTest, ThePanelIsDrawnBeforeTheChildRuns) {
 }
 
 TEST_F(CommandInterpreterTest, TheHostArchiversTakeTheTailsAsTheyStand) {
-  if (!fs::exists("/usr/bin/zip") || !fs::exists("/usr/bin/arj")) GTEST_SKIP() << "no zip or arj";
+  QX_NEEDS_TOOL(fs::exists("/usr/bin/zip"), "zip (/usr/bin/zip)");
+  QX_NEEDS_TOOL(fs::exists("/usr/bin/arj"), "arj (/usr/bin/arj)");
   ScopedPath path("/usr/bin:/bin");
   std::ofstream(dir_.path() / "FILES.lst") << "The list\r\n";
   std::ofstream(dir_.path() / "comment.txt") << "Our board\r\n";

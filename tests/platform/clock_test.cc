@@ -9,11 +9,15 @@ namespace qx {
 namespace {
 
 TEST(Clock, FollowsTheLocalTimeOfTheCLibrary) {
-  std::time_t before = std::time(nullptr);
-  DateTime now = clockNow();
-  std::time_t after = std::time(nullptr);
+  // Read again when the second changed on the way: a skip would let a broken clock pass.
+  std::time_t before;
+  DateTime now;
+  for (std::time_t after = -1; before != after;) {
+    before = std::time(nullptr);
+    now = clockNow();
+    after = std::time(nullptr);
+  }
   std::tm local = *std::localtime(&before);
-  if (before != after) GTEST_SKIP() << "the second changed during the test";
   EXPECT_EQ(now.year, local.tm_year + 1900);
   EXPECT_EQ(now.month, local.tm_mon + 1);
   EXPECT_EQ(now.day, local.tm_mday);

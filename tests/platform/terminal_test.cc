@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/console.h"
+#include "support/needed_tool.h"
 #include "support/temp_dir.h"
 #include "support/whole_run.h"
 
@@ -73,7 +74,7 @@ class Tmux {
   bool start(const std::string& scenario) {
     std::string program = std::string("env ") + kScenarioVariable + "=" + scenario +
                           " TERM=xterm-256color QUENDRIX_TERMINAL_READY=" + file("ready") +
-                          " ASAN_OPTIONS=detect_leaks=0 " +
+                          " " + testing::sanitizerVariables() + " " +
                           testing::shellQuote(fs::read_symlink("/proc/self/exe").string());
     std::string command =
         "trap : INT; " + program + "; echo $? >" + file("status") + "; exec sleep 60";
@@ -133,15 +134,15 @@ class Tmux {
   std::string socket_;
 };
 
-class TerminalTest : public ::testing::Test {
+class TerminalInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is missing";
+    QX_NEEDS_PROGRAM("tmux");
   }
   Tmux tmux_;
 };
 
-TEST_F(TerminalTest, ShowsTheScreenAsGlyphsAndLeavesTheCursorShownBelowIt) {
+TEST_F(TerminalInTmux, ShowsTheScreenAsGlyphsAndLeavesTheCursorShownBelowIt) {
   ASSERT_TRUE(tmux_.start("restore"));
   ASSERT_EQ(tmux_.exitStatus(), "0");
   // The shell's cursor is shown again, on the row below the last one used (row 16).
@@ -155,14 +156,14 @@ TEST_F(TerminalTest, ShowsTheScreenAsGlyphsAndLeavesTheCursorShownBelowIt) {
   EXPECT_NE(coloured.find("\x1b[5m"), std::string::npos);
 }
 
-TEST_F(TerminalTest, AnExitWithoutARestoreStillRestores) {
+TEST_F(TerminalInTmux, AnExitWithoutARestoreStillRestores) {
   ASSERT_TRUE(tmux_.start("exit"));
   ASSERT_EQ(tmux_.exitStatus(), "3");
   EXPECT_EQ(tmux_.cursorOnce("1 0 15"), "1 0 15");
   EXPECT_EQ(tmux_.row(12), "    Cells ☺←[31m• end");
 }
 
-TEST_F(TerminalTest, CtrlCRestoresTheTerminalAndEndsTheProgramByTheSignal) {
+TEST_F(TerminalInTmux, CtrlCRestoresTheTerminalAndEndsTheProgramByTheSignal) {
   ASSERT_TRUE(tmux_.start("interrupt"));
   ASSERT_TRUE(tmux_.waitFor([this] { return tmux_.ready(); }));
   EXPECT_EQ(tmux_.cursorOnce("0 44 14"), "0 44 14");

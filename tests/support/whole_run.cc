@@ -76,10 +76,14 @@ std::string fakeTimeVariables(const std::string& moment) {
          " NO_FAKE_STAT=1";
 }
 
-std::string programCommand(const WholeRunSetup& setup, const std::string& wrapper) {
+std::string sanitizerVariables() {
   // The sanitizer runtime must come first among the libraries; faketime's preload is put before
   // it, which is harmless here.
-  std::string command = "env ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0";
+  return "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1";
+}
+
+std::string programCommand(const WholeRunSetup& setup, const std::string& wrapper) {
+  std::string command = "env " + sanitizerVariables();
   for (const std::string& variable : setup.environment) command += " " + shellQuote(variable);
   if (!setup.fakeTime.empty()) command += " " + fakeTimeVariables(setup.fakeTime);
   if (!wrapper.empty()) command += " " + wrapper;

@@ -31,6 +31,10 @@ WholeRun runProgramIn(const std::filesystem::path& workingDir, const WholeRunSet
 /// `wrapper` ("prlimit --fsize=4000") stands right before the program.
 std::string programCommand(const WholeRunSetup& setup, const std::string& wrapper = "");
 
+/// The sanitizer settings ("NAME=value", for env) of every run of a built program: a leak is
+/// reported on standard error and turns the exit code to 1, so that it fails the test.
+std::string sanitizerVariables();
+
 /// The environment settings ("NAME=value ...", for env) that fix the clock of a run at `moment`.
 std::string fakeTimeVariables(const std::string& moment);
 
