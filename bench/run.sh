@@ -1,111 +1,143 @@
 #!/usr/bin/env bash
 # The benchmarks: a whole listing of a board of 1,000 areas x 1,000 entries against the floor of
-# the same work on this machine (reading every .DIR file once, writing as many bytes as the lists
-# hold), peak memory, the cost of the panel on a terminal, a run with sizes confirmed and written
-# back over 100,000 real (sparse) files, and the FILES.BBS import at two sizes.
+# the same work on this machine (bench-floor: every .DIR file read in 1 MiB reads, as many bytes as
+# the lists hold written in 1 MiB writes), peak memory at three board sizes, the cost of the panel
+# on a terminal, a run with sizes confirmed and written back over 100,000 real (sparse) files
+# against a floor that also opens, fstats and closes each of them, and the FILES.BBS import at two
+# sizes.
+#
+# The machine may be busy with other work, so each figure is the median of five runs, the program
+# and its floor taken in turn on the same warm board, and the ratios are of processor time (user +
+# system), which another process's load disturbs far less than elapsed time.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 bin="$build/quendrix"
 gen="$build/bench-board"
+floor="$build/bench-floor"
+timed="$build/bench-timed"
 root="$build/bench"
+rounds=5
 rm -rf "$root"
 mkdir -p "$root"
 
-now() { date +%s.%N; }
-elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-less_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+percent() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (a - b) * 100 / b }'; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+largest() { printf '%s\n' "$@" | sort -g | tail -n 1; }
 
-# Reads what /usr/bin/time wrote: elapsed seconds, peak memory, and the processor time taken.
+# Reads what bench-timed wrote: elapsed seconds, peak memory, and the processor time taken.
 read_time() {
   local user system
   read -r SECONDS_TAKEN PEAK_KB user system <"$root/time.txt"
-  CPU_TAKEN=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }')
+  CPU_TAKEN=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.3f", u + s }')
 }
 
 # Runs quendrix in WORK with drive C: at BBS; sets SECONDS_TAKEN, CPU_TAKEN and PEAK_KB.
 timed_run() {
   local work=$1 bbs=$2
-  (cd "$work" && QUENDRIX_DRIVES="C=$bbs" /usr/bin/time -f '%e %M %U %S' -o "$root/time.txt" "$bin" \
+  (cd "$work" && QUENDRIX_DRIVES="C=$bbs" "$timed" "$root/time.txt" "$bin" \
      </dev/null >/dev/null 2>"$root/stderr.txt")
   read_time
 }
 
-# Best of three, so that a cold cache or a busy moment does not count.
-best_of_three() {
-  local best="" best_cpu=""
-  for _ in 1 2 3; do
-    CPU_TAKEN=0
-    "$@"
-    if [ -z "$best" ] || less_than "$SECONDS_TAKEN" "$best"; then best=$SECONDS_TAKEN; fi
-    if [ -z "$best_cpu" ] || less_than "$CPU_TAKEN" "$best_cpu"; then best_cpu=$CPU_TAKEN; fi
+# Runs the floor with its arguments; sets the same figures.
+timed_floor() {
+  "$timed" "$root/time.txt" "$floor" "$@"
+  read_time
+}
+
+# Runs FIRST and SECOND (commands, each a function that sets the figures) in turn, five times each;
+# leaves their medians in FIRST_CPU, FIRST_SECONDS, SECOND_CPU, SECOND_SECONDS and the largest
+# peak memory of FIRST in FIRST_PEAK_KB.
+alternate() {
+  local first=$1 second=$2 cpu1=() cpu2=() sec1=() sec2=() peak1=()
+  for _ in $(seq "$rounds"); do
+    $first
+    cpu1+=("$CPU_TAKEN"); sec1+=("$SECONDS_TAKEN"); peak1+=("$PEAK_KB")
+    $second
+    cpu2+=("$CPU_TAKEN"); sec2+=("$SECONDS_TAKEN")
   done
-  SECONDS_TAKEN=$best
-  CPU_TAKEN=$best_cpu
+  FIRST_CPU=$(median "${cpu1[@]}"); FIRST_SECONDS=$(median "${sec1[@]}")
+  SECOND_CPU=$(median "${cpu2[@]}"); SECOND_SECONDS=$(median "${sec2[@]}")
+  FIRST_PEAK_KB=$(largest "${peak1[@]}")
+  echo "  runs (processor s): $1: ${cpu1[*]}; $2: ${cpu2[*]}"
 }
 
-echo "== Building a board of 1,000 areas x 1,000 entries"
+# Prints one figure against its floor: processor time (the ratio held to the target), elapsed.
+report() {
+  local name=$1 target=$2
+  printf '%-15s %s s processor time, %s s elapsed\n' "$name:" "$FIRST_CPU" "$FIRST_SECONDS"
+  printf '%-15s %s s processor time, %s s elapsed\n' "floor:" "$SECOND_CPU" "$SECOND_SECONDS"
+  printf '%-15s %s x the floor in processor time, %s x elapsed (target: under %s)\n' "ratio:" \
+    "$(ratio "$FIRST_CPU" "$SECOND_CPU")" "$(ratio "$FIRST_SECONDS" "$SECOND_SECONDS")" "$target"
+}
+
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
+echo "== Listing a board of 1,000 areas x 1,000 entries (mode B, new-files list, request list C)"
 "$gen" list "$root/list" 1000 1000
-dirs=$(find "$root/list/bbs/files" -name '*.DIR')
-cat $dirs >/dev/null
-
-best_of_three timed_run "$root/list/work" "$root/list/bbs"
-list_seconds=$SECONDS_TAKEN
-list_peak=$PEAK_KB
+find "$root/list/bbs/files" -name '*.DIR' | sort >"$root/list/dirs.txt"
+xargs cat <"$root/list/dirs.txt" >/dev/null
+# One run first, to learn how many bytes the lists hold.
+timed_run "$root/list/work" "$root/list/bbs"
 list_bytes=$(cat "$root/list/work/"*.lst | wc -c)
+list_once() { timed_run "$root/list/work" "$root/list/bbs"; }
+list_floor_once() { timed_floor "$root/list/work/floor.out" "$list_bytes" "$root/list/dirs.txt"; }
+alternate list_once list_floor_once
+rm -f "$root/list/work/floor.out"
+report "listing" 1.5
+echo "lists:          $list_bytes bytes"
+large_peak=$FIRST_PEAK_KB
+rm -rf "$root/list"
 
-floor_once() {
-  local start end
-  start=$(now)
-  cat $dirs >/dev/null
-  head -c "$list_bytes" /dev/zero >"$root/floor.out"
-  end=$(now)
-  SECONDS_TAKEN=$(elapsed "$start" "$end")
-}
-best_of_three floor_once
-floor_seconds=$SECONDS_TAKEN
-rm -f "$root/floor.out"
-
-echo "listing:        ${list_seconds} s   (lists: $list_bytes bytes)"
-echo "floor:          ${floor_seconds} s   (read every .DIR file once, write as many bytes)"
-echo "ratio:          $(ratio "$list_seconds" "$floor_seconds") x the floor (target: under 2)"
-echo "peak memory:    $((list_peak / 1024)) MiB (target: under 16)"
-
-# On a terminal the task bar pauses 200 ms after each area so that the operator sees it full.
-# One area of 1,000,000 entries lists as many records with a single such pause, which is taken
-# off the terminal run's time, so that what remains is the cost of drawing the panel.
-echo "== The panel on a terminal (tmux, 80 x 25): one area of 1,000,000 entries"
+# Peak memory must not grow with the board: a small board, the large one above, and one area of
+# 1,000,000 entries (the panel's board below).
+echo "== Peak memory at three board sizes"
+"$gen" list "$root/small" 10 1000
+timed_run "$root/small/work" "$root/small/bbs"
+echo "10 x 1,000:        $(mib "$PEAK_KB") MiB"
+echo "1,000 x 1,000:     $(mib "$large_peak") MiB"
+rm -rf "$root/small"
 "$gen" list "$root/wide" 1 1000000
+timed_run "$root/wide/work" "$root/wide/bbs"
+echo "1 x 1,000,000:     $(mib "$PEAK_KB") MiB (target: under 8 at every size)"
+
+# On a terminal the task bar pauses 200 ms after each area so that the operator sees it full; the
+# pause costs no processor time, which is what is compared.
+echo "== The panel on a terminal (tmux, 80 x 25): one area of 1,000,000 entries"
 # Both runs start from the same tmux pane, so that they differ only in where standard output goes.
 tmux_run() {
   local redirect=$1 session="quendrix-bench-$$"
   rm -f "$root/tmux-done"
   tmux new-session -d -s "$session" -x 80 -y 25 \
-    "cd '$root/wide/work' && QUENDRIX_DRIVES='C=$root/wide/bbs' /usr/bin/time -f '%e %M %U %S' -o '$root/time.txt' '$bin' $redirect 2>/dev/null; touch '$root/tmux-done'"
+    "cd '$root/wide/work' && QUENDRIX_DRIVES='C=$root/wide/bbs' '$timed' '$root/time.txt' '$bin' $redirect 2>/dev/null; touch '$root/tmux-done'"
   while [ ! -f "$root/tmux-done" ]; do sleep 0.05; done
   tmux kill-session -t "$session" 2>/dev/null || true
   read_time
 }
-plain_once() { tmux_run '>/dev/null'; }
 terminal_once() { tmux_run ''; }
-best_of_three plain_once
-plain_seconds=$SECONDS_TAKEN
-plain_cpu=$CPU_TAKEN
-best_of_three terminal_once
-terminal_seconds=$SECONDS_TAKEN
-terminal_cpu=$CPU_TAKEN
-pauses=0.2
-drawing=$(awk -v t="$terminal_seconds" -v p="$pauses" 'BEGIN { printf "%.3f", t - p }')
-percent() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (a - b) * 100 / b }'; }
-echo "no terminal:    ${plain_seconds} s elapsed, ${plain_cpu} s processor time (same pane, output to /dev/null)"
-echo "on a terminal:  ${terminal_seconds} s elapsed (${pauses} s of it the bar's pause for the operator), ${terminal_cpu} s processor time"
-echo "panel cost:     $(percent "$terminal_cpu" "$plain_cpu") % processor time, $(percent "$drawing" "$plain_seconds") % elapsed without the pause (target: under 10)"
+plain_once() { tmux_run '>/dev/null'; }
+alternate terminal_once plain_once
+echo "on a terminal:  ${FIRST_CPU} s processor time, ${FIRST_SECONDS} s elapsed (0.2 s of it the bar's pause)"
+echo "no terminal:    ${SECOND_CPU} s processor time, ${SECOND_SECONDS} s elapsed (same pane, output to /dev/null)"
+echo "panel cost:     $(percent "$FIRST_CPU" "$SECOND_CPU") % processor time (target: under 5)"
 rm -rf "$root/wide"
 
 echo "== Sizes confirmed and written back: 100 areas x 1,000 entries, 100,000 sparse files"
 "$gen" confirm "$root/confirm" 100 1000
-best_of_three timed_run "$root/confirm/work" "$root/confirm/bbs"
-echo "confirmed:      ${SECONDS_TAKEN} s   peak memory $((PEAK_KB / 1024)) MiB"
+find "$root/confirm/bbs/files" -name '*.DIR' | sort >"$root/confirm/dirs.txt"
+find "$root/confirm/bbs/files" -name '*.ZIP' | sort >"$root/confirm/files.txt"
+xargs cat <"$root/confirm/dirs.txt" >/dev/null
+timed_run "$root/confirm/work" "$root/confirm/bbs"
+confirm_bytes=$(cat "$root/confirm/work/"*.lst | wc -c)
+confirm_once() { timed_run "$root/confirm/work" "$root/confirm/bbs"; }
+confirm_floor_once() {
+  timed_floor "$root/confirm/work/floor.out" "$confirm_bytes" "$root/confirm/dirs.txt" \
+    "$root/confirm/files.txt"
+}
+alternate confirm_once confirm_floor_once
+report "confirmed" 2
+echo "peak memory:    $(mib "$FIRST_PEAK_KB") MiB"
 rm -rf "$root/confirm"
 
 echo "== FILES.BBS import"

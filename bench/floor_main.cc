@@ -1,0 +1,95 @@
+// The floor of the benchmarks: the least a listing of the board must do on this machine, done with
+// the host's system calls in the largest sensible pieces, so that the listing's time can be set
+// against what the disk cache and the kernel take anyway.
+//
+//   bench-floor OUTPUT BYTES DIR_LIST [FILE_LIST]
+//
+// reads every .DIR file named in DIR_LIST (one path a line) whole, in 1 MiB reads; writes BYTES
+// bytes to OUTPUT (created or emptied), in 1 MiB writes; and with FILE_LIST opens, fstats and
+// closes every file it names, as confirming the sizes must at least do. The measuring apparatus
+// states the calls it makes exactly, so it talks to the host directly and shares no code with the
+// program it measures.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kChunk = 1 << 20;
+
+[[noreturn]] void fail(const char* what, const std::string& path) {
+  std::fprintf(stderr, "bench-floor: %s %s: %s\n", what, path.c_str(), std::strerror(errno));
+  std::exit(1);
+}
+
+/// Reads the file at `path` to its end in 1 MiB reads; with `keep` the bytes are appended to it.
+void readWhole(const std::string& path, std::vector<char>& buffer, std::string* keep) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail("opening", path);
+  for (;;) {
+    ssize_t got = ::read(fd, buffer.data(), kChunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) fail("reading", path);
+    if (got == 0) break;
+    if (keep) keep->append(buffer.data(), static_cast<size_t>(got));
+  }
+  ::close(fd);
+}
+
+/// Calls `each` with every line of the text file at `path`.
+template <typename Each>
+void forEachLine(const std::string& path, std::vector<char>& buffer, Each each) {
+  std::string text;
+  readWhole(path, buffer, &text);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) each(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: bench-floor OUTPUT BYTES DIR_LIST [FILE_LIST]\n");
+    return 2;
+  }
+  std::string output = argv[1];
+  unsigned long long bytes = std::strtoull(argv[2], nullptr, 10);
+  std::vector<char> buffer(kChunk, 'x');
+
+  forEachLine(argv[3], buffer, [&](const std::string& dir) { readWhole(dir, buffer, nullptr); });
+
+  if (argc == 5) {
+    forEachLine(argv[4], buffer, [&](const std::string& file) {
+      int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) fail("opening", file);
+      struct stat info {};
+      if (fstat(fd, &info) != 0) fail("measuring", file);
+      ::close(fd);
+    });
+  }
+
+  int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) fail("creating", output);
+  std::memset(buffer.data(), 'x', kChunk);
+  while (bytes > 0) {
+    size_t size = bytes < kChunk ? static_cast<size_t>(bytes) : kChunk;
+    ssize_t written = ::write(fd, buffer.data(), size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) fail("writing", output);
+    bytes -= static_cast<unsigned long long>(written);
+  }
+  if (::close(fd) != 0) fail("closing", output);
+  return 0;
+}
