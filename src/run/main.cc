@@ -1,12 +1,21 @@
 // The program's entry: one batch run on the console of the process.
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
 #include "run/run_sequence.h"
+#include "run/usage.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  // Answered before the console exists: the usage and the version touch neither the terminal
+  // nor any file.
+  if (std::optional<std::string> text = qx::usageOrVersionFor(arguments)) {
+    std::fputs(text->c_str(), stdout);
+    return 0;
+  }
   auto console = qx::Console::forProcess();
   return qx::runQuendrix(*console, arguments);
 }

@@ -1,0 +1,54 @@
+// The usage text is written for an operator at a shell prompt: the command line, the drive map,
+// where files are read and written, the exit codes, and where the whole story is.
+#include "run/usage.h"
+
+#include <string_view>
+
+#include "run/status_panel.h"
+
+namespace qx {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: quendrix [/Cconfig-file] [/Hheader-file] [/Ffooter-file]\n"
+    "       quendrix --help | /? | -?     this text\n"
+    "       quendrix --version            the version\n"
+    "\n"
+    "Makes the file lists of the board from status.dat, fboards.dat and the .DIR\n"
+    "files, in the working directory. Of a switch only the second character counts\n"
+    "(/C and -C alike); the defaults are quendrix.cfg, header.txt and Footer.txt.\n"
+    "\n"
+    "Drives: the board's DOS paths are mapped onto host directories by\n"
+    "  QUENDRIX_DRIVES, for example QUENDRIX_DRIVES='C=/srv/bbs/c;D=/mnt/cdrom'\n"
+    "  (a path on a drive the map does not name fails with error 15).\n"
+    "\n"
+    "Reads:  in the working directory quendrix.cfg, header.txt, Footer.txt,\n"
+    "        alias.txt and the archive comment file; on the board status.dat,\n"
+    "        fboards.dat, the .DIR files and Files.BBS.\n"
+    "Writes: in the working directory the lists (LISTNAME.lst, NEWLISTNAME.lst),\n"
+    "        okfile.lst and the archives before they are moved; on the board .DIR\n"
+    "        records (imported entries, confirmed sizes, the list archive's entry),\n"
+    "        files.qdx and the archives in the list area.\n"
+    "\n"
+    "Exit codes:\n"
+    "  0               the run completed, or a configuration or status.dat error\n"
+    "                  was shown\n"
+    "  2, 3, 4, 5, 15  a file operation failed (file not found, path not found, too\n"
+    "                  many open files, access denied, invalid drive)\n"
+    "  100             a record could not be read whole\n"
+    "  101             a write could not be completed (the disk is full)\n"
+    "\n"
+    "See man quendrix for the configuration lines and what every message means.\n";
+
+}  // namespace
+
+std::optional<std::string> usageOrVersionFor(const std::vector<std::string>& arguments) {
+  if (arguments.size() != 1) return std::nullopt;
+  const std::string& word = arguments.front();
+  if (word == "--help" || word == "/?" || word == "-?") return std::string(kUsage);
+  if (word == "--version") return std::string(kProgramTitle) + "\n";
+  return std::nullopt;
+}
+
+}  // namespace qx
