@@ -1,7 +1,8 @@
 // The archiver step. The zip archiver is run through the command interpreter, as the board's
 // tools expect (it takes the comment on its standard input); arj is run directly and reads the
-// comment from the file named in its -z switch. Neither run is checked: a missing archive shows up
-// when the copy step opens it.
+// comment from the file named in its -z switch. The lists, the comment file and the archive are
+// named to them as they are on disk, since they look names up with the host's case rules.
+// Neither run is checked: a missing archive shows up when the copy step opens it.
 #include "pack/archiver.h"
 
 #include <string>
@@ -86,61 +87,44 @@ void runArj(RunState& run) {
   Console& console = run.console;
   bool withComment = commentPresent(run);
   std::string archiverPath = findProgram("ARJ.exe");
-  // arj looks the file up with the host's case rules, so it gets the name as it is on disk.
-  std::string commentPath = withComment ? toHostPath(options.commentFile).path : "";
+  std::string_view commentFile = withComment ? std::string_view(options.commentFile) : "";
 
   showStep(console, withComment ? kArjListWithComments : kArjList);
   runProgram(console, archiverPath,
-             arjTail(options.archiverSwitches, options.listName, commentPath));
+             arjTail(options.archiverSwitches, options.listName, commentFile));
 
   if (isYes(options.makeNewList)) {
     showStep(console, withComment ? kArjNewListWithComments : kArjNewList);
     runProgram(console, archiverPath,
-               arjTail(options.archiverSwitches, options.newListName, commentPath));
+               arjTail(options.archiverSwitches, options.newListName, commentFile));
   }
   showTotalArchived(console);
 }
 
 }  // namespace
 
-std::string pkzipListTail(std::string_view archiverPath, std::string_view switches,
+CommandTail pkzipListTail(std::string_view archiverPath, std::string_view switches,
                           std::string_view baseName) {
-  std::string tail = "/C";
-  tail += archiverPath;
-  tail += ' ';
-  tail += switches;
-  tail += ' ';
-  tail += baseName;
-  tail += ' ';
-  tail += baseName;
-  tail += ".lst > nul";
+  CommandTail tail;
+  tail.add("/C").add(archiverPath).add(" ").add(switches).add(" ").add(baseName).add(" ");
+  tail.addFile(std::string(baseName) + ".lst").add(" > nul");
   return tail;
 }
 
-std::string pkzipCommentTail(std::string_view archiverPath, std::string_view baseName,
+CommandTail pkzipCommentTail(std::string_view archiverPath, std::string_view baseName,
                              std::string_view commentFile) {
-  std::string tail = "/c";
-  tail += archiverPath;
-  tail += " -k -z ";
-  tail += baseName;
-  tail += ".zip<";
-  tail += commentFile;
+  CommandTail tail;
+  tail.add("/c").add(archiverPath).add(" -k -z ").addFile(std::string(baseName) + ".zip");
+  tail.add("<").addFile(commentFile);
   return tail;
 }
 
-std::string arjTail(std::string_view switches, std::string_view baseName,
-                    std::string_view commentPath) {
-  std::string tail = " ";
-  tail += switches;
-  tail += ' ';
-  tail += baseName;
-  tail += ' ';
-  tail += baseName;
-  tail += ".lst";
-  if (!commentPath.empty()) {
-    tail += " -z";
-    tail += commentPath;
-  }
+CommandTail arjTail(std::string_view switches, std::string_view baseName,
+                    std::string_view commentFile) {
+  CommandTail tail;
+  tail.add(" ").add(switches).add(" ").add(baseName).add(" ");
+  tail.addFile(std::string(baseName) + ".lst");
+  if (!commentFile.empty()) tail.add(" -z").addFile(commentFile);
   return tail;
 }
 

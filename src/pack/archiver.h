@@ -6,19 +6,21 @@
 #include <string>
 #include <string_view>
 
+#include "platform/child_program.h"
+
 namespace qx {
 
 struct RunState;
 
 /// "/C" + path + " " + switches + " " + name + " " + name + ".lst > nul".
-std::string pkzipListTail(std::string_view archiverPath, std::string_view switches,
+CommandTail pkzipListTail(std::string_view archiverPath, std::string_view switches,
                           std::string_view baseName);
 /// "/c" + path + " -k -z " + name + ".zip<" + commentFile.
-std::string pkzipCommentTail(std::string_view archiverPath, std::string_view baseName,
+CommandTail pkzipCommentTail(std::string_view archiverPath, std::string_view baseName,
                              std::string_view commentFile);
-/// " " + switches + " " + name + " " + name + ".lst", and " -z" + commentPath with a comment.
-std::string arjTail(std::string_view switches, std::string_view baseName,
-                    std::string_view commentPath);
+/// " " + switches + " " + name + " " + name + ".lst", and " -z" + commentFile with a comment.
+CommandTail arjTail(std::string_view switches, std::string_view baseName,
+                    std::string_view commentFile);
 
 /// PKZIP for "ZIP", ARJ for "ARJ", nothing otherwise.
 void runArchiver(RunState& run);

@@ -85,18 +85,6 @@ std::string_view hostArchiver(std::string_view dosName) {
   return {};
 }
 
-std::vector<std::string> splitAtBlanks(std::string_view text) {
-  std::vector<std::string> words;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && isBlank(text[i])) ++i;
-    size_t start = i;
-    while (i < text.size() && !isBlank(text[i])) ++i;
-    if (i > start) words.emplace_back(text.substr(start, i - start));
-  }
-  return words;
-}
-
 /// Starts `program` with `arguments` and waits for it to end. Its standard input and output are
 /// the descriptors given (-1: /dev/null); standard error is always /dev/null.
 void spawnAndWait(const std::string& program, const std::vector<std::string>& arguments,
@@ -166,35 +154,86 @@ std::string findProgram(std::string_view dosName) {
   return expandPath("");
 }
 
-CommandLine parseCommandTail(std::string_view tail) {
+CommandTail& CommandTail::add(std::string_view text) {
+  if (!text.empty()) pieces_.push_back({std::string(text), false});
+  return *this;
+}
+
+CommandTail& CommandTail::addFile(std::string_view dosName) {
+  pieces_.push_back({std::string(dosName), true});
+  return *this;
+}
+
+std::string CommandTail::dosForm() const {
+  std::string form;
+  for (const Piece& piece : pieces_) form += piece.text;
+  return form;
+}
+
+CommandLine parseCommandTail(const CommandTail& tail) {
+  // The tail as a row of units: a character of its text, or a whole file, which no blank or '<'
+  // inside its host path can split. The DOS limit is counted on the way, by the DOS form.
+  struct Unit {
+    char c = 0;
+    const std::string* dosName = nullptr;
+  };
+  std::vector<Unit> units;
+  size_t left = kMaxCommandTail;
+  for (const CommandTail::Piece& piece : tail.pieces()) {
+    if (piece.isFile && piece.text.size() <= left) {
+      units.push_back({0, &piece.text});
+      left -= piece.text.size();
+      continue;
+    }
+    // A name the cut reaches is handed over as far as DOS would have kept it, as text.
+    size_t taken = std::min(piece.text.size(), left);
+    for (size_t k = 0; k < taken; ++k) units.push_back({piece.text[k], nullptr});
+    left -= taken;
+    if (left == 0) break;
+  }
+
+  auto isSpecial = [](const Unit& u) {
+    return !u.dosName && (isBlank(u.c) || u.c == '<' || u.c == '>');
+  };
+  auto isBlankUnit = [](const Unit& u) { return !u.dosName && isBlank(u.c); };
   CommandLine command;
-  auto isSpecial = [](char c) { return isBlank(c) || c == '<' || c == '>'; };
   size_t i = 0;
-  while (i < tail.size()) {
-    char c = tail[i];
-    if (isBlank(c)) {
+  while (i < units.size()) {
+    if (isBlankUnit(units[i])) {
       ++i;
       continue;
     }
     char redirection = 0;
     bool append = false;
-    if (c == '<' || c == '>') {
-      redirection = c;
+    if (!units[i].dosName && (units[i].c == '<' || units[i].c == '>')) {
+      redirection = units[i].c;
       ++i;
-      if (c == '>' && i < tail.size() && tail[i] == '>') {
+      if (redirection == '>' && i < units.size() && !units[i].dosName && units[i].c == '>') {
         append = true;
         ++i;
       }
-      while (i < tail.size() && isBlank(tail[i])) ++i;
+      while (i < units.size() && isBlankUnit(units[i])) ++i;
     }
-    size_t start = i;
-    while (i < tail.size() && !isSpecial(tail[i])) ++i;
-    std::string word(tail.substr(start, i - start));
+    // A word goes to the child with each file as its host path; a redirection's file is opened
+    // here, by its DOS name, with the same case rules.
+    std::string word;
+    bool empty = true;
+    for (; i < units.size() && !isSpecial(units[i]); ++i, empty = false) {
+      const Unit& u = units[i];
+      if (!u.dosName)
+        word += u.c;
+      else if (redirection != 0)
+        word += *u.dosName;
+      else if (HostPath host = toHostPath(*u.dosName); host.error == 0)
+        word += host.path;
+      else
+        word += *u.dosName;
+    }
     if (redirection == 0) {
       command.words.push_back(std::move(word));
       continue;
     }
-    if (word.empty()) {
+    if (empty) {
       command.incomplete = true;
       continue;
     }
@@ -209,26 +248,28 @@ CommandLine parseCommandTail(std::string_view tail) {
   return command;
 }
 
-void runProgram(Console& console, std::string_view programPath, std::string_view tail) {
+void runProgram(Console& console, std::string_view programPath, const CommandTail& tail) {
   console.flush();
-  HostPath program = toHostPath(programPath.substr(0, kMaxProgramPath));
+  HostPath program = toHostPath(programPath);
   if (program.error != 0) return;
-  spawnAndWait(program.path, splitAtBlanks(tail.substr(0, kMaxCommandTail)), -1, -1);
+  spawnAndWait(program.path, parseCommandTail(tail).words, -1, -1);
 }
 
-void runCommandInterpreter(Console& console, std::string_view tail) {
+void runCommandInterpreter(Console& console, const CommandTail& tail) {
   console.flush();
-  std::string_view rest = tail.substr(0, kMaxCommandTail);
-  while (!rest.empty() && isBlank(rest.front())) rest.remove_prefix(1);
-  if (rest.size() < 2 || rest[0] != '/' || (rest[1] != 'C' && rest[1] != 'c')) return;
-  rest.remove_prefix(2);
-  CommandLine command = parseCommandTail(rest);
+  CommandLine command = parseCommandTail(tail);
+  // The first word starts with the interpreter's "/C", which the program's name follows.
+  if (command.words.empty()) return;
+  std::string& first = command.words.front();
+  if (first.size() < 2 || first[0] != '/' || (first[1] != 'C' && first[1] != 'c')) return;
+  first.erase(0, 2);
+  if (first.empty()) command.words.erase(command.words.begin());
   if (command.incomplete || command.words.empty()) return;
 
   const std::string& name = command.words.front();
   std::string program;
   if (name.find_first_of("\\/:") != std::string::npos) {
-    HostPath host = toHostPath(name.substr(0, kMaxProgramPath));
+    HostPath host = toHostPath(name);
     if (host.error != 0) return;
     program = host.path;
   } else {

@@ -228,6 +228,38 @@ TEST_F(Packaging, ArjCommentMissing) {
   EXPECT_EQ(arjListing(newList).find(kComment), std::string::npos) << arjListing(newList);
 }
 
+// Lists of the DOS days in another case on disk are written in place, and the archiver is handed
+// them, and the comment file, by the names they have on disk: the archives hold tonight's lists.
+TEST_F(Packaging, ListsInAnotherCaseOnDiskAreTheOnesPacked) {
+  board::writeFile(work("files.LST"), "last year's list\r\n");
+  board::writeFile(work("NewFiles.Lst"), "last year's new files\r\n");
+  config.line(19) = "Y";
+  for (const char* compression : {"ZIP", "ARJ"}) {
+    SCOPED_TRACE(compression);
+    config.line(15) = compression;
+    if (std::string(compression) == "ARJ") useArjEntries();
+    WholeRun result = run();
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(entriesNamed(root_.path() / "work", "FILES.lst"),
+              std::vector<fs::path>{root_.path() / "work" / "files.LST"});
+    EXPECT_EQ(entriesNamed(root_.path() / "work", "NEWFILES.lst"),
+              std::vector<fs::path>{root_.path() / "work" / "NewFiles.Lst"});
+    std::string list = board::readText(work("files.LST"));
+    std::string newList = board::readText(work("NewFiles.Lst"));
+    EXPECT_TRUE(list.ends_with(std::string(79, '*') + "\r\n")) << list;
+    if (std::string(compression) == "ZIP") {
+      EXPECT_EQ(zipContent(inListArea("FILES.zip")), list);
+      EXPECT_EQ(zipContent(inListArea("NEWFILES.zip")), newList);
+      EXPECT_NE(zipComment(inListArea("FILES.zip")).find(kComment), std::string::npos);
+    } else {
+      EXPECT_EQ(arjContent(inListArea("FILES.arj"), "files.LST"), list);
+      EXPECT_EQ(arjContent(inListArea("NEWFILES.arj"), "NewFiles.Lst"), newList);
+      EXPECT_NE(arjListing(inListArea("FILES.arj")).find(kComment), std::string::npos);
+    }
+  }
+}
+
 // Any other compression packs nothing: the plain lists stay, the list area and its .DIR file are
 // as they were, and the run ends with exit code 0.
 TEST_F(Packaging, OtherCompressionLeavesThePlainLists) {

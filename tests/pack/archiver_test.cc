@@ -27,14 +27,15 @@ TEST(ArchiverTails, AreJoinedAsTheArchiversExpectThem) {
     std::string tail;
     std::string expected;
   } const cases[] = {
-      {pkzipListTail("/usr/bin/zip", "", "FILES"), "/C/usr/bin/zip  FILES FILES.lst > nul"},
-      {pkzipListTail("/usr/bin/zip", "-9 -q", "NEWFILES"),
+      {pkzipListTail("/usr/bin/zip", "", "FILES").dosForm(),
+       "/C/usr/bin/zip  FILES FILES.lst > nul"},
+      {pkzipListTail("/usr/bin/zip", "-9 -q", "NEWFILES").dosForm(),
        "/C/usr/bin/zip -9 -q NEWFILES NEWFILES.lst > nul"},
-      {pkzipCommentTail("/usr/bin/zip", "FILES", "COMMENT.TXT"),
+      {pkzipCommentTail("/usr/bin/zip", "FILES", "COMMENT.TXT").dosForm(),
        "/c/usr/bin/zip -k -z FILES.zip<COMMENT.TXT"},
-      {arjTail("a", "FILES", ""), " a FILES FILES.lst"},
-      {arjTail("a -e", "NEWFILES", "/srv/comment.txt"),
-       " a -e NEWFILES NEWFILES.lst -z/srv/comment.txt"},
+      {arjTail("a", "FILES", "").dosForm(), " a FILES FILES.lst"},
+      {arjTail("a -e", "NEWFILES", "C:\\BBS\\COMMENT.TXT").dosForm(),
+       " a -e NEWFILES NEWFILES.lst -zC:\\BBS\\COMMENT.TXT"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.tail, c.expected);
 }

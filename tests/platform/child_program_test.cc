@@ -213,6 +213,30 @@ TEST_F(CommandInterpreterTest, FilesTheChildMadeAreFoundIgnoringCase) {
   EXPECT_EQ(toHostPath("NEW.LST").path, "New.Lst");
 }
 
+TEST_F(CommandInterpreterTest, FilesGoToTheChildAsTheyAreOnDisk) {
+  fs::create_directories(dir_.path() / "night lists");
+  std::ofstream(dir_.path() / "files.LST") << "x";
+  std::ofstream(dir_.path() / "night lists" / "Comment.Txt") << "x";
+  const std::string printer = "/C/usr/bin/printf [%s]\\n ";
+  CommandTail tail(printer);
+  tail.addFile("FILES.lst").add(" -z").addFile("NIGHT LISTS\\COMMENT.TXT").add(" ");
+  tail.addFile("MISSING.TXT").add(" > out.txt");
+  runCommandInterpreter(console_, tail);
+  EXPECT_EQ(read("out.txt"), "[files.LST]\n[-znight lists/Comment.Txt]\n[MISSING.TXT]\n");
+
+  // The DOS limit counts the name as written, and cuts it as DOS would; a redirection's file is
+  // opened by its name in any case.
+  std::ofstream(dir_.path() / "In.Txt") << "fed";
+  CommandTail cut(printer + std::string(126 - printer.size() - 3, 'x'));
+  cut.addFile("FILES.lst");
+  CommandTail fed("/C/bin/cat <");
+  fed.addFile("IN.TXT").add(">").addFile("OUT.TXT");
+  runCommandInterpreter(console_, fed);
+  EXPECT_EQ(read("out.txt"), "fed");
+  cut.add(" > out.txt");
+  EXPECT_EQ(parseCommandTail(cut).words.back(), std::string(126 - printer.size() - 3, 'x') + "FIL");
+}
+
 /// Records the moment the console is drawn at once.
 class FlushRecorder : public TerminalRenderer {
  public:
