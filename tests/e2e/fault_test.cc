@@ -25,6 +25,7 @@
 #include "host/system_record.h"
 #include "support/board_fixture.h"
 #include "support/needed_tool.h"
+#include "support/stopped_process.h"
 
 namespace qx::testing {
 namespace {
@@ -654,10 +655,20 @@ TEST_F(FaultsInTmux, HalfWrittenRecordCompletedDuringTheAlarm) {
   const size_t cut = whole.size() - 2 * kDirEntrySize - 47;
   writeFile(dirPath, whole.substr(0, cut));
 
-  Terminal terminal("cd " + shellQuote(work("")) + " && TERM=xterm " + programCommand());
+  const std::string pidFile = rootPath("pid");
+  Terminal terminal("cd " + shellQuote(work("")) + " && TERM=xterm " +
+                    writingItsPid(programCommand(), pidFile));
   ASSERT_TRUE(terminal.started());
+  const int pid = pidFrom(pidFile);
+  ASSERT_GT(pid, 0);
   ASSERT_TRUE(terminal.waitForText("Corrupt .DIR File!")) << terminal.screen();
   {
+    // The run is held inside its alarm while the node completes the record: the window is
+    // certain, not a matter of the node being quick enough.
+    StoppedProcess held(pid);
+    ASSERT_TRUE(held.stopped());
+    ASSERT_NE(terminal.screen().find("Corrupt .DIR File!"), std::string::npos)
+        << "the alarm was over before the run was held";
     std::ofstream dir(dirPath, std::ios::binary | std::ios::app);
     dir << whole.substr(cut);
   }
@@ -677,11 +688,40 @@ TEST_F(FaultsInTmux, InterruptedDuringTheDirectoryUpdate) {
   writeDir("Files/Util/Util.Dir", entriesWithoutFiles(kEntries));
   std::string before = readText(bbs("Files/Util/Util.Dir"));
 
-  Terminal terminal("cd " + shellQuote(work("")) + " && TERM=xterm " + programCommand());
+  const std::string dirPath = bbs("Files/Util/Util.Dir");
+  const std::string pidFile = rootPath("pid");
+  Terminal terminal("cd " + shellQuote(work("")) + " && TERM=xterm " +
+                    writingItsPid(programCommand(), pidFile));
   ASSERT_TRUE(terminal.started());
-  ASSERT_TRUE(terminal.waitForText("General Utilities")) << terminal.screen();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  terminal.tmux("send-keys -t run C-c");
+  const int pid = pidFrom(pidFile);
+  ASSERT_GT(pid, 0);
+  // The update is under way once the first entry's size has been rewritten.
+  auto sizeField = [&](size_t record) {
+    std::ifstream dir(dirPath, std::ios::binary);
+    dir.seekg(static_cast<std::streamoff>(record * kDirEntrySize + dir_entry_offset::kSizeBlocks));
+    std::string field(2, '\0');
+    dir.read(field.data(), 2);
+    return field;
+  };
+  const std::string firstBefore = before.substr(kDirEntrySize + dir_entry_offset::kSizeBlocks, 2);
+  const std::string lastBefore =
+      before.substr(kEntries * kDirEntrySize + dir_entry_offset::kSizeBlocks, 2);
+  // Looked at closely: the whole update takes a fraction of a second.
+  bool begun = false;
+  for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       !begun && std::chrono::steady_clock::now() < deadline;
+       std::this_thread::sleep_for(std::chrono::microseconds(200)))
+    begun = sizeField(1) != firstBefore;
+  ASSERT_TRUE(begun) << "the update never began";
+  {
+    // Held still while the key is typed, so that the interrupt comes while the update is
+    // surely still going: the last entry is not yet rewritten when it arrives.
+    StoppedProcess held(pid);
+    ASSERT_TRUE(held.stopped());
+    ASSERT_EQ(sizeField(kEntries), lastBefore) << "the update was over before the interrupt";
+    terminal.tmux("send-keys -t run C-c");
+    ASSERT_TRUE(held.waitForPendingSignal(2)) << "Ctrl-C did not reach the program";
+  }
   ASSERT_TRUE(terminal.waitForText("status ")) << terminal.screen();
   EXPECT_NE(terminal.screen().find("status 130"), std::string::npos) << terminal.screen();
   EXPECT_TRUE(terminal.waitFor([&] { return terminal.cursorShown(); }, 5)) << "cursor hidden";
@@ -700,11 +740,8 @@ TEST_F(FaultsInTmux, InterruptedDuringTheDirectoryUpdate) {
 
   std::string after = readText(bbs("Files/Util/Util.Dir"));
   EXPECT_EQ(changeBesideSizes(before, after), "");
-  size_t rewritten = 0;
-  for (size_t at = 0; at < std::min(after.size(), before.size()); ++at)
-    if (inSizeField(at) && after[at] != before[at]) ++rewritten;
-  EXPECT_GT(rewritten, 0u) << "interrupted before the update began";
-  EXPECT_LT(rewritten, 2u * kEntries) << "the update was over before the interrupt";
+  EXPECT_EQ(after.substr(kEntries * kDirEntrySize + dir_entry_offset::kSizeBlocks, 2), lastBefore)
+      << "the update went on to the end after the interrupt";
 }
 
 }  // namespace

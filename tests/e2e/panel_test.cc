@@ -13,6 +13,7 @@
 #include "board/board_writer.h"
 #include "support/board_fixture.h"
 #include "support/needed_tool.h"
+#include "support/stopped_process.h"
 
 namespace qx::testing {
 namespace {
@@ -100,14 +101,14 @@ class PanelInTmux : public BoardFixture {
   /// The shell command that runs the program as run() does, then leaves its exit code in a file
   /// and keeps the pane open, so the screen can be read after the end.
   std::string programCommand() const {
-    std::string command = "cd " + shellQuote(work("")) + " && env QUENDRIX_DRIVES=C=" +
-                          shellQuote((root_.path() / "bbs").string()) +
-                          " " + sanitizerVariables() + " " +
-                          fakeTimeVariables(kRunMoment) + " " + shellQuote(QUENDRIX_BINARY) +
-                          "; echo $? >" + shellQuote(exitCodeFile()) + "; exec sleep 600";
-    return command;
+    std::string program = "env QUENDRIX_DRIVES=C=" + shellQuote((root_.path() / "bbs").string()) +
+                          " " + sanitizerVariables() + " " + fakeTimeVariables(kRunMoment) + " " +
+                          shellQuote(QUENDRIX_BINARY);
+    return "cd " + shellQuote(work("")) + " && " + writingItsPid(program, pidFile()) + "; echo $? >" +
+           shellQuote(exitCodeFile()) + "; exec sleep 600";
   }
   std::string exitCodeFile() const { return (root_.path() / "exit-code").string(); }
+  std::string pidFile() const { return (root_.path() / "pid").string(); }
 
   /// The exit code once the program has ended, within `limit`.
   std::optional<int> waitForEnd(std::chrono::seconds limit) const {
@@ -129,18 +130,23 @@ TEST_F(PanelInTmux, StandsDuringTheMissingDirAlarm) {
                   {"File Lists", "LISTS", "C:\\FILES\\LISTS\\", "", 0, 'A'}});
   TmuxSession session(root_.path(), programCommand());
 
+  const int pid = pidFrom(pidFile());
+  ASSERT_GT(pid, 0);
+  // The frame drawn before the alarm's pause reaches tmux row by row: it is complete once its
+  // last changed row, the total bar below the alarm, is there too.
   std::vector<std::string> screen;
   for (auto deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;
-       std::this_thread::sleep_for(100ms)) {
+       std::this_thread::sleep_for(10ms)) {
     screen = session.capture();
-    if (textAt(screen, 38, 15, "MISSING DIR FILE !!!")) break;
+    if (textAt(screen, 38, 15, "MISSING DIR FILE !!!") && textAt(screen, 38, 17, " 30▐███████ ")) break;
   }
   ASSERT_TRUE(textAt(screen, 38, 15, "MISSING DIR FILE !!!"));
-  // The alarm stands for 3 seconds; a moment later the frame drawn before it has surely all
-  // arrived, not only the rows down to the alarm's.
-  std::this_thread::sleep_for(300ms);
+  // Held inside the alarm while the screen is read, so that every reading is of the alarm's
+  // frame however slowly this machine goes.
+  std::optional<StoppedProcess> held(std::in_place, pid);
+  ASSERT_TRUE(held->stopped());
   screen = session.capture();
-  ASSERT_TRUE(textAt(screen, 38, 15, "MISSING DIR FILE !!!"));
+  ASSERT_TRUE(textAt(screen, 38, 15, "MISSING DIR FILE !!!")) << "the alarm was over before the run was held";
 
   EXPECT_TRUE(textAt(screen, 9, 1, "╓"));
   EXPECT_TRUE(textAt(screen, 70, 1, "╖"));
@@ -174,6 +180,7 @@ TEST_F(PanelInTmux, StandsDuringTheMissingDirAlarm) {
   std::string codes = beforeAlarm.substr(beforeAlarm.rfind("= ") + 2);  // those of the alarm alone
   EXPECT_NE(codes.find("\x1b[5m"), std::string::npos) << codes;
   EXPECT_NE(codes.find("\x1b[91m"), std::string::npos) << codes;
+  held.reset();
 
   EXPECT_EQ(waitForEnd(30s), 0);
   for (const std::string& row : session.capture()) EXPECT_EQ(row, "");
