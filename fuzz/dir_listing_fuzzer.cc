@@ -74,13 +74,12 @@ Expected expectedListing(std::string_view dir, const RunOptions& options) {
     int64_t onDisk = std::max<int64_t>(bytesOfAreaFile(name), 0);
     expected.totalBytes += onDisk;
     if (isYes(options.updateDir) && bytes.size() == kDirEntrySize) {
+      // Only the size field is written; the buffer that a following short record reuses keeps
+      // the bytes as read.
       uint16_t blocks = static_cast<uint16_t>(onDisk / 128);
       size_t at = index * kDirEntrySize + dir_entry_offset::kSizeBlocks;
       expected.dirAfter[at] = static_cast<char>(blocks & 0xFF);
       expected.dirAfter[at + 1] = static_cast<char>(blocks >> 8);
-      // The record was written back from the buffer, which a following short record reuses.
-      buffer[dir_entry_offset::kSizeBlocks] = static_cast<uint8_t>(blocks & 0xFF);
-      buffer[dir_entry_offset::kSizeBlocks + 1] = static_cast<uint8_t>(blocks >> 8);
     }
   }
   return expected;

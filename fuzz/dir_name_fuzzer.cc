@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "maint/files_bbs_import.h"
+#include "host/dir_name.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qx::fuzz;

@@ -15,6 +15,7 @@
 #include "fuzz_inputs.h"
 #include "fuzz_support.h"
 #include "host/dir_entry.h"
+#include "host/dir_name.h"
 #include "maint/files_bbs_import.h"
 #include "platform/files.h"
 #include "run/run_state.h"
@@ -38,16 +39,6 @@ std::string existingDir() {
   gone.sizeBlocks = 40;
   std::vector<uint8_t> bytes = board::dirFileBytes({present, gone});
   return std::string(bytes.begin(), bytes.end());
-}
-
-/// The name on disk of a .DIR-form name: the blanks that pad base and extension are not in it.
-std::string diskName(std::string_view dirName) {
-  auto trimmed = [](std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return std::string(text);
-  };
-  std::string_view base = dirName.substr(0, std::min<size_t>(8, dirName.size()));
-  return trimmed(base) + trimmed(dirName.substr(base.size()));
 }
 
 struct NewEntry {
@@ -78,7 +69,7 @@ Expected expectedImport(const std::string& dir, size_t filesBbsBytes) {
   for (size_t at = kDirEntrySize; at + kDirEntrySize <= dir.size(); at += kDirEntrySize) {
     DirEntry entry;
     decodeDirEntry(reinterpret_cast<const uint8_t*>(dir.data() + at), entry);
-    names.emplace(entry.fileName.text());
+    names.emplace(dirNameKey(entry.fileName.text()));
   }
   TextReader bbs;
   if (bbs.open("AREA\\FILES.BBS") != 0) return expected;
@@ -86,12 +77,13 @@ Expected expectedImport(const std::string& dir, size_t filesBbsBytes) {
   while (bbs.readLine(line)) {
     ++expected.lines;
     std::string name = toDirName(std::string_view(line).substr(0, 12));
-    if (names.count(name) != 0) continue;
-    int64_t bytes = bytesOnDisk(diskName(name), filesBbsBytes);
+    std::string key(dirNameKey(name));
+    if (names.count(key) != 0) continue;
+    int64_t bytes = bytesOnDisk(nameOnDisk(name), filesBbsBytes);
     if (bytes < 128) continue;
     std::string description = line.size() > 14 ? line.substr(14, 78) : std::string();
     expected.entries.push_back({name, description, static_cast<uint16_t>(bytes / 128)});
-    names.insert(name);
+    names.insert(key);
   }
   return expected;
 }

@@ -4,6 +4,13 @@
 
 namespace qx {
 
+uint16_t sizeBlocksOf(uint64_t bytes) {
+  constexpr uint64_t kBlockBytes = 128;
+  uint64_t blocks = bytes / kBlockBytes;
+  auto low = static_cast<uint16_t>(blocks);
+  return low == 0 && blocks != 0 ? UINT16_MAX : low;
+}
+
 void decodeDirEntry(const uint8_t* bytes, DirEntry& entry) {
   namespace at = dir_entry_offset;
   entry.fileName.decode(bytes + at::kFileName);

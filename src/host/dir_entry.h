@@ -42,6 +42,11 @@ struct DirEntry {
   uint8_t tailByte = 0;
 };
 
+/// The sizeBlocks of a file of `bytes` bytes: whole 128-byte blocks, the low 16 bits of the count
+/// as the board's other programs read them. A count that wraps to 0 (a file of exactly 8 MiB,
+/// 4 GiB, ...) would mark the file offline, so it is stored as 65535 instead.
+uint16_t sizeBlocksOf(uint64_t bytes);
+
 void decodeDirEntry(const uint8_t* bytes, DirEntry& entry);
 void encodeDirEntry(const DirEntry& entry, uint8_t* bytes);
 

@@ -10,6 +10,7 @@
 
 #include "host/day_number.h"
 #include "host/dir_entry.h"
+#include "host/dir_name.h"
 #include "list/area_heading.h"
 #include "list/entry_lines.h"
 #include "list/request_list.h"
@@ -38,13 +39,29 @@ int32_t entrySizeOf(int64_t bytes) {
 /// read-only, locked, or whose stored name would reach outside the area's directory.
 int64_t measureFile(RecordFile& file, std::string& path, std::string_view areaDir,
                     std::string_view fileName, int openMode) {
-  std::string name = withoutBlanks(fileName);
+  std::string name = nameOnDisk(fileName);
   if (name.empty() || !isSafeDataName(name)) return -1;
   path.assign(areaDir).append(name);
   if (file.open(path, 1, openMode) != 0) return -1;
   int64_t length = static_cast<int64_t>(file.byteSize());
   file.close();
   return length;
+}
+
+/// Writes a confirmed size back into record `index`, which held `fileName` when it was listed.
+/// Other nodes edit and pack the file while the run works, so only the size field is written,
+/// and only into a record that is still there and still names the file: the rest of the record
+/// may have changed since it was read, and a record gone or moved is left to whoever changed it.
+void writeBackSize(RecordFile& dirFile, uint64_t index, std::string_view fileName,
+                   uint16_t blocks) {
+  uint8_t current[kDirEntrySize];
+  if (dirFile.readFresh(index, current) != kDirEntrySize) return;
+  DirEntry entry;
+  decodeDirEntry(current, entry);
+  if (entry.fileName.text() != fileName) return;
+  uint8_t field[2];
+  writeWord(field, blocks);
+  dirFile.writeField(index, dir_entry_offset::kSizeBlocks, field, sizeof field);
 }
 
 }  // namespace
@@ -119,15 +136,12 @@ void listArea(RunState& run, std::string_view dirPath) {
       listed.sizeBytes = size;
 
       // A record cut short is not written back: that would fill it up with the previous
-      // record's bytes and hide the damage the alarm has just reported.
-      // Files of 8 MiB and more keep the low 16 bits of their block count. A record whose size
+      // record's bytes and hide the damage the alarm has just reported. A record whose size
       // is right already is left alone: rewriting it would change no byte of the file.
-      uint16_t blocks = static_cast<uint16_t>(size / kBlockBytes);
+      uint16_t blocks = sizeBlocksOf(static_cast<uint64_t>(size));
       if (isYes(options.updateDir) && whole && blocks != entry.sizeBlocks) {
-        entry.sizeBlocks = blocks;
-        encodeDirEntry(entry, record);
-        dirFile.seek(recordIndex);
-        dirFile.write(record);
+        entry.sizeBlocks = blocks;  // the new-files list shows the size written back
+        writeBackSize(dirFile, recordIndex, entry.fileName.text(), blocks);
       }
     }
 

@@ -2,6 +2,7 @@
 // another system may request.
 #include "list/request_list.h"
 
+#include "host/dir_name.h"
 #include "platform/files.h"
 
 namespace qx {
@@ -35,7 +36,7 @@ std::string withoutBlanks(std::string_view name) {
 void writeFileRequestLine(TextWriter& requestList, std::string_view areaDir,
                           std::string_view fileName) {
   requestList.write(areaDir);
-  requestList.writeLine(withoutBlanks(fileName));
+  requestList.writeLine(nameOnDisk(fileName));
 }
 
 }  // namespace qx

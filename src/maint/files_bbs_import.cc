@@ -11,6 +11,7 @@
 
 #include "host/day_number.h"
 #include "host/dir_entry.h"
+#include "host/dir_name.h"
 #include "platform/platform.h"
 #include "run/run_state.h"
 #include "run/status_panel.h"
@@ -27,9 +28,6 @@ constexpr size_t kNameWidth = 12;
 constexpr size_t kDescriptionStart = 14;
 constexpr size_t kDescriptionWidth = 78;
 
-constexpr size_t kDirBaseWidth = 8;
-constexpr size_t kDirExtensionWidth = 4;
-constexpr size_t kBlockSize = 128;
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
@@ -60,35 +58,21 @@ void writeWorkFile(const std::string& workPath, uint32_t importedLines) {
   workFile.close();
 }
 
-/// The name on disk of a .DIR-form name: the blanks that pad the base and the extension are not
-/// part of it.
-std::string diskName(std::string_view dirName) {
-  auto trimmed = [](std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-  };
-  std::string_view base = dirName.substr(0, std::min(kDirBaseWidth, dirName.size()));
-  std::string_view extension = dirName.substr(base.size());
-  std::string name(trimmed(base));
-  name += trimmed(extension);
-  return name;
-}
-
-/// The whole 128-byte blocks of the file a Files.BBS line names, or 0 when it is not to be
-/// imported: a name that could reach outside the area's directory, a file that is missing or
-/// refused in the run's open mode (a read-only one), or one shorter than a block.
-uint64_t blocksOnDisk(std::string_view filePath, std::string_view dirName, int openMode) {
-  std::string name = diskName(dirName);
-  if (!isSafeDataName(name)) return 0;
+/// The 128-byte blocks of the file a Files.BBS line names, as sizeBlocks stores them, or 0 when
+/// it is not to be imported: a name that could reach outside the area's directory, a file that is
+/// missing or refused in the run's open mode (a read-only one), or one shorter than a block.
+uint16_t blocksOnDisk(std::string_view filePath, std::string_view dirName, int openMode) {
+  std::string name = nameOnDisk(dirName);
+  if (name.empty() || !isSafeDataName(name)) return 0;
   RecordFile file;
-  if (file.open(std::string(filePath) + name, kBlockSize, openMode) != 0) return 0;
-  return file.recordCount();
+  if (file.open(std::string(filePath) + name, 1, openMode) != 0) return 0;
+  return sizeBlocksOf(file.byteSize());
 }
 
 /// Adds the names of the records from `known` to the end of the file to `names` (entries only:
-/// the header is never matched) and moves `known` past them. Read once at the start and then only
-/// as far as the file has grown, the names answer each line as a scan of the whole file would,
-/// entries that another node appends meanwhile included.
+/// the header is never matched), as dirNameKey gives them, and moves `known` past them. Read once
+/// at the start and then only as far as the file has grown, the names answer each line as a scan
+/// of the whole file would, entries that another node appends meanwhile included.
 void readNewNames(RecordFile& dir, uint64_t& known, std::unordered_set<std::string>& names) {
   uint8_t bytes[kDirEntrySize];
   DirEntry entry;
@@ -96,38 +80,38 @@ void readNewNames(RecordFile& dir, uint64_t& known, std::unordered_set<std::stri
   while (dir.readNext(bytes) == kDirEntrySize) {
     if (known++ == 0) continue;
     decodeDirEntry(bytes, entry);
-    names.emplace(entry.fileName.text());
+    names.emplace(dirNameKey(entry.fileName.text()));
   }
 }
 
-void writeRecord(RecordFile& dir, uint64_t index, const DirEntry& entry) {
-  uint8_t bytes[kDirEntrySize];
-  encodeDirEntry(entry, bytes);
-  dir.seek(index);
-  dir.write(bytes);
-}
-
-/// Record 0 gets the number of entries; every other byte of it stays as found.
+/// Record 0 gets the number of entries then in the file; every other byte of it stays as the file
+/// holds it at that moment, since another node may have rewritten the header meanwhile.
 void rewriteHeaderCount(RecordFile& dir) {
   uint64_t records = dir.recordCount();
   if (records == 0) return;
   uint8_t bytes[kDirEntrySize];
-  dir.seek(0);
-  dir.readRecord(bytes);
+  if (dir.readFresh(0, bytes) != kDirEntrySize) throw IoError(kReadPastEnd, "reading", dir.dosPath());
   DirEntry header;
   decodeDirEntry(bytes, header);
   header.sizeBlocks = static_cast<uint16_t>(records - 1);
-  writeRecord(dir, 0, header);
+  encodeDirEntry(header, bytes);
+  dir.seek(0);
+  dir.write(bytes);
 }
 
-/// A validated entry uploaded today. The fields for the host (hostWord, hostByte, tailByte) are 0,
-/// and a count of 65,536 blocks or more keeps its low 16 bits, as in every record the board writes.
+void appendEntry(RecordFile& dir, const DirEntry& entry) {
+  uint8_t bytes[kDirEntrySize];
+  encodeDirEntry(entry, bytes);
+  dir.append(bytes);
+}
+
+/// A validated entry uploaded today. The fields for the host (hostWord, hostByte, tailByte) are 0.
 DirEntry newEntry(const RunState& run, const std::string& name, std::string_view description,
-                  uint64_t blocks) {
+                  uint16_t blocks) {
   DirEntry entry;
   entry.fileName.assign(name);
   entry.description.assign(description);
-  entry.sizeBlocks = static_cast<uint16_t>(blocks);
+  entry.sizeBlocks = blocks;
   entry.uploader.assign(run.system.uploaderName);
   entry.dateText.assign(shortDateText());
   entry.dayNumber = todayDayNumber();
@@ -135,17 +119,6 @@ DirEntry newEntry(const RunState& run, const std::string& name, std::string_view
 }
 
 }  // namespace
-
-std::string toDirName(std::string_view nameField) {
-  std::string name = asciiUpper(nameField);
-  size_t lastSeparator = name.find_last_of("\\:");
-  if (lastSeparator != std::string::npos) name.erase(0, lastSeparator + 1);
-  size_t dot = name.find('.');
-  std::string base = name.substr(0, std::min({dot, name.size(), kDirBaseWidth}));
-  std::string extension = dot == std::string::npos ? "" : name.substr(dot, kDirExtensionWidth);
-  base.resize(kDirBaseWidth, ' ');
-  return base + extension;
-}
 
 bool importFilesBbs(RunState& run, std::string_view filePath, std::string_view dirPath) {
   const std::string bbsPath = std::string(filePath) + "Files.BBS";
@@ -189,15 +162,18 @@ bool importFilesBbs(RunState& run, std::string_view filePath, std::string_view d
     std::string_view text(line);
     std::string name = toDirName(text.substr(0, std::min(kNameWidth, text.size())));
     readNewNames(dir, records, names);
-    if (names.count(name) != 0) continue;
-    uint64_t blocks = blocksOnDisk(filePath, name, run.recordOpenMode);
+    std::string key(dirNameKey(name));
+    if (names.count(key) != 0) continue;
+    uint16_t blocks = blocksOnDisk(filePath, name, run.recordOpenMode);
     if (blocks == 0) continue;
     std::string_view description =
         text.size() > kDescriptionStart ? text.substr(kDescriptionStart, kDescriptionWidth) : "";
     // The first entry of a file without records would otherwise stand where the header belongs.
-    if (records == 0) writeRecord(dir, records++, DirEntry{});
-    writeRecord(dir, records++, newEntry(run, name, description, blocks));
-    names.insert(std::move(name));
+    if (records == 0 && dir.recordCount() == 0) appendEntry(dir, DirEntry{});
+    // Appended, never written at an index counted earlier: another node may have added a record
+    // since the names were read, and it must stay.
+    appendEntry(dir, newEntry(run, name, description, blocks));
+    names.insert(std::move(key));
   }
   bbs.close();
 

@@ -3,16 +3,11 @@
 #ifndef QUENDRIX_MAINT_FILES_BBS_IMPORT_H_
 #define QUENDRIX_MAINT_FILES_BBS_IMPORT_H_
 
-#include <string>
 #include <string_view>
 
 namespace qx {
 
 struct RunState;
-
-/// The .DIR form of a Files.BBS name field: upper case, drive and directories dropped, the base
-/// padded to 8 and the extension (dot included) cut to 4.
-std::string toDirName(std::string_view nameField);
 
 /// Imports the area's Files.BBS (in `filePath`) into the .DIR file at `dirPath` when its time stamp
 /// differs from that of files.qdx. Returns true when the import ran.

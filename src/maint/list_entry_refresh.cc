@@ -18,7 +18,6 @@ namespace qx {
 namespace {
 
 constexpr size_t kListNameWidth = 8;
-constexpr size_t kBlockSize = 128;
 
 /// Rewrites every entry (records 1 on) whose name is exactly `entryName` with today's date and the
 /// size of `archivePath`. The archive is measured when the first entry matches, so a missing one
@@ -40,8 +39,8 @@ void refreshEntries(RecordFile& dir, const std::string& entryName, const std::st
     entry.dayNumber = todayDayNumber();
     if (!archiveBlocks) {
       RecordFile archive;
-      archive.openOrThrow(archivePath, kBlockSize, openMode);
-      archiveBlocks = static_cast<uint16_t>(archive.recordCount());
+      archive.openOrThrow(archivePath, 1, openMode);
+      archiveBlocks = sizeBlocksOf(archive.byteSize());
     }
     entry.sizeBlocks = *archiveBlocks;
     encodeDirEntry(entry, bytes);

@@ -115,6 +115,17 @@ class RecordFile {
   void write(const uint8_t* record);
   /// Writes `size` bytes at the position (for files of 1-byte records).
   void writeBytes(const uint8_t* bytes, size_t size);
+  /// Reads record `recordIndex` from the file itself, never from the read buffer, for a rewrite
+  /// that must start from what another node may have written meanwhile. Returns the bytes read
+  /// (fewer than recordSize where the file now ends); the position does not move.
+  size_t readFresh(uint64_t recordIndex, uint8_t* buffer);
+  /// Writes `size` bytes at `offset` inside record `recordIndex` in one positioned write, leaving
+  /// the rest of the record as the file holds it; the position does not move. Throws IoError.
+  void writeField(uint64_t recordIndex, size_t offset, const uint8_t* bytes, size_t size);
+  /// Writes one whole record at the file's end as it is at that moment, past whatever another
+  /// process has appended since, and returns its index; the position moves past it. Throws
+  /// IoError as write does, and a record appended only in part is cut off again.
+  uint64_t append(const uint8_t* record);
   /// The file's packed DOS date and time stamp.
   uint32_t stamp();
   /// Sets the file's modification time to a packed DOS date and time stamp.

@@ -370,12 +370,42 @@ struct RecordFile::Impl {
         (void)ftruncate(fd, static_cast<off_t>(at));
       throw IoError(error, "writing", dosPath);
     }
-    // Keep what later reads through this object see equal to the file.
+    remember(at, bytes, size);
+  }
+
+  /// Keeps what later reads through this object see equal to what was just written at `at`.
+  void remember(uint64_t at, const uint8_t* bytes, size_t size) {
     uint64_t from = std::max(at, bufferStart);
     uint64_t to = std::min(at + size, bufferStart + bufferLength);
     if (from < to)
       std::memcpy(buffer.data() + (from - bufferStart), bytes + (from - at),
                   static_cast<size_t>(to - from));
+  }
+
+  /// One write with O_APPEND, so the host puts it at the end as the end is at that instant:
+  /// seeking to the end first would leave room for another node's record to come in between
+  /// and be overwritten. Returns the offset the record went to.
+  uint64_t append(const uint8_t* bytes, size_t size) {
+    requireOpen("writing");
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_APPEND) != 0)
+      throw IoError(dosErrorFromErrno(errno), "writing", dosPath);
+    ssize_t written;
+    do {
+      written = ::write(fd, bytes, size);
+    } while (written < 0 && errno == EINTR);
+    int writeErrno = errno;
+    off_t end = lseek(fd, 0, SEEK_CUR);
+    // Positioned writes on a descriptor in append mode would go to the end as well.
+    (void)fcntl(fd, F_SETFL, flags);
+    if (written != static_cast<ssize_t>(size)) {
+      if (written > 0 && end >= written) (void)ftruncate(fd, end - written);
+      throw IoError(written < 0 ? writeFailure(writeErrno) : kDiskWriteError, "writing", dosPath);
+    }
+    if (end < 0) throw IoError(dosErrorFromErrno(errno), "writing", dosPath);
+    uint64_t at = static_cast<uint64_t>(end) - size;
+    remember(at, bytes, size);
+    return at;
   }
 
   struct stat status(const char* operation) {
@@ -481,6 +511,23 @@ void RecordFile::write(const uint8_t* record) { writeBytes(record, impl_->record
 void RecordFile::writeBytes(const uint8_t* bytes, size_t size) {
   impl_->write(impl_->offset, bytes, size);
   impl_->offset += size;
+}
+
+size_t RecordFile::readFresh(uint64_t recordIndex, uint8_t* buffer) {
+  impl_->requireOpen("reading");
+  return impl_->readFromFile(recordIndex * impl_->recordSize, buffer, impl_->recordSize);
+}
+
+void RecordFile::writeField(uint64_t recordIndex, size_t offset, const uint8_t* bytes,
+                            size_t size) {
+  if (offset + size > impl_->recordSize) throw std::invalid_argument("field beyond the record");
+  impl_->write(recordIndex * impl_->recordSize + offset, bytes, size);
+}
+
+uint64_t RecordFile::append(const uint8_t* record) {
+  uint64_t at = impl_->append(record, impl_->recordSize);
+  impl_->offset = at + impl_->recordSize;
+  return at / impl_->recordSize;
 }
 
 uint32_t RecordFile::stamp() { return packTime(impl_->status("reading the date of").st_mtime); }

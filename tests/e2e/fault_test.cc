@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "board/board_writer.h"
-#include "maint/files_bbs_import.h"
 #include "host/area_record.h"
 #include "host/dir_entry.h"
+#include "host/dir_name.h"
 #include "host/system_record.h"
 #include "support/board_fixture.h"
 #include "support/needed_tool.h"

@@ -39,6 +39,21 @@ TEST(DirEntry, FieldsSitAtTheirOffsets) {
   EXPECT_EQ(kEntryNotValidated, entry.entryFlags);
 }
 
+TEST(DirEntry, SizeBlocksNeverWrapToOffline) {
+  struct Case {
+    uint64_t bytes;
+    uint16_t blocks;
+  };
+  const Case cases[] = {
+      {0, 0},        {127, 0},           {128, 1},         {255, 1},
+      {40000 * 128ull, 40000},          {(8ull << 20) - 1, 65535},
+      {8ull << 20, 65535},              {(8ull << 20) + 128, 1},
+      {4ull << 30, 65535},              {5ull << 30, 65535},
+      {(5ull << 30) + 640, 5},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sizeBlocksOf(c.bytes), c.blocks) << c.bytes;
+}
+
 TEST(DirEntry, EveryByteRoundTrips) {
   for (int seed = 0; seed < 4; ++seed) {
     std::vector<uint8_t> bytes(kDirEntrySize);

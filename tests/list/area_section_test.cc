@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "host/dir_entry.h"
+#include "host/dir_name.h"
 #include "list/request_list.h"
 #include "list/run_fixture.h"
-#include "maint/files_bbs_import.h"
 #include "support/task_bar_recorder.h"
 
 namespace qx {

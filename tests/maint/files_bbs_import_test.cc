@@ -11,6 +11,7 @@
 
 #include "board/board_writer.h"
 #include "host/dir_entry.h"
+#include "host/dir_name.h"
 #include "platform/platform.h"
 #include "run/run_state.h"
 #include "support/temp_dir.h"
@@ -20,28 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using board::EntrySpec;
-
-TEST(ToDirName, GivesTheDirFormOfANameField) {
-  struct Case {
-    std::string field;
-    std::string dirName;
-  };
-  const Case cases[] = {
-      {"FOO.ZIP     ", "FOO     .ZIP"},
-      {"README      ", "README  "},
-      {"foo.zip", "FOO     .ZIP"},
-      {"MixedCa.Txt", "MIXEDCA .TXT"},
-      {"C:\\UP\\NEW.ARJ", "NEW     .ARJ"},
-      {"D:FILE.TXT", "FILE    .TXT"},
-      {"            ", "        "},
-      {"", "        "},
-      {"ABCDEFGHIJ.Z", "ABCDEFGH.Z"},
-      {"A.B.C", "A       .B.C"},
-      {"X.LONGEXT", "X       .LON"},
-      {"\x84nderung.zip", "\x84NDERUNG.ZIP"},  // code page 437 letters stay as they are
-  };
-  for (const Case& c : cases) EXPECT_EQ(toDirName(c.field), c.dirName) << '"' << c.field << '"';
-}
 
 /// 15 June 1993, day 3088.
 constexpr DateTime kToday{1993, 6, 15, 2, 10, 30, 0, 0};

@@ -275,6 +275,34 @@ TEST_F(FilesTest, ARecordWrittenInPlaceChangesThatRecordAlone) {
   EXPECT_EQ(readBytes(dir_.path() / "FILES.DIR"), expected);
 }
 
+TEST_F(FilesTest, RewritesAndAppendsTakeTheFileAsAnotherWriterLeftIt) {
+  writeBytes(dir_.path() / "FILES.DIR", std::string(30, 'a'));
+  RecordFile records;
+  ASSERT_EQ(records.open("FILES.DIR", 10, kOpenReadWriteDenyNone), 0);
+  uint8_t record[10];
+  records.readRecord(record);  // all three records are in the read buffer now
+
+  // Another writer changes record 1 and appends record 3 behind this object's back.
+  {
+    std::fstream other(dir_.path() / "FILES.DIR", std::ios::binary | std::ios::in | std::ios::out);
+    other.seekp(10);
+    other << std::string(10, 'o');
+    other.seekp(30);
+    other << std::string(10, 'n');
+  }
+  EXPECT_EQ(records.readFresh(1, record), 10u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(record), 10), std::string(10, 'o'));
+  EXPECT_EQ(records.readFresh(4, record), 0u);
+  const uint8_t field[2] = {'F', 'F'};
+  records.writeField(1, 4, field, 2);
+  const uint8_t mine[10] = {'m', 'm', 'm', 'm', 'm', 'm', 'm', 'm', 'm', 'm'};
+  EXPECT_EQ(records.append(mine), 4u);
+  records.close();
+  EXPECT_EQ(readBytes(dir_.path() / "FILES.DIR"),
+            std::string(10, 'a') + "ooooFFoooo" + std::string(10, 'a') + std::string(10, 'n') +
+                std::string(10, 'm'));
+}
+
 TEST_F(FilesTest, AtEndNoticesRecordsAnotherWriterAppended) {
   writeBytes(dir_.path() / "FILES.DIR", std::string(20, 'a'));
   RecordFile reader;

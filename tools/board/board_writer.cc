@@ -4,7 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "maint/files_bbs_import.h"
+#include "host/dir_name.h"
 
 namespace qx::board {
 

@@ -1,0 +1,281 @@
+// Whole runs on a board in use: other nodes appending, editing and packing the .DIR file while the
+// run imports and writes sizes back, names as Files.BBS and the board write them, and files whose
+// block count does not fit the size field.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/board_writer.h"
+#include "host/dir_entry.h"
+#include "host/dir_name.h"
+#include "support/board_fixture.h"
+
+namespace qx::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using board::readText;
+using board::writeFile;
+
+std::string recordBytes(const DirEntry& entry) {
+  uint8_t bytes[kDirEntrySize];
+  encodeDirEntry(entry, bytes);
+  return std::string(reinterpret_cast<const char*>(bytes), kDirEntrySize);
+}
+
+std::string numbered(const std::string& prefix, int number) {
+  std::string digits = std::to_string(number);
+  return prefix + std::string(4 - digits.size(), '0') + digits;
+}
+
+/// How many records of a .DIR file carry each name (the header left out).
+std::map<std::string, int> namesIn(const std::string& hostPath) {
+  std::map<std::string, int> names;
+  std::vector<DirEntry> records = readDirFile(hostPath);
+  for (size_t i = 1; i < records.size(); ++i) ++names[std::string(records[i].fileName.text())];
+  return names;
+}
+
+/// The file's size at this moment, or -1.
+int64_t sizeNow(const std::string& hostPath) {
+  std::error_code error;
+  auto size = fs::file_size(hostPath, error);
+  return error ? -1 : static_cast<int64_t>(size);
+}
+
+class LiveBoard : public BoardFixture {
+ protected:
+  LiveBoard() { layOutStandardBoard(); }
+
+  std::string utilDir() const { return bbs("Files/Util/Util.Dir"); }
+
+  /// Files.BBS of the Util area naming `count` new files UPnnnn.ZIP, each on the disk.
+  void uploadsToImport(int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) {
+      std::string name = numbered("UP", i) + ".ZIP";
+      makeFile(bbs("Files/Util/" + name), 300);
+      lines += name + "    Upload " + std::to_string(i) + "\r\n";
+    }
+    writeFile(bbs("Files/Util/Files.BBS"), lines);
+  }
+};
+
+// While the import appends the entries of a long Files.BBS, another node appends uploads of its
+// own, one whole record each, from the moment it sees the run's first entry until the run ends.
+// The node stops once it sees the header rewritten, the import's last write. Every record the node
+// wrote is still there, once and as written; every imported file has one entry; the header counts
+// every record in the file but, at most, the node's last, which may come just after it.
+TEST_F(LiveBoard, UploadsAppendedDuringTheImportStay) {
+  config.line(22) = "Y";
+  constexpr int kUploads = 3000;
+  uploadsToImport(kUploads);
+  const std::string dirPath = utilDir();
+  const int64_t sizeBefore = sizeNow(dirPath);
+
+  std::atomic<bool> runOver{false};
+  std::vector<std::string> nodeRecords;
+  std::thread node([&] {
+    while (!runOver && sizeNow(dirPath) == sizeBefore) std::this_thread::yield();
+    int fd = ::open(dirPath.c_str(), O_RDWR | O_APPEND);
+    if (fd < 0) return;
+    uint8_t count[2] = {6, 0};
+    for (int i = 0; !runOver && i < 9999 && count[0] == 6 && count[1] == 0; ++i) {
+      DirEntry entry = board::makeEntry(entryDated(numbered("NODE", i) + ".ZIP", 3, 0, "By node 2"));
+      std::string bytes = recordBytes(entry);
+      if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) break;
+      nodeRecords.push_back(bytes);
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+      if (::pread(fd, count, 2, dir_entry_offset::kSizeBlocks) != 2) break;
+    }
+    ::close(fd);
+  });
+  WholeRun result = run();
+  runOver = true;
+  node.join();
+
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  ASSERT_FALSE(nodeRecords.empty()) << "the node never saw the import start";
+  std::string after = readText(dirPath);
+  ASSERT_EQ(after.size() % kDirEntrySize, 0u);
+  size_t lost = 0;
+  for (const std::string& record : nodeRecords) {
+    size_t found = 0;
+    for (size_t at = 0; at < after.size(); at += kDirEntrySize)
+      found += after.compare(at, kDirEntrySize, record) == 0;
+    lost += found != 1;
+  }
+  EXPECT_EQ(lost, 0u) << "of the node's " << nodeRecords.size() << " uploads";
+  std::map<std::string, int> names = namesIn(dirPath);
+  for (int i = 0; i < kUploads; ++i)
+    EXPECT_EQ(names[toDirName(numbered("UP", i) + ".ZIP")], 1) << i;
+  std::vector<DirEntry> records = readDirFile(dirPath);
+  ASSERT_EQ(records.size(), 1 + 6 + kUploads + nodeRecords.size());
+  EXPECT_GE(records[0].sizeBlocks, records.size() - 2);
+  EXPECT_LE(records[0].sizeBlocks, records.size() - 1);
+}
+
+// The directory update writes sizes back while another node edits entries and packs the file: the
+// moment the run's first size is seen on the disk, the node rewrites the descriptions of the
+// records the run has read ahead but not reached, and cuts the file to 200 records. The node's
+// edits stay, and the run writes nothing at or past the new end.
+TEST_F(LiveBoard, SizeWriteBackKeepsWhatOtherNodesWrote) {
+  config.line(8) = "Y";
+  constexpr size_t kEntries = 5000;
+  constexpr size_t kKept = 200;
+  std::vector<board::EntrySpec> entries;
+  for (size_t i = 0; i < kEntries; ++i)
+    entries.push_back(entryDated(numbered("GONE", static_cast<int>(i)) + ".ZIP", 40, 3,
+                                 "As listed " + std::to_string(i)));
+  writeDir("Files/Util/Util.Dir", entries);
+  const std::string dirPath = utilDir();
+
+  // The node's version of the packed file: the same entries, their descriptions edited.
+  std::string packed = readText(dirPath).substr(0, kKept * kDirEntrySize);
+  for (size_t record = 2; record < kKept; ++record) {
+    DirEntry entry;
+    decodeDirEntry(reinterpret_cast<const uint8_t*>(packed.data() + record * kDirEntrySize), entry);
+    entry.description.assign("Edited by node 2 while the list was made");
+    packed.replace(record * kDirEntrySize, kDirEntrySize, recordBytes(entry));
+  }
+
+  std::atomic<bool> runOver{false};
+  std::atomic<bool> nodeWrote{false};
+  std::thread node([&] {
+    int fd = ::open(dirPath.c_str(), O_RDWR);
+    if (fd < 0) return;
+    uint8_t size[2] = {40, 0};
+    // The first record's size goes from 40 blocks to 0 (its file is not on the disk).
+    while (!runOver && ::pread(fd, size, 2, kDirEntrySize + dir_entry_offset::kSizeBlocks) == 2 &&
+           size[0] == 40)
+      std::this_thread::yield();
+    if (!runOver) {
+      const size_t from = 2 * kDirEntrySize;
+      if (::pwrite(fd, packed.data() + from, packed.size() - from, static_cast<off_t>(from)) > 0 &&
+          ::ftruncate(fd, static_cast<off_t>(packed.size())) == 0)
+        nodeWrote = true;
+    }
+    ::close(fd);
+  });
+  WholeRun result = run();
+  runOver = true;
+  node.join();
+
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  ASSERT_TRUE(nodeWrote) << "the node never saw the first size written back";
+  std::string after = readText(dirPath);
+  ASSERT_EQ(after.size(), packed.size()) << "records written past the end the node left";
+  std::vector<DirEntry> records = readDirFile(dirPath);
+  size_t reverted = 0;
+  for (size_t record = 2; record < kKept; ++record) {
+    DirEntry expected;
+    decodeDirEntry(reinterpret_cast<const uint8_t*>(packed.data() + record * kDirEntrySize),
+                   expected);
+    expected.sizeBlocks = records[record].sizeBlocks;  // the run may have written it, or not yet
+    reverted += recordBytes(records[record]) != recordBytes(expected);
+  }
+  EXPECT_EQ(reverted, 0u) << "records whose edit the run undid";
+}
+
+// A Files.BBS name with a blank inside names the file without it, as the listing, the size check
+// and the request list do: the import measures MYFILE.ZIP, and the next run's directory update
+// finds the size right. Names with a short extension are stored without the field's trailing
+// blanks, and match entries written either way.
+TEST_F(LiveBoard, ImportedNamesAreTheNamesTheListingOpens) {
+  config.line(8) = "Y";
+  config.line(10) = "C";
+  config.line(22) = "Y";
+  std::vector<board::EntrySpec> entries = {entryDated("foo.c", 2, 9, "Stored as the board writes it")};
+  std::vector<DirEntry> records = {board::makeHeader(2), board::makeEntry(entries[0]),
+                                   board::makeEntry(entryDated("baz.c", 2, 9, "Stored padded"))};
+  records[2].fileName.assign("BAZ     .C  ");
+  writeFile(utilDir(), board::dirFileBytes(records, false));
+  makeFile(bbs("Files/Util/FOO.C"), 300);
+  makeFile(bbs("Files/Util/BAZ.C"), 300);
+  makeFile(bbs("Files/Util/BAR.H"), 400);
+  makeFile(bbs("Files/Util/MYFILE.ZIP"), 1000);
+  writeFile(bbs("Files/Util/Files.BBS"), board::crlfLines({
+                                             "MY FILE.ZIP   A name with a blank inside",
+                                             "FOO.C         Already there",
+                                             "BAZ.C         Already there, stored padded",
+                                             "BAR.H         New, with a short extension",
+                                         }));
+
+  for (int runNumber = 1; runNumber <= 2; ++runNumber) {
+    WholeRun result = run();
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    records = readDirFile(utilDir());
+    ASSERT_EQ(records.size(), 5u) << "run " << runNumber;
+    EXPECT_EQ(records[3].fileName.text(), "MY FILE .ZIP");
+    EXPECT_EQ(records[3].sizeBlocks, 7) << "run " << runNumber;
+    EXPECT_EQ(records[4].fileName.text(), "BAR     .H");
+    EXPECT_EQ(records[4].sizeBlocks, 3) << "run " << runNumber;
+    std::string requests = readText(work("okfile.lst"));
+    EXPECT_NE(requests.find("C:\\FILES\\UTIL\\MYFILE.ZIP\r\n"), std::string::npos) << requests;
+    EXPECT_EQ(readText(work("FILES.lst")).find("OFFLINE"), std::string::npos);
+  }
+}
+
+// Files whose block count does not fit the 16-bit size field keep its low 16 bits, except where
+// those are 0: a file of exactly 8 MiB, 4 GiB or 5 GiB would otherwise be marked offline. The rule
+// holds for the size written back, the imported entry and the refreshed list archive entry.
+TEST_F(LiveBoard, LargeFilesAreNeverMarkedOffline) {
+  config.line(8) = "Y";
+  config.line(15) = "ZIP";
+  config.line(17) = "Y";
+  config.line(22) = "Y";
+  struct Case {
+    const char* name;
+    uint64_t bytes;
+    uint16_t blocks;
+  };
+  const Case cases[] = {
+      {"EXACT8M.BIN", 8ull << 20, 65535},      {"UNDER8M.BIN", (8ull << 20) - 1, 65535},
+      {"OVER8M.BIN", (8ull << 20) + 128, 1},  {"EXACT4G.BIN", 4ull << 30, 65535},
+      {"EXACT5G.BIN", 5ull << 30, 65535},     {"ODD5G.BIN", (5ull << 30) + 640, 5},
+      {"SMALL.BIN", 127, 0},
+  };
+  std::vector<board::EntrySpec> listed;
+  std::vector<std::string> lines;
+  for (const Case& c : cases) {
+    std::string imported = std::string("I") + c.name;
+    for (const std::string& path : {bbs("Files/Games/" + std::string(c.name)), bbs("Files/Util/" + imported)}) {
+      writeFile(path, "");
+      fs::resize_file(path, c.bytes);  // sparse: no room taken on the disk
+    }
+    listed.push_back(entryDated(c.name, 1, 3, "Listed with a wrong size"));
+    lines.push_back(imported + std::string(14 - imported.size(), ' ') + "Imported");
+  }
+  writeDir("Data/games.dir", listed);
+  writeFile(bbs("Files/Util/Files.BBS"), board::crlfLines(lines));
+  // An archiver of the working directory that leaves an archive of exactly 8 MiB.
+  writeFile(work("pkzip"), "#!/bin/sh\nfor a; do case $a in *.lst) truncate -s 8M \"${a%.lst}.zip\";; esac; done\n");
+  fs::permissions(work("pkzip"), fs::perms::owner_all);
+  config.line(11) = "N";
+
+  WholeRun result = run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  std::vector<DirEntry> games = readDirFile(bbs("Data/games.dir"));
+  std::vector<DirEntry> util = readDirFile(utilDir());
+  ASSERT_EQ(games.size(), 1 + std::size(cases));
+  ASSERT_EQ(util.size(), 1 + 6 + std::size(cases) - 1) << "the file of 127 bytes is not imported";
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(games[1 + i].sizeBlocks, cases[i].blocks) << cases[i].name << ", written back";
+    if (cases[i].blocks != 0) {
+      EXPECT_EQ(util[7 + i].sizeBlocks, cases[i].blocks) << cases[i].name << ", imported";
+    }
+  }
+  EXPECT_EQ(readDirFile(bbs("Files/Lists/Lists.Dir"))[1].sizeBlocks, 65535) << "list archive";
+}
+
+}  // namespace
+}  // namespace qx::testing
