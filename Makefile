@@ -11,18 +11,19 @@ TEST_BUILD := build-test
 all: quendrix
 
 quendrix:
+	bash tools/install-deps.sh build
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDRIX_TESTS=OFF >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 deps:
-	bash tools/install-deps.sh
+	bash tools/install-deps.sh test
 
 # The unit and whole-run tests use the sanitizer build; a short fuzzing run of each target comes
-# first when clang is there.
+# first.
 test: deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUENDRIX_SANITIZE=ON -DQUENDRIX_TESTS=ON >/dev/null
 	cmake --build $(TEST_BUILD) -j $(JOBS)
-	if command -v clang++ >/dev/null; then bash fuzz/run.sh 20; fi
+	bash fuzz/run.sh 20
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 demo:
@@ -30,7 +31,9 @@ demo:
 	$(MAKE) quendrix
 	bash tools/demo.sh $(BUILD)
 
-bench: deps quendrix
+bench:
+	bash tools/install-deps.sh bench
+	$(MAKE) quendrix
 	bash bench/run.sh $(BUILD)
 
 fuzz: deps

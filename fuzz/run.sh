@@ -3,8 +3,8 @@
 # build-fuzz and runs every target at once for SECONDS seconds (default 600) on a copy of its seed
 # corpus in fuzz/corpus/, so the seeds stay as they are. Fails when a target crashes or breaks one
 # of its properties; the input that did it is kept in build-fuzz/findings/TARGET/ and its last
-# lines of output are shown. Without clang or its fuzzer runtime (Debian: libclang-rt-14-dev) it
-# says so and does nothing.
+# lines of output are shown. Without clang or its fuzzer runtime (Debian: libclang-rt-dev) it
+# says so and fails.
 #
 # To replay a finding:  build-fuzz/TARGET_fuzzer build-fuzz/findings/TARGET/crash-...
 # To keep it as a regression case, copy it into fuzz/corpus/TARGET/ under a name that says what
@@ -15,17 +15,20 @@ seconds=${1:-600}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
 
+# A machine that cannot fuzz fails the run rather than passing it unfuzzed.
 if ! command -v clang++ >/dev/null 2>&1 || ! command -v clang >/dev/null 2>&1; then
-  echo "fuzz: clang is not installed; skipping the fuzz run" >&2
-  exit 0
+  echo "fuzz: clang is not installed (tools/install-deps.sh installs it); cannot fuzz" >&2
+  exit 1
 fi
 probe=$(mktemp -d)
 trap 'rm -rf "$probe"' EXIT
 printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' \
   >"$probe/probe.cc"
-if ! clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cc" -o "$probe/probe" 2>/dev/null; then
-  echo "fuzz: clang's fuzzer runtime is missing (install libclang-rt-14-dev); skipping the fuzz run" >&2
-  exit 0
+if ! clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cc" -o "$probe/probe" 2>"$probe/log"; then
+  cat "$probe/log" >&2
+  echo "fuzz: clang cannot link a libFuzzer target: its runtime is missing (Debian: libclang-rt-dev," \
+    "which tools/install-deps.sh installs); cannot fuzz" >&2
+  exit 1
 fi
 
 generator=()
