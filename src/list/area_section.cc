@@ -28,6 +28,10 @@ namespace {
 constexpr std::string_view kCorruptDirFile = "Corrupt .DIR File!";
 constexpr int kCorruptDirPauseMs = 3000;
 constexpr uint32_t kBlockBytes = 128;
+/// Today's day number is taken again after this many records. Its only use is the new-file test,
+/// whose answer can change only at midnight: a run that lists across midnight still takes the new
+/// date within a few thousand records (a millisecond of work), without a clock read per entry.
+constexpr uint64_t kRecordsPerClockRead = 4096;
 
 /// Only the sign and zero-ness of entrySize matter to the entry lines; a file of 2 GiB or more
 /// must still count as present.
@@ -92,8 +96,11 @@ void listArea(RunState& run, std::string_view dirPath) {
   // A record cut short is the last one the walk handles: bytes another node adds behind it
   // meanwhile would be read out of step with the record boundaries.
   bool lastRecord = false;
+  uint16_t today = 0;
+  uint64_t recordsRead = 0;
+  TaskProgress taskBar(console);
   while (!lastRecord && !dirFile.atEnd()) {
-    uint16_t today = todayDayNumber();
+    if (recordsRead++ % kRecordsPerClockRead == 0) today = todayDayNumber();
     size_t got = dirFile.readNext(record);
     if (got == 0) break;  // another node cut the file short meanwhile
     bool whole = got == kDirEntrySize;
@@ -117,8 +124,7 @@ void listArea(RunState& run, std::string_view dirPath) {
     listed.sizeBytes = size;
 
     run.completeList.write(entry.fileName.text());
-    showTaskProgress(console,
-                     static_cast<double>(listedCounter) / static_cast<double>(recordsInFile) * 100);
+    taskBar.show(static_cast<double>(listedCounter) / static_cast<double>(recordsInFile) * 100);
     if (options.requestFormat == 'C')
       writeFileRequestLine(run.requestList, run.currentAreaDir, entry.fileName.text());
 

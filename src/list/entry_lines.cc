@@ -62,6 +62,7 @@ constexpr std::string_view kOfflineComplete = "  OFFLINE ";
 constexpr std::string_view kOfflineNew = "   OFFLINE ";
 
 void writeBlanks(TextWriter& list, size_t count) {
+  if (count <= kBlanks.size()) return list.write(kBlanks.substr(0, count));
   while (count > 0) {
     size_t n = std::min(count, kBlanks.size());
     list.write(kBlanks.substr(0, n));
@@ -71,7 +72,8 @@ void writeBlanks(TextWriter& list, size_t count) {
 
 /// The grouped size, right-aligned in `width` columns; a longer text is written whole.
 void writeSize(TextWriter& list, int64_t bytes, size_t width) {
-  std::string text = groupThousands(bytes);
+  GroupedNumber room;
+  std::string_view text = groupThousands(static_cast<uint64_t>(bytes), room);
   if (text.size() < width) writeBlanks(list, width - text.size());
   list.write(text);
 }

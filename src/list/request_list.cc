@@ -36,7 +36,8 @@ std::string withoutBlanks(std::string_view name) {
 void writeFileRequestLine(TextWriter& requestList, std::string_view areaDir,
                           std::string_view fileName) {
   requestList.write(areaDir);
-  requestList.writeLine(nameOnDisk(fileName));
+  forEachPieceOfNameOnDisk(fileName, [&](std::string_view piece) { requestList.write(piece); });
+  requestList.write("\r\n");
 }
 
 }  // namespace qx

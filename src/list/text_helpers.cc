@@ -20,15 +20,25 @@ constexpr std::array<std::string_view, 12> kMonthNames = {
 
 }  // namespace
 
-std::string groupThousands(uint64_t value) {
-  std::string digits = std::to_string(value);
-  std::string text;
-  text.reserve(digits.size() + digits.size() / 3);
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-    text += digits[i];
+std::string_view groupThousands(uint64_t value, GroupedNumber& room) {
+  // Filled from the right, a comma before every third digit but the first.
+  size_t at = room.size();
+  int inGroup = 0;
+  for (;;) {
+    room[--at] = static_cast<char>('0' + value % 10);
+    value /= 10;
+    if (value == 0) break;
+    if (++inGroup == 3) {
+      room[--at] = ',';
+      inGroup = 0;
+    }
   }
-  return text;
+  return std::string_view(room.data() + at, room.size() - at);
+}
+
+std::string groupThousands(uint64_t value) {
+  GroupedNumber room;
+  return std::string(groupThousands(value, room));
 }
 
 std::string twoDigits(int value) {

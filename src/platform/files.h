@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,8 +57,21 @@ class TextWriter {
   /// (5 for a read-only file, which DOS does not replace).
   void create(std::string_view dosPath);
   bool isOpen() const;
-  void write(std::string_view text);
-  void writeLine(std::string_view text);
+  /// A listing writes a dozen short pieces for each of a million entries, so the usual case, a
+  /// piece that fits the buffer, is a copy made here; a closed writer has no room and throws.
+  void write(std::string_view text) {
+    if (text.size() < room_) {
+      std::memcpy(next_, text.data(), text.size());
+      next_ += text.size();
+      room_ -= text.size();
+      return;
+    }
+    writeThrough(text);
+  }
+  void writeLine(std::string_view text) {
+    write(text);
+    write("\r\n");
+  }
   /// Writes the buffer out, throws IoError when that fails.
   void flush();
   /// Flushes and closes; a no-op when not open.
@@ -65,8 +79,12 @@ class TextWriter {
   const std::string& dosPath() const;
 
  private:
+  /// Fills the buffer, writing it out each time it is full; throws when the file is not open.
+  void writeThrough(std::string_view text);
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  char* next_ = nullptr;  ///< where the next byte goes in the buffer
+  size_t room_ = 0;       ///< bytes left in the buffer; 0 while the file is closed
 };
 
 /// A file of fixed-size records, opened in a DOS open mode. Reads go through a buffer of many

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -235,7 +236,7 @@ void TextReader::close() {
 struct TextWriter::Impl {
   int fd = -1;
   std::string dosPath;
-  std::string pending;
+  std::unique_ptr<char[]> buffer;
 };
 
 TextWriter::TextWriter() : impl_(std::make_unique<Impl>()) {}
@@ -255,30 +256,35 @@ void TextWriter::create(std::string_view dosPath) {
   if (error != 0) throw IoError(error, "creating", std::string(dosPath));
   impl_->fd = fd;
   impl_->dosPath = std::string(dosPath);
-  impl_->pending.clear();
-  impl_->pending.reserve(kWriteBufferBytes);
+  if (!impl_->buffer) impl_->buffer = std::make_unique_for_overwrite<char[]>(kWriteBufferBytes);
+  next_ = impl_->buffer.get();
+  room_ = kWriteBufferBytes;
 }
 
 bool TextWriter::isOpen() const { return impl_->fd >= 0; }
 
-void TextWriter::write(std::string_view text) {
+void TextWriter::writeThrough(std::string_view text) {
   if (!isOpen()) throw IoError(kFileNotOpen, "writing", impl_->dosPath);
-  impl_->pending.append(text);
-  if (impl_->pending.size() >= kWriteBufferBytes) flush();
-}
-
-void TextWriter::writeLine(std::string_view text) {
-  write(text);
-  write("\r\n");
+  while (!text.empty()) {
+    size_t take = std::min(room_, text.size());
+    std::memcpy(next_, text.data(), take);
+    next_ += take;
+    room_ -= take;
+    text.remove_prefix(take);
+    if (room_ == 0) flush();
+  }
 }
 
 void TextWriter::flush() {
-  if (!isOpen() || impl_->pending.empty()) return;
-  int error = writeAll(impl_->fd, reinterpret_cast<const uint8_t*>(impl_->pending.data()),
-                       impl_->pending.size(), -1);
+  if (!isOpen()) return;
+  char* start = impl_->buffer.get();
+  size_t pending = static_cast<size_t>(next_ - start);
   // What could not be written is given up: the run ends on the report, and a second attempt at
   // close would only report the same failure again.
-  impl_->pending.clear();
+  next_ = start;
+  room_ = kWriteBufferBytes;
+  if (pending == 0) return;
+  int error = writeAll(impl_->fd, reinterpret_cast<const uint8_t*>(start), pending, -1);
   if (error != 0) throw IoError(error, "writing", impl_->dosPath);
 }
 
@@ -290,9 +296,11 @@ void TextWriter::close() {
   } catch (const IoError&) {
     ::close(fd);
     impl_->fd = -1;
+    room_ = 0;
     throw;
   }
   impl_->fd = -1;
+  room_ = 0;
   if (::close(fd) != 0 && errno != EINTR)
     throw IoError(writeFailure(errno), "closing", impl_->dosPath);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "list/text_helpers.h"
@@ -172,6 +173,15 @@ std::string_view percentText(double percent, char (&text)[32]) {
   return std::string_view(text, static_cast<size_t>(std::max(length, 0)));
 }
 
+/// The cells a bar fills for `percent`, one for each of its first `thresholds` it exceeds.
+size_t filledCells(double percent, int thresholds) {
+  size_t filled = 0;
+  for (int i = 0; i < thresholds; ++i) {
+    if (percent > progressThresholds[static_cast<size_t>(i)]) ++filled;
+  }
+  return filled;
+}
+
 void drawBar(Console& console, int row, int colour, double percent, int thresholds) {
   static const std::string kFullBar(progressThresholds.size(), kFullBlock);
   char text[32];
@@ -180,11 +190,7 @@ void drawBar(Console& console, int row, int colour, double percent, int threshol
   console.write(percentText(percent, text));
   console.gotoXY(kFirstCellColumn, row);
   console.setForeground(colour);
-  size_t filled = 0;
-  for (int i = 0; i < thresholds; ++i) {
-    if (percent > progressThresholds[static_cast<size_t>(i)]) ++filled;
-  }
-  console.write(std::string_view(kFullBar).substr(0, filled));
+  console.write(std::string_view(kFullBar).substr(0, filledCells(percent, thresholds)));
   console.setForeground(kWhite);
 }
 
@@ -255,6 +261,27 @@ void showProcessingTitle(Console& console, std::string_view title) {
 
 void showTaskProgress(Console& console, double percent) {
   drawBar(console, kTaskRow, kTaskBarColour, percent, kBarCells);
+}
+
+void TaskProgress::show(double percent) {
+  const Screen& screen = console_.screen();
+  if (drawn_ && percent >= roundLow_ && percent < roundHigh_ && percent > cellLow_ &&
+      percent <= cellHigh_ && screen.generation() == generation_ &&
+      screen.attribute() == attribute_)
+    return;
+  showTaskProgress(console_, percent);
+  drawn_ = true;
+  generation_ = screen.generation();
+  attribute_ = screen.attribute();
+  // Rounded half away from zero, as the percentage is shown; outside these bounds the bar is
+  // simply drawn again.
+  double rounded = std::round(percent);
+  roundLow_ = rounded > 0 ? rounded - 0.5 : rounded;
+  roundHigh_ = rounded >= 0 ? rounded + 0.5 : rounded;
+  size_t cells = filledCells(percent, kBarCells);
+  constexpr double kNoBound = std::numeric_limits<double>::infinity();
+  cellLow_ = cells > 0 ? progressThresholds[cells - 1] : -kNoBound;
+  cellHigh_ = cells < progressThresholds.size() ? progressThresholds[cells] : kNoBound;
 }
 
 void finishTaskBar(Console& console) {

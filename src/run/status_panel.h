@@ -46,6 +46,27 @@ void showStep(Console& console, std::string_view text);
 void showProcessingTitle(Console& console, std::string_view title);
 /// Row 16: the percentage rounded in three columns, and a cell for each threshold it exceeds.
 void showTaskProgress(Console& console, double percent);
+/// The task bar of a step that moves it for each of many items: showTaskProgress, left out while
+/// the bar would look as it does and nothing has been written to the screen since it was drawn,
+/// so that the screen is the same either way. An area of a million entries moves the bar a
+/// million times and changes its look a few hundred times.
+class TaskProgress {
+ public:
+  explicit TaskProgress(Console& console) : console_(console) {}
+  void show(double percent);
+
+ private:
+  Console& console_;
+  bool drawn_ = false;
+  /// The percentages that show as the bar stands: those that round to the percentage shown,
+  /// [roundLow_, roundHigh_), and fill as many cells, (cellLow_, cellHigh_].
+  double roundLow_ = 0;
+  double roundHigh_ = 0;
+  double cellLow_ = 0;
+  double cellHigh_ = 0;
+  uint64_t generation_ = 0;  ///< the screen's generation after the bar was drawn
+  uint8_t attribute_ = 0;    ///< and its current attribute
+};
 /// Row 16 shows 100 and a full bar, then after 200 ms the empty frame without a percentage.
 void finishTaskBar(Console& console);
 /// Row 17: as showTaskProgress with the first 23 thresholds, in green; white again afterwards.

@@ -27,6 +27,7 @@ TEST(GroupThousands, PutsCommasBetweenGroupsOfThree) {
       // Totals of a large board run past 32 bits.
       {2147483648ULL, "2,147,483,648"},
       {123456789012ULL, "123,456,789,012"},
+      {18446744073709551615ULL, "18,446,744,073,709,551,615"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.text, groupThousands(c.value)) << c.value;
 }

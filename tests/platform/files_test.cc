@@ -103,6 +103,24 @@ TEST_F(FilesTest, TextIsWrittenWithCrLfLineEndsAndItsBytesUnchanged) {
             "\xC9\xCD\xBB Files \x1A\r\nno end\r\n" + big + "\r\n");
 }
 
+TEST_F(FilesTest, PiecesOfEverySizeArriveInOrderAcrossTheBuffer) {
+  // Pieces of one byte to more than a buffer's worth, so that some end exactly where a buffer
+  // does and some run across several.
+  TextWriter writer;
+  writer.create("PIECES.LST");
+  std::string expected;
+  for (size_t size : {1, 7, 65535, 1, 65536, 0, 200000, 3, 65533, 131072, 5}) {
+    std::string piece(size, static_cast<char>('a' + expected.size() % 26));
+    writer.write(piece);
+    expected += piece;
+  }
+  writer.close();
+  EXPECT_EQ(readBytes(dir_.path() / "PIECES.LST"), expected);
+  // A closed writer takes nothing, not even an empty piece.
+  EXPECT_EQ(errorOf([&] { writer.write(""); }), kFileNotOpen);
+  EXPECT_EQ(errorOf([&] { TextWriter().writeLine("x"); }), kFileNotOpen);
+}
+
 TEST_F(FilesTest, CreatingReplacesAnEntryOfTheSameNameInAnyCase) {
   writeBytes(dir_.path() / "FILES.LST", "old contents");
   TextWriter writer;

@@ -392,6 +392,41 @@ TEST_F(StatusPanelTest, ALowerUpdateLeavesEarlierCellsStanding) {
   EXPECT_EQ(barCells(12), screen().textAt(42, 16, 25));
 }
 
+// A task of many items draws the bar only when its look changes; the screen must be the one that
+// drawing it every time gives, after every item, even when something else writes in between.
+TEST_F(StatusPanelTest, TaskProgressLeavesTheScreenAsDrawingEveryStepWould) {
+  Console everyStep;
+  RunState everyStepRun(everyStep);
+  everyStepRun.options = run.options;
+  everyStepRun.system = run.system;
+  paintStatusPanel(run);
+  paintStatusPanel(everyStepRun);
+  TaskProgress progress(console);
+  constexpr int kRecords = 1001;
+  for (int counter = 1; counter < kRecords; ++counter) {
+    SCOPED_TRACE(counter);
+    double percent = static_cast<double>(counter) / kRecords * 100;
+    // Another step writes over the bar, or only changes the colour, where the bar's look stays.
+    if (counter == 300 || counter == 302) {
+      for (Console* c : {&console, &everyStep}) {
+        c->setBackground(counter == 300 ? kBlue : 4);
+        if (counter == 300) c->gotoXY(38, 16), c->write("xx");
+      }
+    }
+    progress.show(percent);
+    showTaskProgress(everyStep, percent);
+    ASSERT_EQ(screen().cells(), everyStep.screen().cells());
+    ASSERT_EQ(screen().cursorColumn(), everyStep.screen().cursorColumn());
+    ASSERT_EQ(screen().attribute(), everyStep.screen().attribute());
+  }
+  // Percentages that fall, as another task's would, are drawn as well.
+  for (double percent : {50.0, 4.0, 4.5, 0.0, 120.0}) {
+    progress.show(percent);
+    showTaskProgress(everyStep, percent);
+    ASSERT_EQ(screen().cells(), everyStep.screen().cells()) << percent;
+  }
+}
+
 TEST_F(StatusPanelTest, FinishedTaskShowsAFullBarThenTheEmptyFrame) {
   auto renderer = std::make_unique<RecordingRenderer>();
   RecordingRenderer& recorded = *renderer;
