@@ -16,6 +16,7 @@
 #include "list/request_list.h"
 #include "list/text_helpers.h"
 #include "platform/console.h"
+#include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/files.h"
 #include "run/run_state.h"
@@ -39,17 +40,16 @@ int32_t entrySizeOf(int64_t bytes) {
   return static_cast<int32_t>(std::min<int64_t>(bytes, std::numeric_limits<int32_t>::max()));
 }
 
-/// The length of the listed file on disk, or -1 when it cannot be opened: a file that is gone,
-/// read-only, locked, or whose stored name would reach outside the area's directory.
-int64_t measureFile(RecordFile& file, std::string& path, std::string_view areaDir,
-                    std::string_view fileName, int openMode) {
+/// Measures the listed file on disk: 0 with its length, 2 when it is missing (or its stored name
+/// would reach outside the area's directory), another DOS number when the area's directory itself
+/// cannot be reached.
+int measureListedFile(std::string& path, std::string_view areaDir, std::string_view fileName,
+                      uint64_t& length) {
+  length = 0;
   std::string name = nameOnDisk(fileName);
-  if (name.empty() || !isSafeDataName(name)) return -1;
+  if (name.empty() || !isSafeDataName(name)) return kFileNotFound;
   path.assign(areaDir).append(name);
-  if (file.open(path, 1, openMode) != 0) return -1;
-  int64_t length = static_cast<int64_t>(file.byteSize());
-  file.close();
-  return length;
+  return measureFile(path, length);
 }
 
 /// Writes a confirmed size back into record `index`, which held `fileName` when it was listed.
@@ -87,7 +87,6 @@ void listArea(RunState& run, std::string_view dirPath) {
   uint64_t recordIndex = 0;
   int64_t areaTotal = 0;
   ListedEntry listed;
-  RecordFile measured;
   std::string measuredPath;
   // One buffer for every record: a record cut short keeps the previous record's bytes after
   // the ones read, and is handled as it stands.
@@ -133,10 +132,10 @@ void listArea(RunState& run, std::string_view dirPath) {
     if (!isYes(options.confirmSizes)) areaTotal += entry.sizeBlocks;
 
     if (isYes(options.confirmSizes)) {
-      int64_t length = measureFile(measured, measuredPath, run.currentAreaDir,
-                                   entry.fileName.text(), run.recordOpenMode);
-      bool missing = length < 0;
-      size = missing ? 0 : length;
+      uint64_t length = 0;
+      int measured =
+          measureListedFile(measuredPath, run.currentAreaDir, entry.fileName.text(), length);
+      size = measured == 0 ? static_cast<int64_t>(length) : 0;
       areaTotal += size;
       listed.entrySize = entrySizeOf(size);
       listed.sizeBytes = size;

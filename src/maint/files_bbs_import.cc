@@ -60,13 +60,14 @@ void writeWorkFile(const std::string& workPath, uint32_t importedLines) {
 
 /// The 128-byte blocks of the file a Files.BBS line names, as sizeBlocks stores them, or 0 when
 /// it is not to be imported: a name that could reach outside the area's directory, a file that is
-/// missing or refused in the run's open mode (a read-only one), or one shorter than a block.
-uint16_t blocksOnDisk(std::string_view filePath, std::string_view dirName, int openMode) {
+/// missing or is not a regular file, or one shorter than a block. Measuring needs no write access,
+/// so a file owned by the board's user or marked read-only is imported all the same.
+uint16_t blocksOnDisk(std::string_view filePath, std::string_view dirName) {
   std::string name = nameOnDisk(dirName);
   if (name.empty() || !isSafeDataName(name)) return 0;
-  RecordFile file;
-  if (file.open(std::string(filePath) + name, 1, openMode) != 0) return 0;
-  return sizeBlocksOf(file.byteSize());
+  uint64_t length = 0;
+  if (measureFile(std::string(filePath) + name, length) != 0) return 0;
+  return sizeBlocksOf(length);
 }
 
 /// Adds the names of the records from `known` to the end of the file to `names` (entries only:
@@ -164,7 +165,7 @@ bool importFilesBbs(RunState& run, std::string_view filePath, std::string_view d
     readNewNames(dir, records, names);
     std::string key(dirNameKey(name));
     if (names.count(key) != 0) continue;
-    uint16_t blocks = blocksOnDisk(filePath, name, run.recordOpenMode);
+    uint16_t blocks = blocksOnDisk(filePath, name);
     if (blocks == 0) continue;
     std::string_view description =
         text.size() > kDescriptionStart ? text.substr(kDescriptionStart, kDescriptionWidth) : "";

@@ -156,6 +156,13 @@ class RecordFile {
   std::unique_ptr<Impl> impl_;
 };
 
+/// Measures a file without opening it, so that no write access is needed: 0 and its length for a
+/// regular file, whatever its owner, mode or read-only attribute; 2 when nothing is at the name, or
+/// something that is not a regular file (a FIFO, a device, a directory, a dangling link). Any other
+/// number (3, 15, 5) says the directory meant to hold the file cannot be reached or searched, so
+/// nothing is known about the file itself.
+int measureFile(std::string_view dosPath, uint64_t& length);
+
 /// The packed DOS date and time stamp of a file, or throws IoError.
 uint32_t fileStamp(std::string_view dosPath);
 

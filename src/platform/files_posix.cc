@@ -558,6 +558,23 @@ const std::string& RecordFile::dosPath() const { return impl_->dosPath; }
 // ---------------------------------------------------------------------------------------------
 // Files by name
 
+int measureFile(std::string_view dosPath, uint64_t& length) {
+  length = 0;
+  HostPath host = toHostPath(dosPath);
+  if (host.error != 0) return host.error;
+  struct stat info {};
+  if (stat(host.path.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) return kFileNotFound;
+    length = static_cast<uint64_t>(info.st_size);
+    return 0;
+  }
+  int error = errno;
+  // An entry that stands at the name but leads nowhere (a dangling link, a loop of links) is a
+  // file that is not there; only a failure to reach the directory leaves the file unknown.
+  if (lstat(host.path.c_str(), &info) == 0) return kFileNotFound;
+  return dosErrorOnPath(error, host.path);
+}
+
 uint32_t fileStamp(std::string_view dosPath) {
   HostPath host = toHostPath(dosPath);
   if (host.error != 0) throw IoError(host.error, "reading the date of", std::string(dosPath));

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/standard_descriptors.h"
 #include "run/run_sequence.h"
 #include "run/usage.h"
 
 int main(int argc, char** argv) {
+  // First of all: until descriptors 0 to 2 are open, the next file opened would take one of them.
+  qx::openStandardDescriptors();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   // Answered before the console exists: the usage and the version touch neither the terminal
   // nor any file.

@@ -111,34 +111,6 @@ class Faults : public BoardFixture {
   Snapshot boardFiles() const { return snapshotOf(root_.path() / "bbs"); }
   Snapshot workFiles() const { return snapshotOf(root_.path() / "work"); }
 
-  /// The program as run() starts it (drive C: on the board, the fixed clock), for a shell command
-  /// of a test's own; `wrapper` stands right before the program.
-  std::string programCommand(const std::string& wrapper = "") const {
-    WholeRunSetup setup;
-    setup.fakeTime = kRunMoment;
-    setup.environment = {"QUENDRIX_DRIVES=C=" + (root_.path() / "bbs").string()};
-    return qx::testing::programCommand(setup, wrapper);
-  }
-
-  /// Runs `script` in the working directory after writing the configuration; `$OUT` and `$ERR`
-  /// name the files where the program's output is kept, `$BBS` the board's drive.
-  WholeRun runScript(const std::string& script) {
-    config.write(work("quendrix.cfg"));
-    std::string out = root_.file("capture/stdout");
-    std::string err = root_.file("capture/stderr");
-    writeFile(out, std::string());
-    writeFile(err, std::string());
-    std::string command = "cd " + shellQuote((root_.path() / "work").string()) +
-                          " && export OUT=" + shellQuote(out) + " ERR=" + shellQuote(err) +
-                          " BBS=" + shellQuote((root_.path() / "bbs").string()) + " && " + script;
-    int status = std::system(("sh -c " + shellQuote(command)).c_str());
-    WholeRun result;
-    result.exitCode = (status >> 8) & 0xFF;
-    result.standardOutput = readText(out);
-    result.standardError = readText(err);
-    return result;
-  }
-
   /// Whether this machine lets a test mount a tmpfs of its own in a private mount namespace
   /// (root, with unshare): the one honest way to make a disk full here.
   bool canMountTmpfs() {

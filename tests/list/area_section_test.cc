@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -254,12 +255,15 @@ TEST_F(AreaSection, SizeConfirmation) {
   run_.options.detailColumns = 'S';
   run_.options.newDays = 30;
   writeAreaFile("clubcalc.zip", 1000);  // found ignoring case
+  // Measuring needs no write access: a read-only file is there all the same.
   writeAreaFile("LOCKED.ZIP", 500);
   std::filesystem::permissions(dir_.file("AREA/LOCKED.ZIP"),
                                std::filesystem::perms::owner_write |
                                    std::filesystem::perms::group_write |
                                    std::filesystem::perms::others_write,
                                std::filesystem::perm_options::remove);
+  // Only a regular file is measured: a FIFO is never opened, and counts as missing.
+  ASSERT_EQ(std::system(("mkfifo " + dir_.file("AREA/PIPE.ZIP")).c_str()), 0);
   // A stored name reaching out of the area counts as missing, even where a file is found.
   board::writeFile(dir_.file("OUT.ZIP"), std::string(300, 'o'));
   DirEntry escaping = board::makeEntry(entry("x", 2, kToday));
@@ -268,6 +272,7 @@ TEST_F(AreaSection, SizeConfirmation) {
       board::makeEntry(entry("clubcalc.zip", 8, kToday)),
       board::makeEntry(entry("missing.zip", 8, kToday)),
       board::makeEntry(entry("locked.zip", 4, kToday)),
+      board::makeEntry(entry("pipe.zip", 4, kToday)),
       escaping,
   };
   writeDir(board::dirFileBytes(entries));
@@ -277,13 +282,16 @@ TEST_F(AreaSection, SizeConfirmation) {
   EXPECT_EQ(board::crlfLines({
                 "CLUBCALC.ZIP*    1,000 About clubcalc.zip",
                 "MISSING .ZIP*  OFFLINE About missing.zip",
-                "LOCKED  .ZIP*  OFFLINE About locked.zip",
+                "LOCKED  .ZIP*      500 About locked.zip",
+                "PIPE    .ZIP*  OFFLINE About pipe.zip",
                 "..\\OUT.ZIP*  OFFLINE About x",
-            }) + countLine("4", "1,000"),
+            }) + countLine("5", "1,500"),
             completeText());
   // Only what was found reaches the new-files list, with its stored size.
-  EXPECT_EQ("CLUBCALC.ZIP     1,024 About clubcalc.zip\r\n", newText());
-  EXPECT_EQ(1000, run_.totals.grandTotal);
+  EXPECT_EQ(
+      "CLUBCALC.ZIP     1,024 About clubcalc.zip\r\nLOCKED  .ZIP       512 About locked.zip\r\n",
+      newText());
+  EXPECT_EQ(1500, run_.totals.grandTotal);
   EXPECT_EQ(before, dirBytes());
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -221,16 +222,19 @@ TEST_F(FilesBbsImport, SizeIsInWholeBlocksAndFilesShorterThanABlockAreLeftOut) {
 
 TEST_F(FilesBbsImport, NamesThatCannotBeOpenedInTheAreaArePassedOver) {
   writeDir({});
+  // Measuring needs no write access: a read-only file is imported.
   makeFile("RDONLY.ZIP", 1000);
   fs::permissions(host("AREA/RDONLY.ZIP"), fs::perms::owner_write, fs::perm_options::remove);
   fs::create_directories(host("AREA/SUBDIR"));
+  ASSERT_EQ(std::system(("mkfifo " + host("AREA/PIPE.ZIP")).c_str()), 0);
   // Outside the area: a name may not climb out of its directory.
   board::writeFile(host("O"), std::string(1000, 'x'));
   board::writeFile(host("OUT.ZIP"), std::string(1000, 'x'));
   makeFile("IN.ZIP", 1000);
   writeFilesBbs({
-      "RDONLY.ZIP    Read-only: refused in the read/write open mode",
+      "RDONLY.ZIP    Read-only, measured all the same",
       "SUBDIR        A directory",
+      "PIPE.ZIP      A FIFO, never opened",
       "../O          Climbs out",
       "..            The parent",
       "C:\\X\\IN.ZIP  A drive and directory in the name field: only the name counts",
@@ -239,8 +243,8 @@ TEST_F(FilesBbsImport, NamesThatCannotBeOpenedInTheAreaArePassedOver) {
 
   ASSERT_TRUE(import());
 
-  EXPECT_EQ(names(dirRecords()), std::vector<std::string>{"IN      .ZIP"});
-  EXPECT_EQ(workFileText(), "6\r\n");
+  EXPECT_EQ(names(dirRecords()), (std::vector<std::string>{"RDONLY  .ZIP", "IN      .ZIP"}));
+  EXPECT_EQ(workFileText(), "7\r\n");
 }
 
 TEST_F(FilesBbsImport, TakesTheFixedColumnsOfALine) {

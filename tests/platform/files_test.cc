@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -191,6 +192,36 @@ TEST_F(FilesTest, MissingFilesAndDirectoriesGiveTheirOwnNumbers) {
     FAIL();
   } catch (const IoError& error) {
     EXPECT_EQ(ioErrorReport(error), "I/O Error 2 (File not found) opening Data\\fboards.dat");
+  }
+}
+
+TEST_F(FilesTest, MeasuringTakesAnyRegularFileAndNothingElse) {
+  fs::create_directory(dir_.path() / "Area");
+  writeBytes(dir_.path() / "Area" / "Locked.Zip", std::string(300, 'l'));
+  fs::permissions(dir_.path() / "Area" / "Locked.Zip", fs::perms::owner_read);
+  fs::create_directory(dir_.path() / "Area" / "SUBDIR");
+  fs::create_symlink("nowhere", dir_.path() / "Area" / "DANGLING.ZIP");
+  fs::create_symlink("Locked.Zip", dir_.path() / "Area" / "LINKED.ZIP");
+  ASSERT_EQ(std::system(("mkfifo " + (dir_.path() / "Area" / "PIPE.ZIP").string()).c_str()), 0);
+  struct Case {
+    const char* dosPath;
+    int error;
+    uint64_t length;
+  };
+  const std::vector<Case> cases = {
+      {"AREA\\LOCKED.ZIP", 0, 300},  // read-only, and readable by its owner alone
+      {"AREA\\LINKED.ZIP", 0, 300},
+      {"AREA\\GONE.ZIP", kFileNotFound, 0},
+      {"AREA\\SUBDIR", kFileNotFound, 0},
+      {"AREA\\DANGLING.ZIP", kFileNotFound, 0},
+      {"AREA\\PIPE.ZIP", kFileNotFound, 0},
+      {"NODIR\\GONE.ZIP", kPathNotFound, 0},
+      {"AREA\\LOCKED.ZIP\\X", kPathNotFound, 0},
+  };
+  for (const Case& c : cases) {
+    uint64_t length = 99;
+    EXPECT_EQ(measureFile(c.dosPath, length), c.error) << c.dosPath;
+    EXPECT_EQ(length, c.length) << c.dosPath;
   }
 }
 

@@ -177,6 +177,30 @@ WholeRun BoardFixture::run(const std::vector<std::string>& arguments,
   return result;
 }
 
+std::string BoardFixture::programCommand(const std::string& wrapper) const {
+  WholeRunSetup setup;
+  setup.fakeTime = kRunMoment;
+  setup.environment = {"QUENDRIX_DRIVES=C=" + (root_.path() / "bbs").string()};
+  return qx::testing::programCommand(setup, wrapper);
+}
+
+WholeRun BoardFixture::runScript(const std::string& script) {
+  config.write(work("quendrix.cfg"));
+  std::string out = root_.file("capture/stdout");
+  std::string err = root_.file("capture/stderr");
+  board::writeFile(out, std::string());
+  board::writeFile(err, std::string());
+  std::string command = "cd " + shellQuote((root_.path() / "work").string()) +
+                        " && export OUT=" + shellQuote(out) + " ERR=" + shellQuote(err) +
+                        " BBS=" + shellQuote((root_.path() / "bbs").string()) + " && " + script;
+  int status = std::system(("sh -c " + shellQuote(command)).c_str());
+  WholeRun result;
+  result.exitCode = (status >> 8) & 0xFF;
+  result.standardOutput = board::readText(out);
+  result.standardError = board::readText(err);
+  return result;
+}
+
 ::testing::AssertionResult BoardFixture::workFileMatches(const std::string& caseName,
                                                          const std::string& name) const {
   return matchesExpected(caseName, name, root_.path() / "work" / name);

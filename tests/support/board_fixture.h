@@ -63,6 +63,14 @@ class BoardFixture : public ::testing::Test {
   WholeRun run(const std::vector<std::string>& arguments = {},
                const std::vector<std::string>& environment = {});
 
+  /// The program as run() starts it (drive C: on the board, the fixed clock), for a shell command
+  /// of a test's own; `wrapper` stands right before the program.
+  std::string programCommand(const std::string& wrapper = "") const;
+
+  /// Runs `script` in the working directory after writing the configuration; `$OUT` and `$ERR`
+  /// name the files where the program's output is kept, `$BBS` the board's drive.
+  WholeRun runScript(const std::string& script);
+
   /// The file `name` of the working directory against tests/e2e/expected/CASE/NAME.
   ::testing::AssertionResult workFileMatches(const std::string& caseName,
                                              const std::string& name) const;

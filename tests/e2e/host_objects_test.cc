@@ -1,0 +1,103 @@
+// Whole runs on a board whose host has what DOS had not: owners and permissions, symbolic links,
+// FIFOs and devices, closed standard descriptors. Each case is one a board's callers or its
+// schedule can bring about; the run must neither lose the board's data nor hang.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "board/board_writer.h"
+#include "host/dir_entry.h"
+#include "support/board_fixture.h"
+
+namespace qx::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using board::readText;
+using board::writeFile;
+
+/// The user a board's files usually belong to when the schedule runs as another one, and the
+/// command that runs the rest of its line as that user.
+constexpr const char* kOtherUser = "65534:65534";
+constexpr const char* kAsOtherUser = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+
+class HostObjects : public BoardFixture {
+ protected:
+  HostObjects() { layOutStandardBoard(); }
+};
+
+/// Whether this machine lets the test run a program as another user (root, with setpriv).
+bool canRunAsOtherUser() {
+  return std::system((std::string(kAsOtherUser) + " true >/dev/null 2>&1").c_str()) == 0;
+}
+
+// --- Measuring needs no write access ----------------------------------------------------------
+
+// The schedule runs as one user, the board's uploads belong to another with mode 0644, and one
+// file carries the read-only attribute. With the directory update and the import on, every file
+// that is there is measured: its size written back, its Files.BBS line imported with its size;
+// none is listed OFFLINE and no size becomes 0.
+TEST_F(HostObjects, FilesOfAnotherOwnerAreMeasured) {
+  if (!canRunAsOtherUser()) GTEST_SKIP() << "cannot run as another user here (needs root)";
+  config.line(8) = "Y";
+  config.line(9) = "S";
+  config.line(22) = "Y";
+  makeFile(bbs("Files/Util/upload.zip"), 1000);
+  writeFile(bbs("Files/Util/Files.BBS"), "UPLOAD.ZIP    Uploaded by a caller\r\n");
+  // The run's user owns the board's data and the working directory; the uploads are the board's.
+  std::string board = shellQuote(root_.path().string());
+  ASSERT_EQ(std::system((std::string("chown -R ") + kOtherUser + " " + board).c_str()), 0);
+  for (const char* upload : {"Files/Util/CLUBCALC.ZIP", "Files/Util/upload.zip",
+                             "Files/Util/Files.BBS"}) {
+    fs::path file = bbs(upload);
+    ASSERT_EQ(std::system(("chown 0:0 " + shellQuote(file.string())).c_str()), 0);
+    fs::permissions(file, fs::perms(0644));
+  }
+  fs::permissions(bbs("Files/Util/Tree.Com"), fs::perms(0444));
+
+  WholeRun result = runScript(std::string(kAsOtherUser) + " " + programCommand() +
+                              " </dev/null >\"$OUT\" 2>\"$ERR\"");
+  ASSERT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "");
+
+  std::vector<DirEntry> records = readDirFile(bbs("Files/Util/Util.Dir"));
+  ASSERT_EQ(records.size(), 8u);
+  EXPECT_EQ(records[1].fileName.text(), "CLUBCALC.ZIP");
+  EXPECT_EQ(records[1].sizeBlocks, (2240 * 128 + 4000) / 128);
+  EXPECT_EQ(records[5].fileName.text(), "TREE    .COM");
+  EXPECT_EQ(records[5].sizeBlocks, 4);
+  EXPECT_EQ(records[7].fileName.text(), "UPLOAD  .ZIP");
+  EXPECT_EQ(records[7].sizeBlocks, 1000 / 128);
+  std::string list = readText(work("FILES.lst"));
+  for (const char* line : {"CLUBCALC.ZIP*  290,720 ", "TREE    .COM       549 ",
+                           "UPLOAD  .ZIP*    1,000 "})
+    EXPECT_NE(list.find(line), std::string::npos) << line << "\n" << list;
+}
+
+// --- Closed standard descriptors ----------------------------------------------------------------
+
+// Started with standard error closed, and with standard output closed too, the run must not
+// write its messages into the first files it opens: the area table and the request list stay
+// as they should be, and the run ends normally.
+TEST_F(HostObjects, ClosedStandardDescriptorsTakeNoFile) {
+  config.line(10) = "C";
+  fs::remove(bbs("Data/games.dir"));  // an alarm for the area pass to show
+  std::string table = readText(bbs("Data/Fboards.DAT"));
+  for (const char* redirections : {"</dev/null >\"$OUT\" 2>&-", "<&- >&- 2>&-"}) {
+    SCOPED_TRACE(redirections);
+    WholeRun result = runScript(programCommand() + " " + redirections);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_TRUE(readText(bbs("Data/Fboards.DAT")) == table) << "the area table was written to";
+    std::string requests = readText(work("okfile.lst"));
+    EXPECT_EQ(requests.find("MISSING"), std::string::npos) << requests;
+    EXPECT_NE(requests.find("C:\\FILES\\UTIL\\CLUBCALC.ZIP\r\n"), std::string::npos) << requests;
+    EXPECT_NE(readText(work("FILES.lst")).find("Communications"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace qx::testing
