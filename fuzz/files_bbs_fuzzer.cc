@@ -1,6 +1,6 @@
 // The FILES.BBS import on any Files.BBS, into a small .DIR file of an area whose directory holds
 // files of every kind the import meets. The target works out which lines must become entries
-// (a file in the area, one block or more, writable, not yet listed) and holds the import to it:
+// (a file in the area, one block or more, not yet listed) and holds the import to it:
 // the old records untouched, the new ones as the lines describe them, the header's count, the
 // work file's line count and time stamp, and a second run that finds nothing to do.
 #include <algorithm>

@@ -81,7 +81,7 @@ constexpr std::array<DiskFile, 8> kDiskFiles = {{
 
 /// The length of the file of the area's directory that a name from a data file reaches, or -1:
 /// only files directly in the area can be reached (names are matched ignoring case, as the
-/// platform does), and a read-only file cannot be opened in a record file's read/write mode.
+/// platform does); a read-only file is measured as any other, since measuring writes nothing.
 inline int64_t bytesOfAreaFile(std::string_view diskName) {
   auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
   for (const DiskFile& file : kDiskFiles) {
@@ -91,7 +91,7 @@ inline int64_t bytesOfAreaFile(std::string_view diskName) {
     if (name.size() != diskName.size()) continue;
     bool same = true;
     for (size_t i = 0; i < name.size() && same; ++i) same = upper(name[i]) == upper(diskName[i]);
-    if (same) return file.readOnly ? -1 : static_cast<int64_t>(file.bytes);
+    if (same) return static_cast<int64_t>(file.bytes);
   }
   return -1;
 }
