@@ -6,7 +6,7 @@ PREFIX ?= /usr/local
 BUILD := build
 TEST_BUILD := build-test
 
-.PHONY: all quendrix test demo bench fuzz install deps clean
+.PHONY: all quendrix test demo bench fuzz install deb deps clean
 
 all: quendrix
 
@@ -42,5 +42,12 @@ fuzz: deps
 install: quendrix
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The Debian package of the optimised build, left here: apt install ./quendrix_*.deb
+deb:
+	bash tools/install-deps.sh deb
+	$(MAKE) quendrix
+	cd $(BUILD) && cpack -G DEB >/dev/null
+	mv $(BUILD)/quendrix_*.deb .
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) build-fuzz
+	rm -rf $(BUILD) $(TEST_BUILD) build-fuzz quendrix_*.deb
