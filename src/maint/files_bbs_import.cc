@@ -28,7 +28,6 @@ constexpr size_t kNameWidth = 12;
 constexpr size_t kDescriptionStart = 14;
 constexpr size_t kDescriptionWidth = 78;
 
-
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 /// The count in the first line of files.qdx. A work file left empty (a run stopped while writing
@@ -142,6 +141,10 @@ bool importFilesBbs(RunState& run, std::string_view filePath, std::string_view d
   bbs.close();
   workFile.close();
   if (!workFileNew && bbsStamp == workStamp) return false;
+  // Until the import is complete, files.qdx must not carry the stamp of Files.BBS, or a run
+  // stopped on the way would leave it looking finished and the next run would import nothing.
+  // Only a work file made just now can have it; it gets a stamp two seconds off instead.
+  if (workStamp == bbsStamp) setFileStamp(workPath, bbsStamp ^ 1);
 
   bbs.openOrThrow(bbsPath);
   showStep(run.console, kUpdatingMessage);

@@ -44,8 +44,9 @@ void moveArchive(Console& console, int recordOpenMode, std::string_view source,
   RecordFile from;
   from.openOrThrow(source, 1, recordOpenMode);
   // A list area whose directory is the working directory already holds the archive; creating the
-  // target would empty the source, and deleting it afterwards would lose the archive.
-  if (expandPath(source) == expandPath(target)) {
+  // target would empty the source, and deleting it afterwards would lose the archive. The host
+  // decides, not the path texts: the list area may be reached through a link.
+  if (sameFile(source, target)) {
     console.setForeground(kWhite);
     showStep(console, message);
     finishTaskBar(console);

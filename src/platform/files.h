@@ -172,6 +172,10 @@ void setFileStamp(std::string_view dosPath, uint32_t packedStamp);
 /// Gives a file a new name, replacing the file of that name (in any case), or throws IoError.
 void renameFile(std::string_view fromDosPath, std::string_view toDosPath);
 
+/// True when both paths reach one existing file (the same device and inode), however each is
+/// spelled: through a link, a bind mount or a drive that maps onto the working directory.
+bool sameFile(std::string_view dosPathA, std::string_view dosPathB);
+
 /// Deletes a file or throws IoError (5 for a read-only file or a directory, as DOS refuses them).
 void deleteFile(std::string_view dosPath);
 

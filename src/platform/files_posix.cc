@@ -602,6 +602,16 @@ void renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
   forgetDirectoryListings();
 }
 
+bool sameFile(std::string_view dosPathA, std::string_view dosPathB) {
+  HostPath a = toHostPath(dosPathA);
+  HostPath b = toHostPath(dosPathB);
+  struct stat infoA {};
+  struct stat infoB {};
+  return a.error == 0 && b.error == 0 && stat(a.path.c_str(), &infoA) == 0 &&
+         stat(b.path.c_str(), &infoB) == 0 && infoA.st_dev == infoB.st_dev &&
+         infoA.st_ino == infoB.st_ino;
+}
+
 void deleteFile(std::string_view dosPath) {
   HostPath host = toHostPath(dosPath);
   if (host.error != 0) throw IoError(host.error, "deleting", std::string(dosPath));

@@ -562,6 +562,57 @@ TEST_F(Faults, DirFileGrowsWhileListed) {
         << i;
 }
 
+// The first import of an area, into a work file made in the same two seconds as Files.BBS, is
+// stopped (SIGTERM) the moment its first entry is seen in the .DIR file. The next run completes
+// it: every file named has one entry, and files.qdx ends with the line count and the stamp of
+// Files.BBS.
+TEST_F(Faults, InterruptedFirstImportIsCompletedByTheNextRun) {
+  using namespace std::chrono;
+  config.line(22) = "Y";
+  config.write(work("quendrix.cfg"));
+  constexpr int kLines = 2000;
+  std::vector<std::string> lines;
+  for (int i = 0; i < kLines; ++i) {
+    std::string name = "up" + std::to_string(i) + ".zip";
+    makeFile(bbs("Files/Util/" + name), 300);
+    lines.push_back(name + std::string(14 - name.size(), ' ') + "Upload " + std::to_string(i));
+  }
+  const std::string bbsPath = bbs("Files/Util/Files.BBS");
+  const std::string dirPath = bbs("Files/Util/Util.Dir");
+  const auto sizeBefore = fs::file_size(dirPath);
+  writeFile(bbsPath, board::crlfLines(lines));
+
+  // Files.BBS is stamped with the start of a two-second step of the host's clock, and the run
+  // starts at once: the work file it makes falls in the same step, as checked below.
+  while (system_clock::now().time_since_epoch() % 2s > 200ms) std::this_thread::sleep_for(5ms);
+  const auto step = floor<seconds>(system_clock::now());
+  fs::last_write_time(bbsPath, file_clock::from_sys(step));
+  const std::string pidFile = rootPath("pid");
+  WholeRun stopped;
+  std::thread runner([&] {
+    stopped = runScript(writingItsPid(programCommand(), pidFile) + " </dev/null >\"$OUT\" 2>\"$ERR\"");
+  });
+  const int pid = pidFrom(pidFile);
+  while (pid > 0 && fs::file_size(dirPath) == sizeBefore) std::this_thread::yield();
+  const auto seen = system_clock::now();
+  std::system(("kill -TERM " + std::to_string(pid)).c_str());
+  runner.join();
+  ASSERT_GT(pid, 0);
+  ASSERT_LT(seen - step, 2s) << "too slow to make files.qdx in the two seconds of Files.BBS";
+  EXPECT_EQ(stopped.exitCode, 128 + 15) << stopped.standardError;
+  ASSERT_LT(fs::file_size(dirPath), sizeBefore + kLines * kDirEntrySize) << "not stopped in time";
+
+  WholeRun result = run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  std::map<std::string, int> entries;
+  for (const DirEntry& entry : readDirFile(dirPath)) ++entries[std::string(entry.fileName.text())];
+  int notOnce = 0;
+  for (int i = 0; i < kLines; ++i) notOnce += entries[toDirName("up" + std::to_string(i) + ".zip")] != 1;
+  EXPECT_EQ(notOnce, 0) << "files of Files.BBS without exactly one entry";
+  EXPECT_EQ(readText(bbs("Files/Util/files.qdx")), std::to_string(kLines) + "\r\n");
+  EXPECT_EQ(fs::last_write_time(bbs("Files/Util/files.qdx")), fs::last_write_time(bbsPath));
+}
+
 /// A tmux server of the test's own with one 80 x 25 pane, in which a shell runs the program and
 /// then prints its exit status in the shell's own colours.
 class Terminal {

@@ -1,14 +1,12 @@
 // Whole runs on a board in use: other nodes appending, editing and packing the .DIR file while the
 // run imports and writes sizes back, names as Files.BBS and the board write them, and files whose
 // block count does not fit the size field.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -43,6 +41,16 @@ std::map<std::string, int> namesIn(const std::string& hostPath) {
   std::vector<DirEntry> records = readDirFile(hostPath);
   for (size_t i = 1; i < records.size(); ++i) ++names[std::string(records[i].fileName.text())];
   return names;
+}
+
+/// `count` bytes of a file at `offset`, read afresh.
+std::string bytesAt(const std::string& hostPath, size_t offset, size_t count) {
+  std::ifstream file(hostPath, std::ios::binary);
+  file.seekg(static_cast<std::streamoff>(offset));
+  std::string bytes(count, '\0');
+  file.read(bytes.data(), static_cast<std::streamsize>(count));
+  bytes.resize(static_cast<size_t>(file.gcount()));
+  return bytes;
 }
 
 /// The file's size at this moment, or -1.
@@ -86,18 +94,17 @@ TEST_F(LiveBoard, UploadsAppendedDuringTheImportStay) {
   std::vector<std::string> nodeRecords;
   std::thread node([&] {
     while (!runOver && sizeNow(dirPath) == sizeBefore) std::this_thread::yield();
-    int fd = ::open(dirPath.c_str(), O_RDWR | O_APPEND);
-    if (fd < 0) return;
-    uint8_t count[2] = {6, 0};
-    for (int i = 0; !runOver && i < 9999 && count[0] == 6 && count[1] == 0; ++i) {
+    // Each record goes out in one write at the end of the file (the stream appends).
+    std::ofstream dir(dirPath, std::ios::binary | std::ios::app);
+    const std::string headerCount = bytesAt(dirPath, dir_entry_offset::kSizeBlocks, 2);
+    for (int i = 0; !runOver && dir && i < 9999 &&
+                    bytesAt(dirPath, dir_entry_offset::kSizeBlocks, 2) == headerCount;
+         ++i) {
       DirEntry entry = board::makeEntry(entryDated(numbered("NODE", i) + ".ZIP", 3, 0, "By node 2"));
-      std::string bytes = recordBytes(entry);
-      if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) break;
-      nodeRecords.push_back(bytes);
+      nodeRecords.push_back(recordBytes(entry));
+      dir << nodeRecords.back() << std::flush;
       std::this_thread::sleep_for(std::chrono::microseconds(20));
-      if (::pread(fd, count, 2, dir_entry_offset::kSizeBlocks) != 2) break;
     }
-    ::close(fd);
   });
   WholeRun result = run();
   runOver = true;
@@ -116,8 +123,9 @@ TEST_F(LiveBoard, UploadsAppendedDuringTheImportStay) {
   }
   EXPECT_EQ(lost, 0u) << "of the node's " << nodeRecords.size() << " uploads";
   std::map<std::string, int> names = namesIn(dirPath);
-  for (int i = 0; i < kUploads; ++i)
-    EXPECT_EQ(names[toDirName(numbered("UP", i) + ".ZIP")], 1) << i;
+  int notOnce = 0;
+  for (int i = 0; i < kUploads; ++i) notOnce += names[toDirName(numbered("UP", i) + ".ZIP")] != 1;
+  EXPECT_EQ(notOnce, 0) << "uploads of Files.BBS without exactly one entry";
   std::vector<DirEntry> records = readDirFile(dirPath);
   ASSERT_EQ(records.size(), 1 + 6 + kUploads + nodeRecords.size());
   EXPECT_GE(records[0].sizeBlocks, records.size() - 2);
@@ -151,20 +159,21 @@ TEST_F(LiveBoard, SizeWriteBackKeepsWhatOtherNodesWrote) {
   std::atomic<bool> runOver{false};
   std::atomic<bool> nodeWrote{false};
   std::thread node([&] {
-    int fd = ::open(dirPath.c_str(), O_RDWR);
-    if (fd < 0) return;
-    uint8_t size[2] = {40, 0};
     // The first record's size goes from 40 blocks to 0 (its file is not on the disk).
-    while (!runOver && ::pread(fd, size, 2, kDirEntrySize + dir_entry_offset::kSizeBlocks) == 2 &&
-           size[0] == 40)
+    const std::string listedSize = bytesAt(dirPath, kDirEntrySize + dir_entry_offset::kSizeBlocks, 2);
+    while (!runOver &&
+           bytesAt(dirPath, kDirEntrySize + dir_entry_offset::kSizeBlocks, 2) == listedSize)
       std::this_thread::yield();
-    if (!runOver) {
-      const size_t from = 2 * kDirEntrySize;
-      if (::pwrite(fd, packed.data() + from, packed.size() - from, static_cast<off_t>(from)) > 0 &&
-          ::ftruncate(fd, static_cast<off_t>(packed.size())) == 0)
-        nodeWrote = true;
+    if (runOver) return;
+    const size_t from = 2 * kDirEntrySize;
+    {
+      std::fstream dir(dirPath, std::ios::binary | std::ios::in | std::ios::out);
+      dir.seekp(static_cast<std::streamoff>(from));
+      dir.write(packed.data() + from, static_cast<std::streamsize>(packed.size() - from));
+      if (!dir.flush()) return;
     }
-    ::close(fd);
+    fs::resize_file(dirPath, packed.size());
+    nodeWrote = true;
   });
   WholeRun result = run();
   runOver = true;
@@ -222,6 +231,28 @@ TEST_F(LiveBoard, ImportedNamesAreTheNamesTheListingOpens) {
     std::string requests = readText(work("okfile.lst"));
     EXPECT_NE(requests.find("C:\\FILES\\UTIL\\MYFILE.ZIP\r\n"), std::string::npos) << requests;
     EXPECT_EQ(readText(work("FILES.lst")).find("OFFLINE"), std::string::npos);
+  }
+}
+
+// The sysop runs the program in the list area while the drive map reaches the board through a
+// link to its root: source and target of the copy are one file by two paths. Both archives stay where the run made them, and their entries carry their sizes.
+TEST_F(LiveBoard, ListAreaReachedThroughALinkKeepsItsArchives) {
+  config.line(15) = "ZIP";
+  config.line(17) = "Y";
+  const fs::path listArea = root_.path() / "bbs" / "Files" / "Lists";
+  fs::remove(listArea / "files.zip");
+  fs::remove(listArea / "newfiles.zip");
+  fs::create_directory_symlink(root_.path() / "bbs", root_.path() / "board");
+
+  WholeRun result = runIn(listArea, root_.path() / "board");
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  std::vector<DirEntry> entries = readDirFile((listArea / "Lists.Dir").string());
+  ASSERT_EQ(entries.size(), 3u);
+  const char* archives[] = {"FILES.zip", "NEWFILES.zip"};
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_TRUE(fs::exists(listArea / archives[i])) << archives[i];
+    EXPECT_EQ(entries[1 + i].sizeBlocks, fs::file_size(listArea / archives[i]) / 128) << archives[i];
+    EXPECT_EQ(entries[1 + i].dayNumber, kRunDay);
   }
 }
 

@@ -352,6 +352,18 @@ TEST_F(FilesTest, RewritesAndAppendsTakeTheFileAsAnotherWriterLeftIt) {
                 std::string(10, 'm'));
 }
 
+TEST_F(FilesTest, SameFileIsDecidedByTheHostNotByThePathText) {
+  writeBytes(dir_.path() / "A.ZIP", "a");
+  writeBytes(dir_.path() / "B.ZIP", "a");
+  fs::create_hard_link(dir_.path() / "A.ZIP", dir_.path() / "HARD.ZIP");
+  fs::create_directory_symlink(dir_.path(), dir_.path() / "LINK");
+  EXPECT_TRUE(sameFile("A.ZIP", "a.zip"));
+  EXPECT_TRUE(sameFile("A.ZIP", "LINK\\A.ZIP"));
+  EXPECT_TRUE(sameFile("A.ZIP", "HARD.ZIP"));
+  EXPECT_FALSE(sameFile("A.ZIP", "B.ZIP"));
+  EXPECT_FALSE(sameFile("A.ZIP", "GONE.ZIP"));
+}
+
 TEST_F(FilesTest, AtEndNoticesRecordsAnotherWriterAppended) {
   writeBytes(dir_.path() / "FILES.DIR", std::string(20, 'a'));
   RecordFile reader;

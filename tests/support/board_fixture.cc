@@ -162,6 +162,16 @@ void BoardFixture::layOutStandardBoard() {
   makeFile(bbs("Files/Lists/newfiles.zip"), 4 * 128 + 37);
 }
 
+WholeRun BoardFixture::runIn(const fs::path& workingDir, const fs::path& driveC) {
+  config.write((workingDir / "quendrix.cfg").string());
+  WholeRunSetup setup;
+  setup.fakeTime = kRunMoment;
+  setup.environment = {"QUENDRIX_DRIVES=C=" + (driveC.empty() ? root_.path() / "bbs" : driveC).string()};
+  WholeRun result = runProgramIn(workingDir, setup);
+  EXPECT_EQ(result.standardOutput, "") << "drawn with no terminal";
+  return result;
+}
+
 WholeRun BoardFixture::run(const std::vector<std::string>& arguments,
                            const std::vector<std::string>& environment) {
   if (writeConfigOnRun) config.write(work("quendrix.cfg"));

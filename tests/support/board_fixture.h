@@ -62,6 +62,9 @@ class BoardFixture : public ::testing::Test {
   /// an escape sequence to standard output or standard error.
   WholeRun run(const std::vector<std::string>& arguments = {},
                const std::vector<std::string>& environment = {});
+  /// The same run started in `workingDir` (the configuration written there), as a sysop who
+  /// runs the program in the list area does, with drive C: mapped to `driveC` when it is given.
+  WholeRun runIn(const std::filesystem::path& workingDir, const std::filesystem::path& driveC = {});
 
   /// The program as run() starts it (drive C: on the board, the fixed clock), for a shell command
   /// of a test's own; `wrapper` stands right before the program.
