@@ -29,18 +29,28 @@ constexpr size_t kReadBufferBytes = 64 * 1024;
 constexpr size_t kWriteBufferBytes = 64 * 1024;
 constexpr char kCtrlZ = 0x1A;
 
-/// Opens an existing file for reading as DOS does: a directory is not a file (5).
-int openForReading(std::string_view dosPath, int& fd) {
+/// Opens an existing file with `flags`, its status in `info`. Never waits: a FIFO without a writer
+/// or a device would hold a nightly run for ever, so the open does not block and only a regular
+/// file is taken. A directory is not a file to DOS (5); a FIFO or a device is a file that is not
+/// there (2). A terminal opened this way never becomes the process's own.
+int openExisting(std::string_view dosPath, int flags, int& fd, struct stat& info) {
+  fd = -1;
   HostPath host = toHostPath(dosPath);
   if (host.error != 0) return host.error;
-  fd = ::open(host.path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return dosErrorOnPath(errno, host.path);
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    fd = -1;
-    return kAccessDenied;
+  int opened = ::open(host.path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (opened < 0) return dosErrorOnPath(errno, host.path);
+  int error = 0;
+  if (fstat(opened, &info) != 0)
+    error = dosErrorFromErrno(errno);
+  else if (S_ISDIR(info.st_mode))
+    error = kAccessDenied;
+  else if (!S_ISREG(info.st_mode))
+    error = kFileNotFound;
+  if (error != 0) {
+    ::close(opened);
+    return error;
   }
+  fd = opened;
   return 0;
 }
 
@@ -149,6 +159,9 @@ struct TextReader::Impl {
   std::vector<char> buffer = std::vector<char>(kReadBufferBytes);
   size_t begin = 0;
   size_t end = 0;
+  /// Bytes not yet read of the length the file had when it was opened: a file that grows while
+  /// it is read (or claims to) cannot keep the reader going.
+  uint64_t unread = 0;
   bool ended = false;  ///< the end of the file or a Ctrl-Z has been reached
 
   /// True when a byte is available at `begin`.
@@ -156,11 +169,13 @@ struct TextReader::Impl {
     if (begin < end) return true;
     if (ended) return false;
     for (;;) {
-      ssize_t got = ::read(fd, buffer.data(), buffer.size());
+      size_t wanted = static_cast<size_t>(std::min<uint64_t>(buffer.size(), unread));
+      ssize_t got = wanted == 0 ? 0 : ::read(fd, buffer.data(), wanted);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) throw IoError(dosErrorFromErrno(errno), "reading", dosPath);
       begin = 0;
       end = static_cast<size_t>(got);
+      unread -= end;
       if (got == 0) ended = true;
       return got > 0;
     }
@@ -183,11 +198,13 @@ TextReader::~TextReader() { close(); }
 int TextReader::open(std::string_view dosPath) {
   close();
   int fd = -1;
-  int error = openForReading(dosPath, fd);
+  struct stat info {};
+  int error = openExisting(dosPath, O_RDONLY, fd, info);
   if (error != 0) return error;
   impl_->fd = fd;
   impl_->dosPath = std::string(dosPath);
   impl_->begin = impl_->end = 0;
+  impl_->unread = static_cast<uint64_t>(info.st_size);
   impl_->ended = false;
   return 0;
 }
@@ -437,19 +454,13 @@ int RecordFile::open(std::string_view dosPath, size_t recordSize, int openMode) 
     case 2: flags = O_RDWR; break;
     default: return kInvalidAccessCode;
   }
-  HostPath host = toHostPath(dosPath);
-  if (host.error != 0) return host.error;
-  int fd = ::open(host.path.c_str(), flags | O_CLOEXEC);
-  if (fd < 0) return dosErrorOnPath(errno, host.path);
+  int fd = -1;
   struct stat info {};
-  int error = 0;
-  if (fstat(fd, &info) != 0)
-    error = dosErrorFromErrno(errno);
-  else if (S_ISDIR(info.st_mode) || (flags != O_RDONLY && isReadOnly(info)))
-    error = kAccessDenied;
-  if (error != 0) {
+  int error = openExisting(dosPath, flags, fd, info);
+  if (error != 0) return error;
+  if (flags != O_RDONLY && isReadOnly(info)) {
     ::close(fd);
-    return error;
+    return kAccessDenied;
   }
   impl_->fd = fd;
   impl_->dosPath = std::string(dosPath);

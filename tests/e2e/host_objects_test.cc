@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,98 @@ TEST_F(HostObjects, FilesOfAnotherOwnerAreMeasured) {
                            "UPLOAD  .ZIP*    1,000 "})
     EXPECT_NE(list.find(line), std::string::npos) << line << "\n" << list;
 }
+
+// --- FIFOs and devices never hold the run ---------------------------------------------------
+
+/// Puts a FIFO, which no process ever writes, where `hostPath` was.
+void makeFifo(const std::string& hostPath) {
+  fs::remove(hostPath);
+  fs::create_directories(fs::path(hostPath).parent_path());
+  ASSERT_EQ(std::system(("mkfifo " + shellQuote(hostPath)).c_str()), 0) << hostPath;
+}
+
+struct NotAFile {
+  const char* name;
+  std::function<void(HostObjects&)> apply;
+  int exitCode;
+  std::string standardError;
+  /// What the complete list must hold afterwards; empty: not looked at.
+  std::string listHolds = "";
+};
+
+const std::vector<NotAFile>& notFiles() {
+  static const std::vector<NotAFile> table = {
+      // Optional inputs: a file that is not there, and the run goes on.
+      {"FilesBbsFifo",
+       [](HostObjects& f) {
+         f.config.line(22) = "Y";
+         makeFifo(f.bbs("Files/Util/Files.BBS"));
+       },
+       0, "", "CLUBCALC.ZIP"},
+      {"HeaderFifo", [](HostObjects& f) { makeFifo(f.work("header.txt")); }, 0, "", "CLUBCALC.ZIP"},
+      {"FooterFifo", [](HostObjects& f) { makeFifo(f.work("Footer.txt")); }, 0, "", "CLUBCALC.ZIP"},
+      {"AliasFifo",
+       [](HostObjects& f) {
+         f.config.line(10) = "B";
+         makeFifo(f.work("alias.txt"));
+       },
+       0, "", "CLUBCALC.ZIP"},
+      {"CommentFileFifo",
+       [](HostObjects& f) {
+         f.config.line(15) = "ZIP";
+         f.config.line(19) = "Y";
+         makeFifo(f.work("COMMENT.TXT"));
+       },
+       0, "Comment Text File Missing       \n", "CLUBCALC.ZIP"},
+      // A .DIR file that reads for ever, with a Files.BBS to import into it.
+      {"DirFileLinkedToDevZero",
+       [](HostObjects& f) {
+         f.config.line(22) = "Y";
+         writeFile(f.bbs("Files/Util/Files.BBS"), "TREE.COM      Directory tree\r\n");
+         fs::remove(f.bbs("Files/Util/Util.Dir"));
+         fs::create_symlink("/dev/zero", f.bbs("Files/Util/Util.Dir"));
+       },
+       0, "MISSING DIR FILE !!!\n", "Communications"},
+      // Required inputs: the run ends with the message or report of a missing one.
+      {"ConfigurationFifo",
+       [](HostObjects& f) {
+         f.writeConfigOnRun = false;
+         makeFifo(f.work("quendrix.cfg"));
+       },
+       0, "QUENDRIX.CFG Not Found. Please Correct\n"},
+      {"StatusDatFifo", [](HostObjects& f) { makeFifo(f.bbs("System/Status.Dat")); }, 0,
+       "Status.Dat Path Is Incorrect In QUENDRIX.CFG. Please Correct. \n"},
+      {"AreaTableFifo", [](HostObjects& f) { makeFifo(f.bbs("Data/Fboards.DAT")); }, 2,
+       "I/O Error 2 (File not found) opening C:\\DATA\\fboards.dat\n"},
+      {"AreaTableIsACharacterDevice",
+       [](HostObjects& f) {
+         fs::remove(f.bbs("Data/Fboards.DAT"));
+         fs::create_symlink("/dev/zero", f.bbs("Data/fboards.dat"));
+       },
+       2, "I/O Error 2 (File not found) opening C:\\DATA\\fboards.dat\n"},
+  };
+  return table;
+}
+
+class NotAFileInput : public HostObjects, public ::testing::WithParamInterface<NotAFile> {};
+
+// Each run ends by itself, with what a missing file of that kind gives; the test's own timeout
+// is what catches a run that waits.
+TEST_P(NotAFileInput, EndsAsIfTheFileWereMissing) {
+  const NotAFile& input = GetParam();
+  input.apply(*this);
+  WholeRun result = run();
+  EXPECT_EQ(result.exitCode, input.exitCode) << result.standardError;
+  EXPECT_EQ(result.standardError, input.standardError);
+  if (!input.listHolds.empty()) {
+    EXPECT_NE(readText(work("FILES.lst")).find(input.listHolds), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(HostObjects, NotAFileInput, ::testing::ValuesIn(notFiles()),
+                         [](const ::testing::TestParamInfo<NotAFile>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // --- Closed standard descriptors ----------------------------------------------------------------
 

@@ -90,6 +90,26 @@ TEST_F(FilesTest, TextLinesFollowDosRules) {
   }
 }
 
+// What is appended after the open is not read: a file that never stops growing cannot keep a
+// reader going. Inputs that are not regular files are not opened for reading at all.
+TEST_F(FilesTest, ATextFileIsReadToTheLengthItHadWhenOpened) {
+  writeBytes(dir_.path() / "Files.BBS", "ONE.ZIP  First\r\n");
+  TextReader reader;
+  ASSERT_EQ(reader.open("FILES.BBS"), 0);
+  std::ofstream(dir_.path() / "Files.BBS", std::ios::app) << "TWO.ZIP  Later\r\n";
+  std::string line;
+  ASSERT_TRUE(reader.readLine(line));
+  EXPECT_EQ(line, "ONE.ZIP  First");
+  EXPECT_FALSE(reader.readLine(line));
+
+  ASSERT_EQ(std::system(("mkfifo " + (dir_.path() / "PIPE.TXT").string()).c_str()), 0);
+  fs::create_symlink("/dev/zero", dir_.path() / "ZERO.DIR");
+  for (const char* name : {"PIPE.TXT", "ZERO.DIR"}) {
+    EXPECT_EQ(TextReader().open(name), kFileNotFound) << name;
+    EXPECT_EQ(RecordFile().open(name, 147, kOpenReadWriteDenyNone), kFileNotFound) << name;
+  }
+}
+
 TEST_F(FilesTest, TextIsWrittenWithCrLfLineEndsAndItsBytesUnchanged) {
   TextWriter writer;
   writer.create("FILES.lst");
