@@ -90,6 +90,15 @@ bool inSizeField(size_t offset) {
   return inRecord == dir_entry_offset::kSizeBlocks || inRecord == dir_entry_offset::kSizeBlocks + 1;
 }
 
+/// The two bytes of the size field of record `record` of a .DIR file as they are on the disk now.
+std::string sizeFieldOf(const std::string& dirPath, size_t record) {
+  std::ifstream dir(dirPath, std::ios::binary);
+  dir.seekg(static_cast<std::streamoff>(record * kDirEntrySize + dir_entry_offset::kSizeBlocks));
+  std::string field(2, '\0');
+  dir.read(field.data(), 2);
+  return field;
+}
+
 /// The first byte at which two .DIR files differ outside the size fields, as "record R, byte B",
 /// or "" where they agree; a file that got longer or shorter differs where the shorter ends.
 std::string changeBesideSizes(const std::string& before, const std::string& after) {
@@ -536,21 +545,31 @@ TEST_F(Faults, DirFileGrowsWhileListed) {
   const std::string dirPath = bbs("Files/Util/Util.Dir");
   std::string before = readText(dirPath);
 
+  const std::string firstBefore = sizeFieldOf(dirPath, 1);
+  const std::string lastBefore = sizeFieldOf(dirPath, kEntries);
   std::atomic<bool> runOver{false};
   std::atomic<int> appended{0};
+  std::atomic<bool> heldInTheUpdate{false};
   std::thread node([&] {
+    // The node starts once the run's first size is on the disk, the run held still while its
+    // first records go in: they surely land while the area is being worked through.
+    while (!runOver && sizeFieldOf(dirPath, 1) == firstBefore) std::this_thread::yield();
     std::ofstream dir(dirPath, std::ios::binary | std::ios::app);
-    for (int i = 0; i < 5000 && !runOver; ++i) {
-      dir << appendedRecord(i) << std::flush;
-      ++appended;
+    {
+      StoppedProcess held(pidOfProgramIn(work("")));
+      heldInTheUpdate = held.stopped() && sizeFieldOf(dirPath, kEntries) == lastBefore;
+      for (; appended < 100; ++appended) dir << appendedRecord(appended) << std::flush;
+    }
+    for (; appended < 5000 && !runOver; ++appended) {
+      dir << appendedRecord(appended) << std::flush;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
-  while (appended == 0) std::this_thread::yield();
   WholeRun result = run();
   runOver = true;
   node.join();
 
+  EXPECT_TRUE(heldInTheUpdate) << "the node came after the update";
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
   EXPECT_EQ(result.standardError, "");
   std::string written = before;
@@ -719,13 +738,7 @@ TEST_F(FaultsInTmux, InterruptedDuringTheDirectoryUpdate) {
   const int pid = pidFrom(pidFile);
   ASSERT_GT(pid, 0);
   // The update is under way once the first entry's size has been rewritten.
-  auto sizeField = [&](size_t record) {
-    std::ifstream dir(dirPath, std::ios::binary);
-    dir.seekg(static_cast<std::streamoff>(record * kDirEntrySize + dir_entry_offset::kSizeBlocks));
-    std::string field(2, '\0');
-    dir.read(field.data(), 2);
-    return field;
-  };
+  auto sizeField = [&](size_t record) { return sizeFieldOf(dirPath, record); };
   const std::string firstBefore = before.substr(kDirEntrySize + dir_entry_offset::kSizeBlocks, 2);
   const std::string lastBefore =
       before.substr(kEntries * kDirEntrySize + dir_entry_offset::kSizeBlocks, 2);

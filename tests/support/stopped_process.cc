@@ -54,6 +54,21 @@ int pidFrom(const std::string& pidFile) {
   return 0;
 }
 
+int pidOfProgramIn(const std::filesystem::path& workingDir) {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  const fs::path program = fs::canonical(QUENDRIX_BINARY, ignored);
+  const fs::path dir = fs::canonical(workingDir, ignored);
+  for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
+    std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (fs::read_symlink(entry.path() / "exe", ignored) == program &&
+        fs::read_symlink(entry.path() / "cwd", ignored) == dir)
+      return std::atoi(name.c_str());
+  }
+  return 0;
+}
+
 StoppedProcess::StoppedProcess(int pid) : pid_(pid) {
   using namespace std::chrono;
   if (pid_ <= 0 || !signal(pid_, "STOP")) return;

@@ -4,6 +4,7 @@
 #ifndef QUENDRIX_TESTS_SUPPORT_STOPPED_PROCESS_H_
 #define QUENDRIX_TESTS_SUPPORT_STOPPED_PROCESS_H_
 
+#include <filesystem>
 #include <string>
 
 namespace qx::testing {
@@ -15,6 +16,10 @@ std::string writingItsPid(const std::string& command, const std::string& pidFile
 /// The process number in `pidFile` once the command of writingItsPid has written it, waiting
 /// up to 30 seconds; 0 when it never came.
 int pidFrom(const std::string& pidFile);
+
+/// The process of the built program (QUENDRIX_BINARY) whose working directory is `workingDir`,
+/// for a run started by runProgramIn; 0 when there is none (any more).
+int pidOfProgramIn(const std::filesystem::path& workingDir);
 
 /// Stops the process (SIGSTOP) while it lives and continues it (SIGCONT) when it ends. A signal
 /// sent meanwhile waits, and is taken first thing when the process goes on.
