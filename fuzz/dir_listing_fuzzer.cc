@@ -16,30 +16,38 @@
 #include "list/area_section.h"
 #include "list/request_list.h"
 #include "list/text_helpers.h"
-#include "run/run_state.h"
+#include "platform/files.h"
 
 namespace qx::fuzz {
 namespace {
 
-RunOptions optionsFrom(std::string_view head) {
+/// The options of the listing, and which lists it writes.
+struct Listing {
+  ListOptions options;
+  bool makeNewList = false;
+  char requestFormat = ' ';
+};
+
+Listing listingFrom(std::string_view head) {
   ListingOptions bytes;
   if (head.size() > 0) bytes.flags = static_cast<uint8_t>(head[0]);
   if (head.size() > 1) bytes.detailColumns = static_cast<uint8_t>(head[1]);
   if (head.size() > 2) bytes.requestFormat = static_cast<uint8_t>(head[2]);
   if (head.size() > 3) bytes.newDays = static_cast<uint8_t>(head[3]);
-  auto letter = [&bytes](uint8_t flag) { return (bytes.flags & flag) ? 'Y' : 'N'; };
-  RunOptions options;
-  options.confirmSizes = letter(listing_flag::kConfirmSizes);
-  options.updateDir = letter(listing_flag::kUpdateDir);
-  options.makeNewList = letter(listing_flag::kMakeNewList);
-  options.listOffline = letter(listing_flag::kListOffline);
-  options.listNonValidated = letter(listing_flag::kListNonValidated);
+  auto flag = [&bytes](uint8_t mask) { return (bytes.flags & mask) != 0; };
+  Listing listing;
+  ListOptions& options = listing.options;
+  options.updateDir = flag(listing_flag::kUpdateDir);
+  // The option reader settles it so: the update needs the sizes on disk.
+  options.confirmSizes = flag(listing_flag::kConfirmSizes) || options.updateDir;
+  options.listOffline = flag(listing_flag::kListOffline);
+  options.listNonValidated = flag(listing_flag::kListNonValidated);
   options.detailColumns = kDetailColumnLetters[bytes.detailColumns % kDetailColumnLetters.size()];
-  options.requestFormat = kRequestFormatLetters[bytes.requestFormat % kRequestFormatLetters.size()];
   options.newDays = bytes.newDays;
-  options.listName = "FILES";
-  options.newListName = "NEWFILES";
-  return options;
+  listing.makeNewList = flag(listing_flag::kMakeNewList);
+  listing.requestFormat =
+      kRequestFormatLetters[bytes.requestFormat % kRequestFormatLetters.size()];
+  return listing;
 }
 
 /// What listing the file must give, worked out from its bytes.
@@ -50,10 +58,11 @@ struct Expected {
   std::string dirAfter;
 };
 
-Expected expectedListing(std::string_view dir, const RunOptions& options) {
+Expected expectedListing(std::string_view dir, const Listing& listing) {
+  const ListOptions& options = listing.options;
   Expected expected;
   expected.dirAfter = std::string(dir);
-  bool confirm = isYes(options.confirmSizes) || isYes(options.updateDir);
+  bool confirm = options.confirmSizes;
   uint8_t buffer[kDirEntrySize] = {};
   size_t records = (dir.size() + kDirEntrySize - 1) / kDirEntrySize;
   for (size_t index = 0; index < records; ++index) {
@@ -62,18 +71,18 @@ Expected expectedListing(std::string_view dir, const RunOptions& options) {
     if (index == 0) continue;
     DirEntry entry;
     decodeDirEntry(buffer, entry);
-    if (entry.sizeBlocks == 0 && !isYes(options.listOffline)) continue;
-    if ((entry.entryFlags & kEntryNotValidated) != 0 && !isYes(options.listNonValidated)) continue;
+    if (entry.sizeBlocks == 0 && !options.listOffline) continue;
+    if ((entry.entryFlags & kEntryNotValidated) != 0 && !options.listNonValidated) continue;
     ++expected.entriesListed;
     std::string name = withoutBlanks(entry.fileName.text());
-    if (options.requestFormat == 'C') expected.requestList += std::string(kAreaDir) + name + "\r\n";
+    if (listing.requestFormat == 'C') expected.requestList += std::string(kAreaDir) + name + "\r\n";
     if (!confirm) {
       expected.totalBytes += int64_t{entry.sizeBlocks} * 128;
       continue;
     }
     int64_t onDisk = std::max<int64_t>(bytesOfAreaFile(name), 0);
     expected.totalBytes += onDisk;
-    if (isYes(options.updateDir) && bytes.size() == kDirEntrySize) {
+    if (options.updateDir && bytes.size() == kDirEntrySize) {
       // Only the size field is written; the buffer that a following short record reuses keeps
       // the bytes as read.
       uint16_t blocks = static_cast<uint16_t>(onDisk / 128);
@@ -84,6 +93,13 @@ Expected expectedListing(std::string_view dir, const RunOptions& options) {
   }
   return expected;
 }
+
+/// The panel is not looked at here.
+class NoProgress : public AreaProgress {
+ public:
+  void showTaskProgress(double) override {}
+  void showCorruptDirFile() override {}
+};
 
 }  // namespace
 }  // namespace qx::fuzz
@@ -104,30 +120,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::create_directories(inputDir.path() / "DATA");
   writeBytes(inputDir.path() / "DATA" / "AREA.DIR", dir);
 
-  qx::RunState run(quietConsole());
-  run.options = optionsFrom(head);
-  run.recordOpenMode = qx::kOpenReadWriteDenyNone;
-  run.currentAreaDir = std::string(kAreaDir);
-  Expected expected = expectedListing(dir, run.options);
+  Listing listing = listingFrom(head);
+  Expected expected = expectedListing(dir, listing);
+  NoProgress progress;
+  qx::AreaResult result;
 
   bool listed = runToProperEnd([&] {
-    run.completeList.create("FILES.lst");
-    if (qx::isYes(run.options.makeNewList)) run.newList.create("NEWFILES.lst");
-    char format = run.options.requestFormat;
-    if (format == 'C' || format == 'F' || format == 'B') run.requestList.create("okfile.lst");
-    qx::listArea(run, "DATA\\AREA.DIR");
-    run.completeList.close();
-    run.newList.close();
-    run.requestList.close();
+    qx::TextWriter complete;
+    qx::TextWriter newList;
+    qx::TextWriter requestList;
+    complete.create("FILES.lst");
+    if (listing.makeNewList) newList.create("NEWFILES.lst");
+    char format = listing.requestFormat;
+    if (format == 'C' || format == 'F' || format == 'B') requestList.create("okfile.lst");
+    result = qx::listArea(listing.options,
+                          qx::ListFiles{complete, listing.makeNewList ? &newList : nullptr},
+                          format == 'C' ? &requestList : nullptr, progress, kAreaDir,
+                          "DATA\\AREA.DIR");
   });
   require(listed, "an area is listed to its end, whatever its .DIR file holds");
 
   require(readBytes(inputDir.path() / "DATA" / "AREA.DIR") == expected.dirAfter,
           "the .DIR file changes in the rewritten sizes of listed whole records alone");
-  require(static_cast<uint64_t>(run.totals.filesListed) == expected.entriesListed,
-          "filesListed counts the listed entries");
-  require(run.totals.areaTotal == expected.totalBytes, "areaTotal is the bytes listed");
-  if (run.options.requestFormat == 'C')
+  require(result.entriesListed == expected.entriesListed, "the entries listed are counted");
+  require(result.bytes == expected.totalBytes, "the area's bytes are the bytes listed");
+  if (listing.requestFormat == 'C')
     require(readBytes(inputDir.path() / "okfile.lst") == expected.requestList,
             "one request line for each listed entry");
 

@@ -15,19 +15,14 @@
 #include "list/entry_lines.h"
 #include "list/request_list.h"
 #include "list/text_helpers.h"
-#include "platform/console.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/files.h"
-#include "run/run_state.h"
-#include "run/status_panel.h"
 
 namespace qx {
 
 namespace {
 
-constexpr std::string_view kCorruptDirFile = "Corrupt .DIR File!";
-constexpr int kCorruptDirPauseMs = 3000;
 constexpr uint32_t kBlockBytes = 128;
 /// Today's day number is taken again after this many records. Its only use is the new-file test,
 /// whose answer can change only at midnight: a run that lists across midnight still takes the new
@@ -70,13 +65,10 @@ void writeBackSize(RecordFile& dirFile, uint64_t index, std::string_view fileNam
 
 }  // namespace
 
-void listArea(RunState& run, std::string_view dirPath) {
-  RunOptions& options = run.options;
-  RunTotals& totals = run.totals;
-  Console& console = run.console;
-
+AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWriter* requestList,
+                    AreaProgress& progress, std::string_view areaDir, std::string_view dirPath) {
   RecordFile dirFile;
-  dirFile.openOrThrow(dirPath, kDirEntrySize, run.recordOpenMode);
+  dirFile.openOrThrow(dirPath, kDirEntrySize, kOpenReadWrite);
   // The task bar measures against the file as it was opened; entries another node appends
   // meanwhile are listed all the same.
   uint64_t recordsInFile = std::max<uint64_t>(dirFile.recordCount(), 1);
@@ -97,14 +89,13 @@ void listArea(RunState& run, std::string_view dirPath) {
   bool lastRecord = false;
   uint16_t today = 0;
   uint64_t recordsRead = 0;
-  TaskProgress taskBar(console);
   while (!lastRecord && !dirFile.atEnd()) {
     if (recordsRead++ % kRecordsPerClockRead == 0) today = todayDayNumber();
     size_t got = dirFile.readNext(record);
     if (got == 0) break;  // another node cut the file short meanwhile
     bool whole = got == kDirEntrySize;
     if (!whole) {
-      showAlarm(console, 39, 18, kCorruptDirFile, kCorruptDirPauseMs);
+      progress.showCorruptDirFile();
       lastRecord = true;
     }
     if (listedCounter == 0) {
@@ -115,26 +106,23 @@ void listArea(RunState& run, std::string_view dirPath) {
 
     DirEntry& entry = listed.entry;
     decodeDirEntry(record, entry);
-    if (entry.sizeBlocks == 0 && !isYes(options.listOffline)) continue;
-    if ((entry.entryFlags & kEntryNotValidated) != 0 && !isYes(options.listNonValidated)) continue;
+    if (entry.sizeBlocks == 0 && !options.listOffline) continue;
+    if ((entry.entryFlags & kEntryNotValidated) != 0 && !options.listNonValidated) continue;
 
     int64_t size = int64_t{entry.sizeBlocks} * kBlockBytes;
     listed.entrySize = entry.sizeBlocks;
     listed.sizeBytes = size;
 
-    run.completeList.write(entry.fileName.text());
-    taskBar.show(static_cast<double>(listedCounter) / static_cast<double>(recordsInFile) * 100);
-    if (options.requestFormat == 'C')
-      writeFileRequestLine(run.requestList, run.currentAreaDir, entry.fileName.text());
+    lists.complete.write(entry.fileName.text());
+    progress.showTaskProgress(static_cast<double>(listedCounter) /
+                              static_cast<double>(recordsInFile) * 100);
+    if (requestList) writeFileRequestLine(*requestList, areaDir, entry.fileName.text());
 
-    // The directory update needs the sizes on disk; the trailer relies on the switch staying.
-    if (isYes(options.updateDir)) options.confirmSizes = 'Y';
-    if (!isYes(options.confirmSizes)) areaTotal += entry.sizeBlocks;
+    if (!options.confirmSizes) areaTotal += entry.sizeBlocks;
 
-    if (isYes(options.confirmSizes)) {
+    if (options.confirmSizes) {
       uint64_t length = 0;
-      int measured =
-          measureListedFile(measuredPath, run.currentAreaDir, entry.fileName.text(), length);
+      int measured = measureListedFile(measuredPath, areaDir, entry.fileName.text(), length);
       size = measured == 0 ? static_cast<int64_t>(length) : 0;
       areaTotal += size;
       listed.entrySize = entrySizeOf(size);
@@ -144,36 +132,30 @@ void listArea(RunState& run, std::string_view dirPath) {
       // record's bytes and hide the damage the alarm has just reported. A record whose size
       // is right already is left alone: rewriting it would change no byte of the file.
       uint16_t blocks = sizeBlocksOf(static_cast<uint64_t>(size));
-      if (isYes(options.updateDir) && whole && blocks != entry.sizeBlocks) {
+      if (options.updateDir && whole && blocks != entry.sizeBlocks) {
         entry.sizeBlocks = blocks;  // the new-files list shows the size written back
         writeBackSize(dirFile, recordIndex, entry.fileName.text(), blocks);
       }
     }
 
     listed.isNew = static_cast<uint16_t>(entry.dayNumber + options.newDays) > today;
-    writeEntryLines(run.completeList, options, listed);
-    if (isYes(options.makeNewList)) writeNewEntryLines(run.newList, options, listed);
+    writeEntryLines(lists.complete, options, listed);
+    if (lists.newList) writeNewEntryLines(*lists.newList, options, listed);
     ++listedCounter;
   }
 
-  uint64_t entriesListed = listedCounter > 0 ? listedCounter - 1 : 0;
-  totals.filesListed += static_cast<int64_t>(entriesListed);
-  totals.filesText = groupThousands(totals.filesListed);
-  showTotalFiles(console, totals.filesText);
+  AreaResult result;
+  result.entriesListed = listedCounter > 0 ? listedCounter - 1 : 0;
+  result.bytes = options.confirmSizes ? areaTotal : areaTotal * kBlockBytes;
 
-  run.completeList.writeLine("");
-  totals.grandTotal += areaTotal;
-  int64_t areaBytes = isYes(options.confirmSizes) ? areaTotal : areaTotal * kBlockBytes;
-  totals.areaTotal = areaBytes;
-
-  std::string countLine = "**** File Count " + groupThousands(entriesListed) +
-                          " For A Total of " + groupThousands(areaBytes) + " Bytes ****";
-  run.completeList.write(centringBlanks(countLine.size()));
-  run.completeList.writeLine(countLine);
-
-  finishTaskBar(console);
+  lists.complete.writeLine("");
+  std::string countLine = "**** File Count " + groupThousands(result.entriesListed) +
+                          " For A Total of " + groupThousands(static_cast<uint64_t>(result.bytes)) +
+                          " Bytes ****";
+  lists.complete.write(centringBlanks(countLine.size()));
+  lists.complete.writeLine(countLine);
   dirFile.close();
-  console.setForeground(kWhite);
+  return result;
 }
 
 }  // namespace qx

@@ -4,14 +4,33 @@
 #ifndef QUENDRIX_LIST_AREA_SECTION_H_
 #define QUENDRIX_LIST_AREA_SECTION_H_
 
+#include <cstdint>
 #include <string_view>
+
+#include "list/list_options.h"
 
 namespace qx {
 
-struct RunState;
+/// The panel operations an area's listing drives.
+class AreaProgress {
+ public:
+  virtual ~AreaProgress() = default;
+  /// The task bar at `percent` of the area's records.
+  virtual void showTaskProgress(double percent) = 0;
+  /// The .DIR file ends inside a record: the alarm, once, before that record is listed.
+  virtual void showCorruptDirFile() = 0;
+};
 
-/// Lists the area whose .DIR file is `dirPath`; its files are in run.currentAreaDir.
-void listArea(RunState& run, std::string_view dirPath);
+/// What one area added to the lists.
+struct AreaResult {
+  uint64_t entriesListed = 0;
+  int64_t bytes = 0;  ///< the sizes listed: confirmed bytes, or 128 bytes a stored block
+};
+
+/// Lists the area whose .DIR file is `dirPath` and whose files are in `areaDir` into `lists`;
+/// `requestList`, when given, gets a line for each entry listed (the complete form).
+AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWriter* requestList,
+                    AreaProgress& progress, std::string_view areaDir, std::string_view dirPath);
 
 }  // namespace qx
 

@@ -6,7 +6,6 @@
 
 #include "list/text_helpers.h"
 #include "platform/files.h"
-#include "run/run_options.h"
 
 namespace qx {
 
@@ -134,7 +133,7 @@ std::string cutDescription(std::string& description, size_t limit) {
   return rest;
 }
 
-void writeEntryLines(TextWriter& list, const RunOptions& options, ListedEntry& listed) {
+void writeEntryLines(TextWriter& list, const ListOptions& options, ListedEntry& listed) {
   Columns columns = columnsOf(options.detailColumns);
   DirEntry& entry = listed.entry;
   list.write(listed.isNew ? "*" : " ");
@@ -158,8 +157,8 @@ void writeEntryLines(TextWriter& list, const RunOptions& options, ListedEntry& l
   list.writeLine(listed.descriptionRest);
 }
 
-void writeNewEntryLines(TextWriter& list, const RunOptions& options, ListedEntry& listed) {
-  if (!listed.isNew || (!isYes(options.listOffline) && listed.entrySize == 0)) return;
+void writeNewEntryLines(TextWriter& list, const ListOptions& options, ListedEntry& listed) {
+  if (!listed.isNew || (!options.listOffline && listed.entrySize == 0)) return;
   Columns columns = columnsOf(options.detailColumns);
   const DirEntry& entry = listed.entry;
   // This list shows the size as stored, after any directory update of this run.

@@ -8,11 +8,10 @@
 #include <string_view>
 
 #include "host/dir_entry.h"
+#include "list/list_options.h"
 
 namespace qx {
 
-class TextWriter;
-struct RunOptions;
 
 /// What the area section writer has prepared for the entry it lists.
 struct ListedEntry {
@@ -29,11 +28,11 @@ struct ListedEntry {
 std::string cutDescription(std::string& description, size_t limit);
 
 /// The complete list's text after the name: mark, middle columns, description, continuation.
-void writeEntryLines(TextWriter& list, const RunOptions& options, ListedEntry& listed);
+void writeEntryLines(TextWriter& list, const ListOptions& options, ListedEntry& listed);
 
 /// The whole entry in the new-files list when it is new and (listOffline or entrySize != 0); sets
 /// entrySize to sizeBlocks.
-void writeNewEntryLines(TextWriter& list, const RunOptions& options, ListedEntry& listed);
+void writeNewEntryLines(TextWriter& list, const ListOptions& options, ListedEntry& listed);
 
 }  // namespace qx
 

@@ -2,29 +2,18 @@
 // naming the board and the moment of the run, and the totals of the whole run.
 #include "list/list_banner.h"
 
-#include <cstdint>
 #include <string>
 
 #include "list/text_helpers.h"
 #include "platform/files.h"
-#include "run/run_state.h"
-#include "run/status_panel.h"
 
 namespace qx {
+
+const std::string_view kCopyrightNotice = "(C) The QUENDRIX Developers";
 
 namespace {
 
 constexpr size_t kSeparatorWidth = 79;
-
-/// Copies the rest of `source` into the complete list and, when one is made, the new-files list.
-void copyText(RunState& run, TextReader& source) {
-  bool toNewList = isYes(run.options.makeNewList);
-  std::string line;
-  while (source.readLine(line)) {
-    run.completeList.writeLine(line);
-    if (toNewList) run.newList.writeLine(line);
-  }
-}
 
 /// The first three banner lines, the same in both lists.
 void writeBannerTop(TextWriter& list, const std::string& moment) {
@@ -37,34 +26,34 @@ void writeBannerTop(TextWriter& list, const std::string& moment) {
 
 }  // namespace
 
-void copyHeader(RunState& run) {
-  if (run.options.headerOpen) copyText(run, run.headerFile);
+void copyIntoLists(TextReader& source, const ListFiles& lists) {
+  std::string line;
+  while (source.readLine(line)) {
+    lists.complete.writeLine(line);
+    if (lists.newList) lists.newList->writeLine(line);
+  }
 }
 
-void writeBanner(RunState& run) {
-  std::string moment = "For " + run.system.boardName + " on " + longDate() + " at " +
-                       twoDigits(run.runHour) + ":" + twoDigits(run.runMinute);
-  writeBannerTop(run.completeList, moment);
-  run.completeList.writeLine("* Indicates Files Less Than " + std::to_string(run.options.newDays) +
-                             " Days Old.");
-  if (isYes(run.options.makeNewList)) writeBannerTop(run.newList, moment);
+void writeBanner(const ListFiles& lists, std::string_view boardName, int hour, int minute,
+                 uint8_t newDays) {
+  std::string moment = "For " + std::string(boardName) + " on " + longDate() + " at " +
+                       twoDigits(hour) + ":" + twoDigits(minute);
+  writeBannerTop(lists.complete, moment);
+  lists.complete.writeLine("* Indicates Files Less Than " + std::to_string(newDays) +
+                           " Days Old.");
+  if (lists.newList) writeBannerTop(*lists.newList, moment);
 }
 
-void writeTrailer(RunState& run) {
+void writeTrailer(TextWriter& completeList, std::string_view filesText, int64_t totalBytes) {
   const std::string separator(kSeparatorWidth, '*');
-  TextWriter& list = run.completeList;
-  list.writeLine("");
-  list.writeLine("");
-  list.writeLine(separator);
-  list.writeLine("");
-  // Until sizes are confirmed the total counts 128-byte blocks.
-  int64_t bytes = run.totals.grandTotal;
-  if (!isYes(run.options.confirmSizes)) bytes *= 128;
-  list.writeLine("Total Files = " + run.totals.filesText + " For A Total Of " +
-                 groupThousands(bytes) + " Bytes");
-  list.writeLine("");
-  list.writeLine(separator);
-  if (run.options.footerOpen) copyText(run, run.footerFile);
+  completeList.writeLine("");
+  completeList.writeLine("");
+  completeList.writeLine(separator);
+  completeList.writeLine("");
+  completeList.writeLine("Total Files = " + std::string(filesText) + " For A Total Of " +
+                         groupThousands(static_cast<uint64_t>(totalBytes)) + " Bytes");
+  completeList.writeLine("");
+  completeList.writeLine(separator);
 }
 
 }  // namespace qx

@@ -3,16 +3,30 @@
 #ifndef QUENDRIX_LIST_LIST_BANNER_H_
 #define QUENDRIX_LIST_LIST_BANNER_H_
 
+#include <cstdint>
+#include <string_view>
+
+#include "list/list_options.h"
+
 namespace qx {
 
-struct RunState;
+class TextReader;
 
-/// Copies the header file (when open) into the complete list and the new-files list.
-void copyHeader(RunState& run);
-/// The banner lines of both lists.
-void writeBanner(RunState& run);
-/// Separators and the totals line into the complete list; the footer (when open) into both lists.
-void writeTrailer(RunState& run);
+/// The title of the lists' banner line and of the panel's row 2.
+constexpr std::string_view kProgramTitle = "QUENDRIX Ver. 2.50";
+/// The notice beside the title (at most 34 characters).
+extern const std::string_view kCopyrightNotice;
+
+/// Copies the rest of `source` (the header or the footer) into every list of `lists`.
+void copyIntoLists(TextReader& source, const ListFiles& lists);
+
+/// The banner lines of both lists: the board, the run's date and time of day, and the new-file
+/// mark's meaning (complete list only).
+void writeBanner(const ListFiles& lists, std::string_view boardName, int hour, int minute,
+                 uint8_t newDays);
+
+/// Separators and the totals line into the complete list.
+void writeTrailer(TextWriter& completeList, std::string_view filesText, int64_t totalBytes);
 
 }  // namespace qx
 

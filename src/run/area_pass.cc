@@ -10,6 +10,7 @@
 #include "list/area_heading.h"
 #include "list/area_section.h"
 #include "list/request_list.h"
+#include "list/text_helpers.h"
 #include "maint/files_bbs_import.h"
 #include "platform/platform.h"
 #include "run/run_state.h"
@@ -19,15 +20,22 @@ namespace qx {
 
 namespace {
 
-constexpr std::string_view kMissingDirFile = "MISSING DIR FILE !!!";
-constexpr int kMissingDirPauseMs = 3000;
-
 /// Reads the next whole area record; a table that ends inside a record is damaged.
 void readAreaRecord(RecordFile& table, AreaRecord& area) {
   uint8_t bytes[kAreaRecordSize];
   if (table.readNext(bytes) != kAreaRecordSize)
     throw IoError(kReadPastEnd, "reading", table.dosPath());
   decodeAreaRecord(bytes, area);
+}
+
+/// Adds an area's counts into the run's totals and shows them; the area's task is then done.
+void addAreaResult(RunState& run, const AreaResult& result) {
+  RunTotals& totals = run.totals;
+  totals.filesListed += static_cast<int64_t>(result.entriesListed);
+  totals.filesText = groupThousands(static_cast<uint64_t>(totals.filesListed));
+  totals.grandTotal += result.bytes;
+  showTotalFiles(run.console, totals.filesText);
+  finishTaskBar(run.console);
 }
 
 }  // namespace
@@ -50,6 +58,11 @@ void runAreaPass(RunState& run) {
   std::string tablePath = areaTablePath(run.system);
   run.totals.areasToList = countListedAreas(run, tablePath);
 
+  const ListOptions listOptions = listOptionsOf(options);
+  const ListFiles lists = run.lists();
+  TextWriter* requestList = options.requestFormat == 'C' ? &run.requestList : nullptr;
+  PanelProgress panel(run.console);
+
   RecordFile table;
   table.openOrThrow(tablePath, kAreaRecordSize, run.recordOpenMode);
   AreaRecord area;
@@ -62,20 +75,20 @@ void runAreaPass(RunState& run) {
 
     std::string title;
     if (listed) {
-      run.completeList.writeLine("");
+      lists.complete.writeLine("");
       if (run.requestList.isOpen())
         writeAreaRequestLine(run.requestList, options.requestFormat, area.filePath.text());
       title = plainTitle(area.title.text());
-      writeAreaHeading(run.completeList, title, options.underline);
+      writeAreaHeading(lists.complete, title, options.underline);
       showProcessingTitle(run.console, title);
-      if (isYes(options.makeNewList)) writeAreaHeading(run.newList, title, options.underline);
+      if (lists.newList) writeAreaHeading(*lists.newList, title, options.underline);
     }
 
     RecordFile dirFile;
     if (dirFile.open(dirPath, kDirEntrySize, run.recordOpenMode) != 0) {
       // Shown for every area the operator's flags name, listed or not: a missing .DIR file
       // is a fault of the board worth seeing even when the area's level keeps it out.
-      if (check.arMatch) showAlarm(run.console, 38, 15, kMissingDirFile, kMissingDirPauseMs);
+      if (check.arMatch) showMissingDirFile(run.console);
       continue;
     }
     dirFile.close();
@@ -83,7 +96,8 @@ void runAreaPass(RunState& run) {
 
     if (isYes(options.useFilesBbs)) importFilesBbs(run, area.filePath.text(), dirPath);
     showProcessingTitle(run.console, title);
-    listArea(run, dirPath);
+    AreaResult result = listArea(listOptions, lists, requestList, panel, run.currentAreaDir, dirPath);
+    addAreaResult(run, result);
 
     ++run.totals.areasDone;
     // Another node may edit the table between the count and this pass; the bar then stops at

@@ -106,6 +106,8 @@ void readOptions(RunState& run) {
   o.listOffline = letterValue(nextLine(file));
   o.confirmSizes = letterValue(nextLine(file));
   o.updateDir = letterValue(nextLine(file));
+  // The update writes back the sizes on disk, so it confirms them whatever line 7 says.
+  if (isYes(o.updateDir)) o.confirmSizes = 'Y';
   o.detailColumns = letterValue(nextLine(file));
 
   o.requestFormat = letterValue(nextLine(file));

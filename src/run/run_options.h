@@ -16,7 +16,7 @@ struct RunOptions {
   char listPassworded = 'N';
   char listNonValidated = 'N';
   char listOffline = 'N';
-  char confirmSizes = 'N';  ///< forced to 'Y' while listing when updateDir is 'Y'
+  char confirmSizes = 'N';  ///< 'Y' also whenever updateDir is 'Y'
   char updateDir = 'N';
   char detailColumns = 'N';  ///< 'D', 'S', 'B'; any other letter lays out as 'N'
   char requestFormat = ' ';  ///< 'C', 'F', 'B'; any other: no request list

@@ -40,7 +40,7 @@ void runSteps(RunState& run, const std::vector<std::string>& arguments, bool& pa
 
   openOptionFiles(run, arguments);
   readOptions(run);
-  copyHeader(run);
+  if (run.options.headerOpen) copyIntoLists(run.headerFile, run.lists());
   run.configFile.close();
 
   run.system = readSystemRecord(console, run.options.systemPath);
@@ -50,11 +50,12 @@ void runSteps(RunState& run, const std::vector<std::string>& arguments, bool& pa
 
   paintStatusPanel(run);
   panelShown = true;
-  writeBanner(run);
+  writeBanner(run.lists(), run.system.boardName, run.runHour, run.runMinute, run.options.newDays);
 
   runAreaPass(run);
 
-  writeTrailer(run);
+  writeTrailer(run.completeList, run.totals.filesText, run.totals.grandTotal);
+  if (run.options.footerOpen) copyIntoLists(run.footerFile, run.lists());
   closeListFiles(run);
   showTotalFiles(console, run.totals.filesText);
   console.gotoXY(1, 24);

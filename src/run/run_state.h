@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/system_record.h"
+#include "list/list_options.h"
 #include "platform/files.h"
 #include "run/run_options.h"
 #include "run/run_totals.h"
@@ -36,7 +37,22 @@ struct RunState {
   std::string currentAreaDir;  ///< filePath of the area record read last
   std::string listAreaDir;
   std::string listAreaDirFile;
+
+  /// The complete list, and the new-files list when one is made.
+  ListFiles lists() { return ListFiles{completeList, isYes(options.makeNewList) ? &newList : nullptr}; }
 };
+
+/// The options the list writers take, from the run's.
+inline ListOptions listOptionsOf(const RunOptions& options) {
+  ListOptions list;
+  list.detailColumns = options.detailColumns;
+  list.listOffline = isYes(options.listOffline);
+  list.listNonValidated = isYes(options.listNonValidated);
+  list.confirmSizes = isYes(options.confirmSizes);
+  list.updateDir = isYes(options.updateDir);
+  list.newDays = options.newDays;
+  return list;
+}
 
 }  // namespace qx
 

@@ -12,8 +12,7 @@ namespace qx {
 struct RunTotals {
   int64_t filesListed = 0;
   std::string filesText;  ///< filesListed grouped; empty until the first area is listed
-  int64_t areaTotal = 0;  ///< bytes of the area listed last
-  int64_t grandTotal = 0;  ///< blocks, or bytes once sizes are confirmed
+  int64_t grandTotal = 0;  ///< bytes listed
   uint16_t areasToList = 0;
   uint16_t areasDone = 0;
   double totalPercent = 0;

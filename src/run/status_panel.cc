@@ -8,13 +8,12 @@
 #include <limits>
 #include <string>
 
+#include "list/list_banner.h"
 #include "list/text_helpers.h"
 #include "platform/platform.h"
 #include "run/run_state.h"
 
 namespace qx {
-
-const std::string_view kCopyrightNotice = "(C) The QUENDRIX Developers";
 
 const std::array<double, 25> progressThresholds = {4,  8,  12, 16, 20, 22, 26, 30, 34,
                                                    38, 42, 46, 50, 54, 58, 62, 64, 68,
@@ -41,6 +40,10 @@ constexpr int kFilesRow = 18;
 constexpr int kFirstCellColumn = 42;
 constexpr int kBarCells = 25;
 constexpr int kTotalBarThresholds = 23;
+
+constexpr std::string_view kMissingDirFile = "MISSING DIR FILE !!!";
+constexpr std::string_view kCorruptDirFile = "Corrupt .DIR File!";
+constexpr int kDirAlarmPauseMs = 3000;
 
 constexpr char kFullBlock = '\xDB';
 constexpr char kRightHalfBlock = '\xDE';
@@ -194,6 +197,18 @@ void drawBar(Console& console, int row, int colour, double percent, int threshol
   console.setForeground(kWhite);
 }
 
+/// The bell, `text` at (column, row) in blinking light red (and on standard error without a
+/// terminal), the pause, white again.
+void showAlarm(Console& console, int column, int row, std::string_view text, int pauseMs) {
+  console.bell();
+  console.setBackground(kBlue);
+  console.setForeground(kAlarmColour);
+  writeValue(console, column, row, text);
+  console.message(text);
+  console.pause(pauseMs);
+  console.setForeground(kWhite);
+}
+
 }  // namespace
 
 const std::array<uint8_t, kScreenBytes>& panelImage() {
@@ -226,8 +241,7 @@ void paintStatusPanel(RunState& run) {
   writeValue(console, kRightValueColumn, 10, yesNo(isYes(o.updateDir)));
   writeValue(console, kValueColumn, 11, yesNo(isShareLoaded()));
   writeValue(console, kRightValueColumn, 11, yesNo(system.multiuser != 0));
-  // Sizes are confirmed whenever the .DIR files are to be updated, whatever line 7 says.
-  writeValue(console, kValueColumn, 12, yesNo(isYes(o.confirmSizes) || isYes(o.updateDir)));
+  writeValue(console, kValueColumn, 12, yesNo(isYes(o.confirmSizes)));
   if (o.useFilesBbs == 'Y' || o.useFilesBbs == 'N')
     writeValue(console, kRightValueColumn, 12, yesNo(isYes(o.useFilesBbs)));
   writeValue(console, kValueColumn, 13, detailColumnsText(o.detailColumns));
@@ -323,15 +337,16 @@ void showTotalFiles(Console& console, std::string_view filesText) {
   writeValue(console, kValueColumn, kFilesRow, filesText);
 }
 
-void showAlarm(Console& console, int column, int row, std::string_view text, int pauseMs) {
-  console.bell();
-  console.setBackground(kBlue);
-  console.setForeground(kAlarmColour);
-  writeValue(console, column, row, text);
-  console.message(text);
-  console.pause(pauseMs);
-  console.setForeground(kWhite);
+void showMissingDirFile(Console& console) {
+  showAlarm(console, kValueColumn, kStepRow, kMissingDirFile, kDirAlarmPauseMs);
 }
+
+void showCorruptDirFile(Console& console) {
+  showAlarm(console, kValueColumn + 1, kFilesRow, kCorruptDirFile, kDirAlarmPauseMs);
+}
+
+void PanelProgress::showTaskProgress(double percent) { taskBar_.show(percent); }
+void PanelProgress::showCorruptDirFile() { qx::showCorruptDirFile(console_); }
 
 bool isShareLoaded() { return true; }
 

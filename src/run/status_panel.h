@@ -8,17 +8,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "list/area_section.h"
 #include "platform/screen.h"
 
 namespace qx {
 
 class Console;
 struct RunState;
-
-/// The title of the panel's row 2 and of the lists' banner line.
-constexpr std::string_view kProgramTitle = "QUENDRIX Ver. 2.50";
-/// The notice beside the title (at most 34 characters).
-extern const std::string_view kCopyrightNotice;
 
 constexpr uint8_t kAttrBox = 0x1B;
 constexpr uint8_t kAttrValue = 0x1F;
@@ -78,9 +74,24 @@ void showTotalFinished(Console& console);
 /// Writes the Total Files value (column 38, row 18) in white.
 void showTotalFiles(Console& console, std::string_view filesText);
 
-/// An alarm: the bell, `text` at (column, row) in blinking light red (also a plain line on
-/// standard error when there is no terminal), the pause, white again.
-void showAlarm(Console& console, int column, int row, std::string_view text, int pauseMs);
+// The alarms: the bell, the text in blinking light red (also a plain line on standard error when
+// there is no terminal), a pause for the operator to read it, white again.
+/// "MISSING DIR FILE !!!" on the Processing row, for 3 seconds.
+void showMissingDirFile(Console& console);
+/// "Corrupt .DIR File!" from column 39 of the Total Files row, for 3 seconds.
+void showCorruptDirFile(Console& console);
+
+/// The panel as the units below the run see it: the operations each of them drives.
+class PanelProgress final : public AreaProgress {
+ public:
+  explicit PanelProgress(Console& console) : console_(console), taskBar_(console) {}
+  void showTaskProgress(double percent) override;
+  void showCorruptDirFile() override;
+
+ private:
+  Console& console_;
+  TaskProgress taskBar_;
+};
 
 /// On the host, file sharing is always deny-none, as with SHARE loaded.
 bool isShareLoaded();

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "run/status_panel.h"
+#include "list/list_banner.h"
 
 namespace qx {
 

@@ -12,9 +12,8 @@
 
 #include "host/dir_entry.h"
 #include "host/dir_name.h"
+#include "list/list_fixture.h"
 #include "list/request_list.h"
-#include "list/run_fixture.h"
-#include "support/task_bar_recorder.h"
 
 namespace qx {
 namespace {
@@ -41,11 +40,12 @@ DirEntry patternedEntry(const board::EntrySpec& fields, uint8_t seed) {
   return entry;
 }
 
-class AreaSection : public testing::RunFixture {
+class AreaSection : public testing::ListFixture {
  protected:
-  AreaSection() {
-    run_.currentAreaDir = "AREA\\";
-    run_.options.detailColumns = 'N';
+  /// Lists the area of kDirPath, its files in AREA\, into the complete list (and the new-files
+  /// list when `withNewList`).
+  AreaResult list(bool withNewList = false, TextWriter* requests = nullptr) {
+    return listArea(options_, lists(withNewList), requests, progress_, "AREA\\", kDirPath);
   }
 
   void writeDir(const std::vector<uint8_t>& bytes) {
@@ -75,6 +75,8 @@ class AreaSection : public testing::RunFixture {
                                 uint8_t flags = 0) {
     return {name, std::string("About ") + name, sizeBlocks, "01/01/93", dayNumber, flags};
   }
+
+  testing::RecordedProgress progress_;
 };
 
 TEST_F(AreaSection, EmptyAndHeaderOnlyFiles) {
@@ -84,33 +86,27 @@ TEST_F(AreaSection, EmptyAndHeaderOnlyFiles) {
     board::writeFile(dir.file("AREA/FILES.DIR"),
                      headerOnly ? board::dirFileBytes(std::vector<board::EntrySpec>{})
                                 : std::vector<uint8_t>{});
-    RunState run(console_);
-    run.currentAreaDir = "AREA\\";
-    run.completeList.create("FILES.lst");
-    run.totals.filesListed = 5;
-    run.totals.grandTotal = 40;
-    listArea(run, kDirPath);
-    run.completeList.close();
+    TextWriter complete;
+    complete.create("FILES.lst");
+    AreaResult result = listArea(options_, ListFiles{complete}, nullptr, progress_, "AREA\\",
+                                 kDirPath);
+    complete.close();
     EXPECT_EQ(countLine("0", "0"), board::readText(dir.file("FILES.lst"))) << headerOnly;
-    EXPECT_EQ(5, run.totals.filesListed);
-    EXPECT_EQ("5", run.totals.filesText);
-    EXPECT_EQ(40, run.totals.grandTotal);
-    EXPECT_EQ("5", console_.screen().textAt(38, 18, 1));
+    EXPECT_EQ(0u, result.entriesListed);
+    EXPECT_EQ(0, result.bytes);
   }
-  EXPECT_LT(console_.pausedMilliseconds(), 3000);
+  EXPECT_TRUE(progress_.percents.empty());
+  EXPECT_EQ(0, progress_.corruptAlarms);
 }
 
 TEST_F(AreaSection, CountLineAndTotals) {
-  openLists(false);
   writeDir({entry("a.zip", 8), entry("b.zip", 160), entry("c.zip", 10'240)});
-  listArea(run_, kDirPath);
-  EXPECT_EQ(3, run_.totals.filesListed);
-  EXPECT_EQ(10'408, run_.totals.grandTotal);
-  EXPECT_EQ(1'332'224, run_.totals.areaTotal);
-  listArea(run_, kDirPath);
-  EXPECT_EQ(6, run_.totals.filesListed);
-  EXPECT_EQ("6", run_.totals.filesText);
-  EXPECT_EQ(20'816, run_.totals.grandTotal);
+  AreaResult first = list();
+  EXPECT_EQ(3u, first.entriesListed);
+  EXPECT_EQ(1'332'224, first.bytes);
+  AreaResult second = list();
+  EXPECT_EQ(3u, second.entriesListed);
+  EXPECT_EQ(1'332'224, second.bytes);
 
   std::string section = board::crlfLines({
                             "A       .ZIP  About a.zip",
@@ -143,40 +139,38 @@ TEST_F(AreaSection, SkipRulesAndCompleteRequestLines) {
                      board::dirFileBytes({entry("ready.zip", 4), entry("gone.zip", 0),
                                           entry("newcomer.zip", 4, 1, kEntryNotValidated),
                                           entry("both.zip", 0, 1, kEntryNotValidated)}));
-    RunState run(console_);
-    run.currentAreaDir = "C:\\FILES\\UTIL\\";
-    run.options.detailColumns = 'N';
-    run.options.listOffline = c.listOffline;
-    run.options.listNonValidated = c.listNonValidated;
-    run.options.requestFormat = 'C';
-    run.completeList.create("FILES.lst");
-    run.requestList.create("okfile.lst");
-    listArea(run, kDirPath);
-    run.completeList.close();
-    run.requestList.close();
+    options_.listOffline = c.listOffline == 'Y';
+    options_.listNonValidated = c.listNonValidated == 'Y';
+    TextWriter complete;
+    TextWriter requests;
+    complete.create("FILES.lst");
+    requests.create("okfile.lst");
+    AreaResult result = listArea(options_, ListFiles{complete}, &requests, progress_,
+                                 "C:\\FILES\\UTIL\\", kDirPath);
+    complete.close();
+    requests.close();
 
     std::vector<std::string> lines;
-    std::string requests;
+    std::string requestLines;
     for (const std::string& name : c.listed) {
       lines.push_back(toDirName(name) + "  About " + name);
-      requests += "C:\\FILES\\UTIL\\" + withoutBlanks(toDirName(name)) + "\r\n";
+      requestLines += "C:\\FILES\\UTIL\\" + withoutBlanks(toDirName(name)) + "\r\n";
     }
     std::string shown = std::string(1, c.listOffline) + c.listNonValidated;
     EXPECT_EQ(board::crlfLines(lines) + countLine(std::to_string(c.listed.size()), c.bytes),
               board::readText(dir.file("FILES.lst")))
         << shown;
-    EXPECT_EQ(requests, board::readText(dir.file("okfile.lst"))) << shown;
-    EXPECT_EQ(static_cast<int32_t>(c.listed.size()), run.totals.filesListed) << shown;
+    EXPECT_EQ(requestLines, board::readText(dir.file("okfile.lst"))) << shown;
+    EXPECT_EQ(c.listed.size(), result.entriesListed) << shown;
   }
 }
 
 TEST_F(AreaSection, NewFilesByDayNumber) {
-  openLists(true);
-  run_.options.newDays = 7;
+  options_.newDays = 7;
   writeDir({entry("today.zip", 1, kToday), entry("six.zip", 1, kToday - 6),
             entry("seven.zip", 1, kToday - 7), entry("future.zip", 1, kToday + 1),
             entry("ancient.zip", 1, 1)});
-  listArea(run_, kDirPath);
+  list(true);
   EXPECT_EQ(board::crlfLines({
                 "TODAY   .ZIP* About today.zip",
                 "SIX     .ZIP* About six.zip",
@@ -195,26 +189,22 @@ TEST_F(AreaSection, NewFilesByDayNumber) {
 
 TEST_F(AreaSection, NewDaysWrapInSixteenBits) {
   // dayNumber + newDays is taken in 16 bits: an entry near the top wraps and is no longer new.
-  openLists(true);
-  run_.options.newDays = 10;
+  options_.newDays = 10;
   writeDir({entry("wrapped.zip", 1, 65'530), entry("recent.zip", 1, kToday - 9),
             entry("older.zip", 1, kToday - 10)});
-  listArea(run_, kDirPath);
+  list(true);
   EXPECT_EQ("RECENT  .ZIP About recent.zip\r\n", newText());
 }
 
 TEST_F(AreaSection, PartialRecordAlarmsOnceAndIsListed) {
-  openLists(false);
-  run_.options.detailColumns = 'B';
+  options_.detailColumns = 'B';
   std::vector<uint8_t> bytes = board::dirFileBytes(
       {{"first.zip", "The first", 3, "02/03/93", 1},
        {"second.zip", "Half of it", 5, "04/05/93", 1}});
   bytes.resize(kDirEntrySize * 2 + kDirEntrySize / 2);
   writeDir(bytes);
-  listArea(run_, kDirPath);
-  EXPECT_GE(console_.pausedMilliseconds(), 3000);
-  EXPECT_LT(console_.pausedMilliseconds(), 6000);
-  EXPECT_EQ("Corrupt .DIR File!", console_.screen().textAt(39, 18, 18));
+  list();
+  EXPECT_EQ(1, progress_.corruptAlarms);
   // The half record's name and description, the size and date of the record before it.
   EXPECT_EQ(board::crlfLines({
                 "FIRST   .ZIP       384 02/03/93 The first",
@@ -230,18 +220,17 @@ TEST_F(AreaSection, EveryCutOfTheFileIsHandled) {
     ScopedWorkingDir cwd(dir.path());
     board::writeFile(dir.file("AREA/FILES.DIR"),
                      std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(cut)));
-    Console console;
-    console.setPausesRecordedOnly(true);
-    RunState run(console);
-    run.currentAreaDir = "AREA\\";
-    run.options.listOffline = 'Y';
-    run.completeList.create("FILES.lst");
-    listArea(run, kDirPath);
-    run.completeList.close();
+    options_.listOffline = true;
+    testing::RecordedProgress progress;
+    TextWriter complete;
+    complete.create("FILES.lst");
+    AreaResult result =
+        listArea(options_, ListFiles{complete}, nullptr, progress, "AREA\\", kDirPath);
+    complete.close();
     size_t records = (cut + kDirEntrySize - 1) / kDirEntrySize;
-    int32_t entries = records > 0 ? static_cast<int32_t>(records - 1) : 0;
-    EXPECT_EQ(entries, run.totals.filesListed) << cut;
-    EXPECT_EQ(cut % kDirEntrySize != 0, console.pausedMilliseconds() >= 3000) << cut;
+    size_t entries = records > 0 ? records - 1 : 0;
+    EXPECT_EQ(entries, result.entriesListed) << cut;
+    EXPECT_EQ(cut % kDirEntrySize != 0 ? 1 : 0, progress.corruptAlarms) << cut;
     EXPECT_NE(std::string::npos,
               board::readText(dir.file("FILES.lst"))
                   .find("**** File Count " + std::to_string(entries) + " For"))
@@ -250,10 +239,9 @@ TEST_F(AreaSection, EveryCutOfTheFileIsHandled) {
 }
 
 TEST_F(AreaSection, SizeConfirmation) {
-  openLists(true);
-  run_.options.confirmSizes = 'Y';
-  run_.options.detailColumns = 'S';
-  run_.options.newDays = 30;
+  options_.confirmSizes = true;
+  options_.detailColumns = 'S';
+  options_.newDays = 30;
   writeAreaFile("clubcalc.zip", 1000);  // found ignoring case
   // Measuring needs no write access: a read-only file is there all the same.
   writeAreaFile("LOCKED.ZIP", 500);
@@ -277,7 +265,7 @@ TEST_F(AreaSection, SizeConfirmation) {
   };
   writeDir(board::dirFileBytes(entries));
   std::vector<uint8_t> before = dirBytes();
-  listArea(run_, kDirPath);
+  AreaResult result = list(true);
 
   EXPECT_EQ(board::crlfLines({
                 "CLUBCALC.ZIP*    1,000 About clubcalc.zip",
@@ -291,15 +279,15 @@ TEST_F(AreaSection, SizeConfirmation) {
   EXPECT_EQ(
       "CLUBCALC.ZIP     1,024 About clubcalc.zip\r\nLOCKED  .ZIP       512 About locked.zip\r\n",
       newText());
-  EXPECT_EQ(1500, run_.totals.grandTotal);
+  EXPECT_EQ(1500, result.bytes);
   EXPECT_EQ(before, dirBytes());
 }
 
 TEST_F(AreaSection, DirectoryUpdateRewritesOnlyTheSizes) {
-  openLists(true);
-  run_.options.updateDir = 'Y';
-  run_.options.detailColumns = 'S';
-  run_.options.newDays = 30;
+  options_.updateDir = true;
+  options_.confirmSizes = true;
+  options_.detailColumns = 'S';
+  options_.newDays = 30;
   writeAreaFile("SMALL.TXT", 100);
   writeAreaFile("MEDIUM.ZIP", 1000);
   std::vector<DirEntry> entries = {
@@ -310,9 +298,8 @@ TEST_F(AreaSection, DirectoryUpdateRewritesOnlyTheSizes) {
   };
   writeDir(board::dirFileBytes(entries));
   std::vector<uint8_t> before = dirBytes();
-  listArea(run_, kDirPath);
+  AreaResult result = list(true);
 
-  EXPECT_EQ('Y', run_.options.confirmSizes);
   EXPECT_EQ(board::crlfLines({
                 "SMALL   .TXT*      100 About small.txt",
                 "MEDIUM  .ZIP*    1,000 About medium.zip",
@@ -325,7 +312,7 @@ TEST_F(AreaSection, DirectoryUpdateRewritesOnlyTheSizes) {
                 "MEDIUM  .ZIP       896 About medium.zip",
             }),
             newText());
-  EXPECT_EQ(1100, run_.totals.grandTotal);
+  EXPECT_EQ(1100, result.bytes);
 
   std::vector<uint8_t> expected = before;
   auto setBlocks = [&](size_t record, uint16_t blocks) {
@@ -338,30 +325,30 @@ TEST_F(AreaSection, DirectoryUpdateRewritesOnlyTheSizes) {
 }
 
 TEST_F(AreaSection, DirectoryUpdateLeavesAPartialRecordAlone) {
-  openLists(false);
-  run_.options.updateDir = 'Y';
-  run_.options.listOffline = 'Y';
+  options_.updateDir = true;
+  options_.confirmSizes = true;
+  options_.listOffline = true;
   std::vector<uint8_t> bytes = board::dirFileBytes({entry("one.zip", 3), entry("two.zip", 3)});
   bytes.resize(kDirEntrySize * 2 + 60);
   writeDir(bytes);
-  listArea(run_, kDirPath);
+  AreaResult result = list();
   std::vector<uint8_t> expected = bytes;
   writeWord(expected.data() + kDirEntrySize + dir_entry_offset::kSizeBlocks, 0);
   EXPECT_EQ(expected, dirBytes());
-  EXPECT_EQ(2, run_.totals.filesListed);
+  EXPECT_EQ(2u, result.entriesListed);
 }
 
 TEST_F(AreaSection, DirectoryUpdateBeyondSixteenBitsOfRecords) {
   // More entries than a 16-bit index can count: each rewrite still lands on its own record, and
   // the header is never overwritten.
-  openLists(false);
-  run_.options.updateDir = 'Y';
+  options_.updateDir = true;
+  options_.confirmSizes = true;
   constexpr size_t kEntries = 65'537;
   std::vector<board::EntrySpec> entries(kEntries, entry("gone.zip", 1));
   entries.back() = entry("last.zip", 2);
   std::vector<uint8_t> before = board::dirFileBytes(entries);
   writeDir(before);
-  listArea(run_, kDirPath);
+  AreaResult result = list();
 
   std::vector<uint8_t> after = dirBytes();
   ASSERT_EQ(before.size(), after.size());
@@ -369,32 +356,20 @@ TEST_F(AreaSection, DirectoryUpdateBeyondSixteenBitsOfRecords) {
   for (size_t record = 1; record <= kEntries; ++record)
     ASSERT_EQ(0, readWord(after.data() + record * kDirEntrySize + dir_entry_offset::kSizeBlocks))
         << record;
-  EXPECT_EQ(static_cast<int32_t>(kEntries), run_.totals.filesListed);
-  EXPECT_EQ("65,537", run_.totals.filesText);
+  EXPECT_EQ(kEntries, result.entriesListed);
 }
 
 // The task bar counts the listed entries against every record of the file, the header
-// included: the first listed entry shows 1 / N, skipped entries move nothing, the bar never
-// reaches 100 by itself, and the finished bar stands for the pause before it is emptied.
+// included: the first listed entry shows 1 / N, skipped entries move nothing, and the bar never
+// reaches 100 by itself (the run finishes it once the area is done).
 TEST_F(AreaSection, TheTaskBarCountsListedEntriesAgainstEveryRecord) {
   writeDir({entry("one.zip", 1), entry("offline.zip", 0), entry("two.zip", 2), entry("three.zip", 3)});
-  std::vector<std::string> percents;
-  std::vector<testing::TaskBar> looks;
-  Console console(std::make_unique<testing::TaskBarRecorder>(percents, looks));
-  console.setPausesRecordedOnly(true);
-  RunState run(console);
-  run.options = run_.options;
-  run.currentAreaDir = run_.currentAreaDir;
-  run.completeList.create("FILES.lst");
-  listArea(run, kDirPath);
-  run.completeList.close();
-
-  // Five records, three of them listed; then the finished bar's own 100.
-  EXPECT_EQ(percents, (std::vector<std::string>{" 20", " 40", " 60", "100"}));
-  ASSERT_GE(looks.size(), 2u);
-  EXPECT_EQ(looks[looks.size() - 2], (testing::TaskBar{"100", 25}));
-  EXPECT_EQ(looks.back(), (testing::TaskBar{"   ", 0}));
-  EXPECT_EQ(console.pausedMilliseconds(), 200);
+  list();
+  // Five records, three of them listed.
+  ASSERT_EQ(3u, progress_.percents.size());
+  EXPECT_DOUBLE_EQ(20, progress_.percents[0]);
+  EXPECT_DOUBLE_EQ(40, progress_.percents[1]);
+  EXPECT_DOUBLE_EQ(60, progress_.percents[2]);
 }
 
 }  // namespace

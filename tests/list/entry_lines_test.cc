@@ -8,7 +8,6 @@
 
 #include "board/board_writer.h"
 #include "platform/platform.h"
-#include "run/run_options.h"
 #include "support/temp_dir.h"
 
 namespace qx {
@@ -27,7 +26,7 @@ struct Written {
 
 class EntryLines : public ::testing::Test {
  protected:
-  EntryLines() : cwd_(dir_.path()) { options_.listOffline = 'Y'; }
+  EntryLines() : cwd_(dir_.path()) { options_.listOffline = true; }
 
   /// The entry as the section writer hands it over: its name already in the complete list.
   static ListedEntry clubCalc(uint16_t sizeBlocks = 2240) {
@@ -59,7 +58,7 @@ class EntryLines : public ::testing::Test {
 
   TempDir dir_;
   ScopedWorkingDir cwd_;
-  RunOptions options_;
+  ListOptions options_;
 };
 
 TEST_F(EntryLines, WorkedExampleInEveryMode) {
@@ -146,7 +145,7 @@ TEST_F(EntryLines, NewFilesListOnlyForNewEntriesThatAreThere) {
   EXPECT_EQ(0u, notNew.complete.find("CLUBCALC.ZIP   286,720 "));
   EXPECT_EQ("", notNew.newFiles);
 
-  options_.listOffline = 'N';
+  options_.listOffline = false;
   Written offline = writeIn('S', clubCalc(0));
   EXPECT_EQ(0u, offline.complete.find("CLUBCALC.ZIP*  OFFLINE "));
   EXPECT_EQ("", offline.newFiles);

@@ -5,8 +5,7 @@
 
 #include <string>
 
-#include "list/run_fixture.h"
-#include "run/status_panel.h"
+#include "list/list_fixture.h"
 
 namespace qx {
 namespace {
@@ -14,17 +13,12 @@ namespace {
 using testing::ScopedWorkingDir;
 using testing::TempDir;
 
-class ListBanner : public testing::RunFixture {
+class ListBanner : public testing::ListFixture {
  protected:
-  void writeHeaderFile(const std::string& text) {
-    board::writeFile(dir_.file("header.txt"), text);
-    ASSERT_EQ(0, run_.headerFile.open("header.txt"));
-    run_.options.headerOpen = true;
-  }
-  void writeFooterFile(const std::string& text) {
-    board::writeFile(dir_.file("Footer.txt"), text);
-    ASSERT_EQ(0, run_.footerFile.open("Footer.txt"));
-    run_.options.footerOpen = true;
+  /// `text` as a file, opened for copying.
+  void openText(TextReader& reader, const std::string& name, const std::string& text) {
+    board::writeFile(dir_.file(name), text);
+    ASSERT_EQ(0, reader.open(name));
   }
 
   const std::string programLine = std::string(kProgramTitle) + "  " + std::string(kCopyrightNotice);
@@ -32,31 +26,25 @@ class ListBanner : public testing::RunFixture {
 };
 
 TEST_F(ListBanner, HeaderCopiedIntoBothListsUpToCtrlZ) {
-  openLists(true);
-  writeHeaderFile("Welcome\r\n" + std::string(300, 'h') + "\r\n\r\nlast line\x1Aignored\r\n");
-  copyHeader(run_);
+  TextReader header;
+  openText(header, "header.txt",
+           "Welcome\r\n" + std::string(300, 'h') + "\r\n\r\nlast line\x1Aignored\r\n");
+  copyIntoLists(header, lists(true));
   std::string expected = board::crlfLines({"Welcome", std::string(255, 'h'), "", "last line"});
   EXPECT_EQ(expected, completeText());
   EXPECT_EQ(expected, newText());
 }
 
-TEST_F(ListBanner, NoHeaderNoNewList) {
-  openLists(false);
-  copyHeader(run_);
-  writeHeaderFile("Welcome\r\n");
-  run_.options.headerOpen = true;
-  copyHeader(run_);
+TEST_F(ListBanner, NoNewListNoNewListFile) {
+  TextReader header;
+  openText(header, "header.txt", "Welcome\r\n");
+  copyIntoLists(header, lists(false));
   EXPECT_EQ("Welcome\r\n", completeText());
   EXPECT_FALSE(std::filesystem::exists(dir_.file("NEW.lst")));
 }
 
 TEST_F(ListBanner, BannerLines) {
-  openLists(true);
-  run_.system.boardName = "The Quiet Harbour";
-  run_.options.newDays = 14;
-  run_.runHour = 9;
-  run_.runMinute = 5;
-  writeBanner(run_);
+  writeBanner(lists(true), "The Quiet Harbour", 9, 5, 14);
   EXPECT_EQ(board::crlfLines({"", programLine,
                               "For The Quiet Harbour on Tuesday November 2, 1993 at 09:05",
                               "* Indicates Files Less Than 14 Days Old."}),
@@ -67,11 +55,7 @@ TEST_F(ListBanner, BannerLines) {
 }
 
 TEST_F(ListBanner, BannerAtMidnightWithoutBoardName) {
-  openLists(false);
-  run_.runHour = 0;
-  run_.runMinute = 0;
-  run_.options.newDays = 0;
-  writeBanner(run_);
+  writeBanner(lists(false), "", 0, 0, 0);
   EXPECT_EQ(board::crlfLines({"", programLine, "For  on Tuesday November 2, 1993 at 00:00",
                               "* Indicates Files Less Than 0 Days Old."}),
             completeText());
@@ -80,29 +64,24 @@ TEST_F(ListBanner, BannerAtMidnightWithoutBoardName) {
 TEST_F(ListBanner, TrailerTotals) {
   struct Case {
     std::string filesText;
-    int64_t grandTotal;
-    char confirmSizes;
+    int64_t totalBytes;
     std::string line;
   };
   const Case cases[] = {
-      {"", 0, 'N', "Total Files =  For A Total Of 0 Bytes"},
-      {"3", 8, 'N', "Total Files = 3 For A Total Of 1,024 Bytes"},
-      {"3", 1024, 'Y', "Total Files = 3 For A Total Of 1,024 Bytes"},
-      {"1,000", 10'240 + 160 + 8, 'N', "Total Files = 1,000 For A Total Of 1,332,224 Bytes"},
-      // Totals past 2 GiB are shown whole, in blocks and in bytes.
-      {"9", 20'000'000, 'N', "Total Files = 9 For A Total Of 2,560,000,000 Bytes"},
-      {"9", 5'000'000'000LL, 'Y', "Total Files = 9 For A Total Of 5,000,000,000 Bytes"},
+      {"", 0, "Total Files =  For A Total Of 0 Bytes"},
+      {"3", 1024, "Total Files = 3 For A Total Of 1,024 Bytes"},
+      {"1,000", 1'332'224, "Total Files = 1,000 For A Total Of 1,332,224 Bytes"},
+      // Totals past 2 GiB are shown whole.
+      {"9", 2'560'000'000LL, "Total Files = 9 For A Total Of 2,560,000,000 Bytes"},
+      {"9", 5'000'000'000LL, "Total Files = 9 For A Total Of 5,000,000,000 Bytes"},
   };
   for (const Case& c : cases) {
     TempDir dir;
     ScopedWorkingDir cwd(dir.path());
-    RunState run(console_);
-    run.completeList.create("FILES.lst");
-    run.totals.filesText = c.filesText;
-    run.totals.grandTotal = c.grandTotal;
-    run.options.confirmSizes = c.confirmSizes;
-    writeTrailer(run);
-    run.completeList.close();
+    TextWriter complete;
+    complete.create("FILES.lst");
+    writeTrailer(complete, c.filesText, c.totalBytes);
+    complete.close();
     EXPECT_EQ(board::crlfLines({"", "", stars, "", c.line, "", stars}),
               board::readText(dir.file("FILES.lst")))
         << c.line;
@@ -110,12 +89,12 @@ TEST_F(ListBanner, TrailerTotals) {
 }
 
 TEST_F(ListBanner, FooterIntoBothListsTotalsOnlyInTheComplete) {
-  openLists(true);
-  run_.totals.filesText = "2";
-  run_.totals.grandTotal = 16;
-  writeFooterFile("Thanks for calling\r\n" + std::string(300, 'f') +
-                  "\r\n\x1A" "after the end\r\n");
-  writeTrailer(run_);
+  ListFiles both = lists(true);
+  writeTrailer(both.complete, "2", 2048);
+  TextReader footer;
+  openText(footer, "Footer.txt",
+           "Thanks for calling\r\n" + std::string(300, 'f') + "\r\n\x1A" "after the end\r\n");
+  copyIntoLists(footer, both);
   EXPECT_EQ(board::crlfLines({"", "", stars, "", "Total Files = 2 For A Total Of 2,048 Bytes", "",
                               stars, "Thanks for calling", std::string(255, 'f')}),
             completeText());

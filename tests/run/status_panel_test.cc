@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "list/list_banner.h"
 #include "platform/platform.h"
 #include "run/run_state.h"
 
@@ -181,6 +182,7 @@ class StatusPanelTest : public ::testing::Test {
     o.headerOpen = true;
     o.listPassworded = 'Y';
     o.updateDir = 'Y';
+    o.confirmSizes = 'Y';  // as the option reader settles it
     o.detailColumns = 'B';
     o.requestFormat = 'C';
     o.makeNewList = 'Y';
@@ -269,7 +271,11 @@ TEST_F(StatusPanelTest, ValuesThatDependOnTheOptions) {
       {[](RunState& r) { r.options.listNonValidated = 'Y'; }, 38, 10, "Yes"},
       {[](RunState& r) { r.system.multiuser = 0; }, 61, 11, "No"},
       {[](RunState& r) { r.system.multiuser = 0x80; }, 61, 11, "Yes"},
-      {[](RunState& r) { r.options.updateDir = 'N'; }, 38, 12, "No"},
+      {[](RunState& r) {
+         r.options.updateDir = 'N';
+         r.options.confirmSizes = 'N';
+       },
+       38, 12, "No"},
       {[](RunState& r) {
          r.options.updateDir = 'N';
          r.options.confirmSizes = 'Y';
@@ -495,7 +501,7 @@ TEST_F(StatusPanelTest, AlarmBlinksRedRingsAndPauses) {
   paintStatusPanel(shownRun);
   recorded.frames.clear();
 
-  showAlarm(shown, 38, 15, "MISSING DIR FILE !!!", 3000);
+  showMissingDirFile(shown);
   EXPECT_EQ(1, recorded.bells);
   EXPECT_EQ(3000, shown.pausedMilliseconds());
   ASSERT_FALSE(recorded.frames.empty());
@@ -508,7 +514,7 @@ TEST_F(StatusPanelTest, AlarmBlinksRedRingsAndPauses) {
 TEST_F(StatusPanelTest, AlarmWithoutATerminalIsAPlainLineOnStandardError) {
   paintStatusPanel(run);
   ::testing::internal::CaptureStderr();
-  showAlarm(console, 39, 18, "Corrupt .DIR File!", 3000);
+  showCorruptDirFile(console);
   std::string errorOutput = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ("Corrupt .DIR File!\n", errorOutput);
   expectText(screen(), 39, 18, "Corrupt .DIR File!", kAttrAlarm);
