@@ -3,12 +3,11 @@
 // pauses meant for an operator's eyes are skipped and messages go to standard error instead.
 #include "platform/console.h"
 
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "platform/dos_error.h"
+#include "platform/stop_signal.h"
 
 namespace qx {
 
@@ -82,7 +81,7 @@ void Console::pause(int milliseconds) {
     return;
   }
   if (!renderer_) return;
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  sleepUnlessStopped(milliseconds);
   pausedMilliseconds_ += milliseconds;
 }
 

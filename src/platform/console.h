@@ -22,8 +22,8 @@ class Console {
   Console& operator=(const Console&) = delete;
 
   /// A console on the process's standard output: drawn there when it is a terminal whose TERM is
-  /// not "dumb", with the terminal restored however the program ends (a normal end, an exit, or
-  /// SIGINT or SIGTERM, after which the process still ends by that signal).
+  /// not "dumb", with the terminal restored however the program ends (a normal end, an exit, a
+  /// run stopped by a signal, or a second stop signal that ends the process at once).
   static std::unique_ptr<Console> forProcess();
 
   Screen& screen() { return screen_; }
@@ -46,6 +46,7 @@ class Console {
   /// The BEL character on the terminal, when there is one.
   void bell();
   /// Draws what is pending, then waits; skipped when nothing is drawn (no operator to read it).
+  /// A stop signal ends the wait, and the run (RunStopped).
   void pause(int milliseconds);
   /// A message the operator must see: it stands on the screen already; without a terminal, or
   /// when standard error is not that terminal, it is also written to standard error as one plain
@@ -90,7 +91,8 @@ class TerminalRenderer {
 };
 
 /// A renderer on standard output when it is a terminal (and TERM is not "dumb"), else nullptr.
-/// It clears the terminal, and restores it at exit and on SIGINT or SIGTERM.
+/// It clears the terminal, and restores it at exit and, with the fixed reset sequence, when a
+/// second stop signal ends the process at once.
 std::unique_ptr<TerminalRenderer> openTerminalRenderer();
 
 /// The glyph of a code page 437 byte as UTF-8 (bytes 01h-1Fh and 7Fh as their pictures).

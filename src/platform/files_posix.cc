@@ -20,6 +20,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/host_lookup_posix.h"
+#include "platform/stop_signal.h"
 
 namespace qx {
 
@@ -217,6 +218,8 @@ void TextReader::openOrThrow(std::string_view dosPath) {
 bool TextReader::isOpen() const { return impl_->fd >= 0; }
 
 bool TextReader::readLine(std::string& line) {
+  // Between two lines every output is whole: the place where a stopped run ends.
+  stopIfSignalled();
   line.clear();
   if (!isOpen()) throw IoError(kFileNotOpen, "reading", impl_->dosPath);
   if (!impl_->atText()) return false;
@@ -519,6 +522,8 @@ void RecordFile::readRecord(uint8_t* buffer) {
 }
 
 size_t RecordFile::readBytes(uint8_t* buffer, size_t size) {
+  // Between two records every output is whole: the place where a stopped run ends.
+  stopIfSignalled();
   impl_->requireOpen("reading");
   size_t got = impl_->read(impl_->offset, buffer, size);
   impl_->offset += got;

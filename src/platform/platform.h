@@ -11,5 +11,6 @@
 #include "platform/dos_path.h"
 #include "platform/files.h"
 #include "platform/screen.h"
+#include "platform/stop_signal.h"
 
 #endif  // QUENDRIX_PLATFORM_PLATFORM_H_

@@ -1,7 +1,8 @@
 // The process's own terminal: standard output when it is one. Besides drawing, it makes sure the
-// operator's terminal is usable again however the program ends: at exit, and on SIGINT or SIGTERM
-// through a handler that writes a fixed reset sequence (only async-signal-safe calls) and then lets
-// the signal end the process as it would have.
+// operator's terminal is usable again however the program ends: a run stopped by a signal restores
+// it on its way out as any other; an exit without a restore gets one at exit; and a process ended
+// at once by a second stop signal still gets a fixed reset sequence, written with
+// async-signal-safe calls only.
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "platform/ansi_terminal.h"
 #include "platform/console.h"
+#include "platform/stop_signal.h"
 
 namespace qx {
 
@@ -72,7 +74,7 @@ void appendText(char* buffer, size_t& length, const char* text) {
   while (*text) buffer[length++] = *text++;
 }
 
-void restoreOnSignal(int signal) {
+void restoreInHandler() {
   int savedErrno = errno;
   char sequence[64];
   size_t length = 0;
@@ -87,9 +89,6 @@ void restoreOnSignal(int signal) {
   ssize_t ignored = ::write(STDOUT_FILENO, sequence, length);
   (void)ignored;
   errno = savedErrno;
-  // The handler was reset to the default action on entry: raised again, the signal ends the
-  // process as soon as the handler returns, with the status a shell expects.
-  raise(signal);
 }
 
 void restoreAtExit() {
@@ -101,17 +100,7 @@ void installRestoreHooks() {
   if (installed) return;
   installed = true;
   std::atexit(restoreAtExit);
-  for (int signal : {SIGINT, SIGTERM}) {
-    struct sigaction previous {};
-    sigaction(signal, nullptr, &previous);
-    // A signal the caller chose to ignore (a run started in the background) stays ignored.
-    if (previous.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = restoreOnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    sigaction(signal, &action, nullptr);
-  }
+  setEmergencyRestore(restoreInHandler);
 }
 
 }  // namespace

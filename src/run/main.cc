@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/standard_descriptors.h"
+#include "platform/stop_signal.h"
 #include "run/run_sequence.h"
 #include "run/usage.h"
 
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
     std::fputs(text->c_str(), stdout);
     return 0;
   }
+  // From here a stop signal ends the run at its next safe point, with its files closed whole.
+  qx::installStopSignals();
   auto console = qx::Console::forProcess();
   return qx::runQuendrix(*console, arguments);
 }

@@ -426,16 +426,6 @@ WholeRun runWithAreaOnFullDisk(Faults& f, const std::string& area, const std::st
   return f.runScript("unshare -m sh -c " + shellQuote(inside));
 }
 
-/// A .DIR file of `count` entries whose files are not on the disk, so that the directory update
-/// rewrites every one of them.
-std::vector<board::EntrySpec> entriesWithoutFiles(int count) {
-  std::vector<board::EntrySpec> entries;
-  for (int i = 0; i < count; ++i)
-    entries.push_back(entryDated("gone" + std::to_string(i) + ".zip", static_cast<uint16_t>(10 + i),
-                                 3, "Entry number " + std::to_string(i)));
-  return entries;
-}
-
 // The update rewrites record after record in place, which needs no new room on the disk; a file
 // size limit stands in for the device that refuses a write: every write reaching past 4000 bytes
 // fails (EFBIG, with SIGXFSZ ignored). Record 27, at byte 3969, is the first the update cannot

@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "platform/console.h"
+#include "platform/dos_error.h"
+#include "platform/stop_signal.h"
 #include "support/needed_tool.h"
 #include "support/temp_dir.h"
 #include "support/whole_run.h"
@@ -39,9 +41,16 @@ void playScenario(const std::string& scenario) {
   console->write("MISSING");
   console->flush();
   if (scenario == "interrupt") {
+    // As the program's run does: the stop ends the pause, the terminal is restored on the way out.
+    installStopSignals();
     std::ofstream(std::getenv("QUENDRIX_TERMINAL_READY")) << "drawn";
-    console->pause(20000);
-    std::_Exit(7);  // not reached: the interrupt ends the program
+    try {
+      console->pause(20000);
+    } catch (const RunStopped& stopped) {
+      console->restoreTerminal();
+      std::_Exit(stopped.exitCode);
+    }
+    std::_Exit(7);  // not reached: the interrupt ends the pause
   }
   if (scenario == "exit") std::exit(3);  // no restore of its own: the exit hook does it
   console->restoreTerminal();
@@ -163,7 +172,7 @@ TEST_F(TerminalInTmux, AnExitWithoutARestoreStillRestores) {
   EXPECT_EQ(tmux_.row(12), "    Cells ☺←[31m• end");
 }
 
-TEST_F(TerminalInTmux, CtrlCRestoresTheTerminalAndEndsTheProgramByTheSignal) {
+TEST_F(TerminalInTmux, CtrlCRestoresTheTerminalAndEndsWithTheSignalsStatus) {
   ASSERT_TRUE(tmux_.start("interrupt"));
   ASSERT_TRUE(tmux_.waitFor([this] { return tmux_.ready(); }));
   EXPECT_EQ(tmux_.cursorOnce("0 44 14"), "0 44 14");

@@ -31,6 +31,14 @@ EntrySpec entryDated(const std::string& name, uint16_t sizeBlocks, int daysAgo,
   return entry;
 }
 
+std::vector<EntrySpec> entriesWithoutFiles(int count) {
+  std::vector<EntrySpec> entries;
+  for (int i = 0; i < count; ++i)
+    entries.push_back(entryDated("gone" + std::to_string(i) + ".zip", static_cast<uint16_t>(10 + i),
+                                 3, "Entry number " + std::to_string(i)));
+  return entries;
+}
+
 std::vector<DirEntry> readDirFile(const std::string& hostPath) {
   std::vector<uint8_t> bytes = board::readFile(hostPath);
   std::vector<DirEntry> records(bytes.size() / kDirEntrySize);
@@ -172,15 +180,21 @@ WholeRun BoardFixture::runIn(const fs::path& workingDir, const fs::path& driveC)
   return result;
 }
 
-WholeRun BoardFixture::run(const std::vector<std::string>& arguments,
-                           const std::vector<std::string>& environment) {
-  if (writeConfigOnRun) config.write(work("quendrix.cfg"));
+WholeRunSetup BoardFixture::runSetup(const std::vector<std::string>& arguments,
+                                     const std::vector<std::string>& environment) const {
   WholeRunSetup setup;
   setup.arguments = arguments;
   setup.fakeTime = kRunMoment;
+  setup.pidFile = pidFile;
   setup.environment = {"QUENDRIX_DRIVES=C=" + (root_.path() / "bbs").string()};
   setup.environment.insert(setup.environment.end(), environment.begin(), environment.end());
-  WholeRun result = runProgramIn(root_.path() / "work", setup);
+  return setup;
+}
+
+WholeRun BoardFixture::run(const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& environment) {
+  if (writeConfigOnRun) config.write(work("quendrix.cfg"));
+  WholeRun result = runProgramIn(root_.path() / "work", runSetup(arguments, environment));
   EXPECT_EQ(result.standardOutput.find('\x1b'), std::string::npos) << "escape code on standard output";
   EXPECT_EQ(result.standardOutput, "") << "drawn with no terminal";
   EXPECT_EQ(result.standardError.find('\x1b'), std::string::npos) << "escape code on standard error";
@@ -188,10 +202,7 @@ WholeRun BoardFixture::run(const std::vector<std::string>& arguments,
 }
 
 std::string BoardFixture::programCommand(const std::string& wrapper) const {
-  WholeRunSetup setup;
-  setup.fakeTime = kRunMoment;
-  setup.environment = {"QUENDRIX_DRIVES=C=" + (root_.path() / "bbs").string()};
-  return qx::testing::programCommand(setup, wrapper);
+  return qx::testing::programCommand(runSetup(), wrapper);
 }
 
 WholeRun BoardFixture::runScript(const std::string& script) {

@@ -32,6 +32,10 @@ inline constexpr uint16_t kRunDay = 15039;
 board::EntrySpec entryDated(const std::string& name, uint16_t sizeBlocks, int daysAgo,
                             const std::string& description, uint8_t entryFlags = 0);
 
+/// `count` entries uploaded three days before the run day whose files are not on the disk (so
+/// that the directory update rewrites every one of them).
+std::vector<board::EntrySpec> entriesWithoutFiles(int count);
+
 /// The records of a .DIR file, header first.
 std::vector<DirEntry> readDirFile(const std::string& hostPath);
 
@@ -65,6 +69,9 @@ class BoardFixture : public ::testing::Test {
   /// The same run started in `workingDir` (the configuration written there), as a sysop who
   /// runs the program in the list area does, with drive C: mapped to `driveC` when it is given.
   WholeRun runIn(const std::filesystem::path& workingDir, const std::filesystem::path& driveC = {});
+  /// What run() starts the program with: the clock, drive C:, the process number file.
+  WholeRunSetup runSetup(const std::vector<std::string>& arguments = {},
+                         const std::vector<std::string>& environment = {}) const;
 
   /// The program as run() starts it (drive C: on the board, the fixed clock), for a shell command
   /// of a test's own; `wrapper` stands right before the program.
@@ -82,6 +89,8 @@ class BoardFixture : public ::testing::Test {
   ConfigFile config;
   SystemRecord system;
   bool writeConfigOnRun = true;
+  /// When set, run() writes the program's process number here as it starts.
+  std::string pidFile;
 };
 
 /// The lines of a text, without their line ends.

@@ -94,7 +94,9 @@ std::string programCommand(const WholeRunSetup& setup, const std::string& wrappe
 
 WholeRun runProgramIn(const std::filesystem::path& workingDir, const WholeRunSetup& setup) {
   TempDir capture;
-  std::string command = "cd " + shellQuote(workingDir.string()) + " && " + programCommand(setup);
+  std::string command = "cd " + shellQuote(workingDir.string()) + " && ";
+  if (!setup.pidFile.empty()) command += "echo $$ >" + shellQuote(setup.pidFile) + " && exec ";
+  command += programCommand(setup);
   std::string out = (capture.path() / "stdout").string();
   std::string err = (capture.path() / "stderr").string();
   command += " </dev/null >" + shellQuote(out) + " 2>" + shellQuote(err);

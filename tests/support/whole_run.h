@@ -21,6 +21,9 @@ struct WholeRunSetup {
   std::string fakeTime;
   /// "NAME=value" pairs set for the run.
   std::vector<std::string> environment;
+  /// When set, the program's process number is written into this file as it starts, so that a
+  /// test can signal or hold the run (support/stopped_process.h).
+  std::string pidFile;
 };
 
 /// Runs the program (QUENDRIX_BINARY) in `workingDir` with standard input and output off any

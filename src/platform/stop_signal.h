@@ -1,0 +1,34 @@
+// The signals that stop a run (SIGINT, SIGTERM, SIGHUP): a dropped session, a schedule's time
+// limit, Ctrl-C. The handler only notes the signal; the run stops at its next safe point, between
+// two records, so that every output it then closes is whole.
+#ifndef QUENDRIX_PLATFORM_STOP_SIGNAL_H_
+#define QUENDRIX_PLATFORM_STOP_SIGNAL_H_
+
+namespace qx {
+
+/// Installs the handlers of the stop signals (one that the caller ignores, as for a run started
+/// with nohup, stays ignored) and ignores SIGPIPE: a console that can no longer be written to
+/// drops its messages and never ends the run. A second stop signal ends the process at once,
+/// after the emergency restore.
+void installStopSignals();
+
+/// The stop signal that has come, or 0.
+int stopSignal();
+
+/// Throws RunStopped with 128 + the signal once a stop signal has come.
+void stopIfSignalled();
+
+/// Waits `milliseconds`, or less when a stop signal comes, then stops as stopIfSignalled does.
+void sleepUnlessStopped(int milliseconds);
+
+/// A descriptor that becomes readable once a stop signal has come, for waits that poll; -1 until
+/// the handlers are installed.
+int stopSignalDescriptor();
+
+/// What the handler calls before it ends the process on a second stop signal: only
+/// async-signal-safe calls (the terminal's fixed reset sequence).
+void setEmergencyRestore(void (*restore)());
+
+}  // namespace qx
+
+#endif  // QUENDRIX_PLATFORM_STOP_SIGNAL_H_

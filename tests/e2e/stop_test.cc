@@ -1,0 +1,115 @@
+// Whole runs stopped from outside, as a dropped session (SIGHUP), a schedule's time limit
+// (SIGTERM) and Ctrl-C (SIGINT) stop them, and runs whose console has gone: what the run leaves
+// behind and the status it ends with. Each signal is sent while the run is held still at a moment
+// seen in its files, so it surely comes in the middle of the work.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/board_writer.h"
+#include "support/board_fixture.h"
+#include "support/needed_tool.h"
+#include "support/stopped_process.h"
+
+namespace qx::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct StopSignal {
+  const char* name;
+  int number;
+};
+constexpr StopSignal kStopSignals[] = {{"TERM", 15}, {"HUP", 1}, {"INT", 2}};
+
+class StoppedRuns : public BoardFixture {
+ protected:
+  StoppedRuns() { layOutStandardBoard(); }
+
+  /// Runs the program in a thread of its own and sends it `signal` once `isAtWork` says the run
+  /// is where the signal should find it, holding it still meanwhile; gives the run's result.
+  WholeRun runSignalled(const StopSignal& signal, const std::function<bool()>& isAtWork) {
+    pidFile = root_.file(std::string("pid-") + signal.name);
+    WholeRun result;
+    std::jthread runner([&] { result = run(); });
+    const int pid = pidFrom(pidFile);
+    bool atWork = false;
+    for (auto deadline = std::chrono::steady_clock::now() + 60s;
+         pid > 0 && !atWork && std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(200us))
+      atWork = isAtWork();
+    if (atWork) {
+      StoppedProcess held(pid);
+      EXPECT_TRUE(held.stopped()) << "the run was over before it was held";
+      std::system(("kill -" + std::string(signal.name) + " " + std::to_string(pid)).c_str());
+      EXPECT_TRUE(held.waitForPendingSignal(signal.number));
+    }
+    EXPECT_TRUE(atWork) << "the run was never seen at work";
+    runner.join();
+    pidFile.clear();
+    return result;
+  }
+
+  static bool notEmpty(const std::string& path) {
+    std::error_code ignored;
+    return fs::file_size(path, ignored) > 0 && !ignored;
+  }
+};
+
+// The lists and the request list are written through buffers. A stopped run writes out what it
+// has and closes them, each ending with a whole line, as the same run would have had them at
+// that point; it ends with 128 + the signal and says nothing more, and no .DIR file changes.
+TEST_F(StoppedRuns, ASignalLeavesEveryOutputWholeAndEndsWithItsStatus) {
+  config.line(10) = "C";
+  writeDir("Files/Util/Util.Dir", entriesWithoutFiles(60000));
+  const std::string dirBefore = board::readText(bbs("Files/Util/Util.Dir"));
+  const std::vector<std::string> outputs = {"FILES.lst", "NEWFILES.lst", "okfile.lst"};
+
+  WholeRun whole = run();
+  ASSERT_EQ(whole.exitCode, 0) << whole.standardError;
+  std::vector<std::string> complete;
+  for (const std::string& name : outputs) complete.push_back(board::readText(work(name)));
+
+  for (const StopSignal& signal : kStopSignals) {
+    SCOPED_TRACE(signal.name);
+    for (const std::string& name : outputs) fs::remove(work(name));
+    // The first buffer of the list has reached the disk: the area pass is under way.
+    WholeRun result = runSignalled(signal, [&] { return notEmpty(work("FILES.lst")); });
+    EXPECT_EQ(result.exitCode, 128 + signal.number);
+    EXPECT_EQ(result.standardError, "");
+    for (size_t i = 0; i < outputs.size(); ++i) {
+      std::string written = board::readText(work(outputs[i]));
+      EXPECT_FALSE(written.empty()) << outputs[i];
+      EXPECT_TRUE(written.ends_with("\r\n")) << outputs[i];
+      EXPECT_LT(written.size(), complete[i].size()) << outputs[i];
+      EXPECT_EQ(written, complete[i].substr(0, written.size())) << outputs[i];
+    }
+    EXPECT_EQ(board::readText(bbs("Files/Util/Util.Dir")), dirBefore);
+  }
+}
+
+// A console whose reader has gone (`quendrix 2>&1 | head -c5`, the reader closed before the run
+// begins, so every message meets a broken pipe): the messages are dropped, and the run goes on to
+// its end, the archive made and moved.
+TEST_F(StoppedRuns, AConsoleWithoutAReaderNeverEndsTheRun) {
+  QX_NEEDS_PROGRAM("zip");
+  config.line(15) = "ZIP";
+  config.line(19) = "Y";  // the comment file is missing: an alarm, a message on the console
+  const std::string pipe = shellQuote(root_.file("console"));
+  WholeRun result = runScript("mkfifo " + pipe + " && exec 3<>" + pipe + " 4>" + pipe +
+                              " 3<&- && exec " + programCommand() + " </dev/null >&4 2>&4");
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_TRUE(board::readText(work("FILES.lst")).ends_with(std::string(79, '*') + "\r\n"));
+  EXPECT_EQ(entriesNamed(root_.path() / "bbs" / "Files" / "Lists", "FILES.zip").size(), 1u);
+  EXPECT_TRUE(entriesNamed(root_.path() / "work", "FILES.zip").empty());
+}
+
+}  // namespace
+}  // namespace qx::testing
