@@ -50,9 +50,11 @@ uint32_t readImportedLines(TextReader& workFile, const std::string& workPath) {
   return static_cast<uint32_t>(count);
 }
 
+/// files.qdx stands in the area's directory, where callers upload: a link planted at its name is
+/// replaced, never written through.
 void writeWorkFile(const std::string& workPath, uint32_t importedLines) {
   TextWriter workFile;
-  workFile.create(workPath);
+  workFile.create(workPath, CreateRule::kReplaceLinks);
   workFile.writeLine(std::to_string(importedLines));
   workFile.close();
 }

@@ -20,6 +20,19 @@ constexpr int kOpenReadWriteDenyNone = 0x42;
 /// Longest line taken from a text file; the rest of a longer line is skipped.
 constexpr size_t kMaxTextLine = 255;
 
+/// What creating a file does with what already stands at its name.
+enum class CreateRule {
+  /// The operator's own directory: the entry is emptied, a symbolic link followed (a list may be
+  /// linked into a web root on purpose).
+  kFollowLinks,
+  /// A board directory that callers upload into: a symbolic link, FIFO or device at the name is
+  /// removed and a new file made there; a regular file is emptied in place, keeping its owner.
+  kReplaceLinks,
+  /// A work file of the run's own in a board directory: whatever stands at the name is removed
+  /// and the file created exclusively.
+  kExclusive,
+};
+
 /// A text file read line by line: a line ends at LF (a CR before it is dropped), a Ctrl-Z ends the
 /// file, and a line longer than 255 characters is cut with the rest of it skipped.
 class TextReader {
@@ -54,8 +67,8 @@ class TextWriter {
   TextWriter& operator=(const TextWriter&) = delete;
 
   /// Creates the file empty (replacing an entry of the same name in any case) or throws IoError
-  /// (5 for a read-only file, which DOS does not replace).
-  void create(std::string_view dosPath);
+  /// (5 for a read-only file, which DOS does not replace, and for a directory).
+  void create(std::string_view dosPath, CreateRule rule = CreateRule::kFollowLinks);
   bool isOpen() const;
   /// A listing writes a dozen short pieces for each of a million entries, so the usual case, a
   /// piece that fits the buffer, is a copy made here; a closed writer has no room and throws.
@@ -104,8 +117,9 @@ class RecordFile {
   /// Opens as `open` does or throws IoError.
   void openOrThrow(std::string_view dosPath, size_t recordSize, int openMode);
   /// Creates the file empty (or empties the entry of the same name in any case) for reading and
-  /// writing, or throws IoError (5 for a read-only file).
-  void create(std::string_view dosPath, size_t recordSize);
+  /// writing, or throws IoError (5 for a read-only file or a directory).
+  void create(std::string_view dosPath, size_t recordSize,
+              CreateRule rule = CreateRule::kFollowLinks);
   bool isOpen() const;
   size_t recordSize() const;
   /// Whole records in the file now.

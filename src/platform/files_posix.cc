@@ -59,20 +59,19 @@ bool isReadOnly(const struct stat& info) {
   return S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0;
 }
 
-/// Creates a file empty, or empties the entry that matches its name ignoring case. A read-only file
-/// is not replaced (5), whatever the user.
-int createEmpty(std::string_view dosPath, int& fd) {
-  HostPath host = toHostPath(dosPath);
-  if (host.error != 0) return host.error;
-  fd = ::open(host.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd >= 0) {
-    forgetDirectoryListings();
-    return 0;
-  }
-  if (errno != EEXIST) return dosErrorOnPath(errno, host.path);
+/// Attempts at making a file in place of what stands at its name, which another process may put
+/// back each time.
+constexpr int kCreateAttempts = 8;
+
+/// Creates `path` empty, or empties what stands there, following a symbolic link as the host
+/// does. A read-only file is not replaced (5), whatever the user.
+int createFollowingLinks(const std::string& path, int& fd) {
+  fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd >= 0) return 0;
+  if (errno != EEXIST) return dosErrorOnPath(errno, path);
   // O_CREAT again: the entry may have gone meanwhile, or be a link to a file yet to be made.
-  fd = ::open(host.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return dosErrorOnPath(errno, host.path);
+  fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return dosErrorOnPath(errno, path);
   struct stat info {};
   int error = 0;
   if (fstat(fd, &info) != 0)
@@ -85,6 +84,57 @@ int createEmpty(std::string_view dosPath, int& fd) {
     ::close(fd);
     fd = -1;
   }
+  return error;
+}
+
+/// Creates `path` without ever writing through what stands at it: the file is made with
+/// O_EXCL|O_NOFOLLOW after a link, FIFO or device there (for a work file, anything but a read-only
+/// file or a directory) is removed. Under kReplaceLinks a regular file there is emptied in place.
+int createNotFollowingLinks(const std::string& path, CreateRule rule, int& fd) {
+  for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return 0;
+    if (errno != EEXIST) return dosErrorOnPath(errno, path);
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+      if (errno == ENOENT) continue;
+      return dosErrorOnPath(errno, path);
+    }
+    if (S_ISDIR(info.st_mode) || isReadOnly(info)) return kAccessDenied;
+    if (S_ISREG(info.st_mode) && rule == CreateRule::kReplaceLinks) {
+      // Emptied in place, keeping its owner, mode and links, unless it was swapped meanwhile.
+      fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0 && (errno == ENOENT || errno == ELOOP)) continue;
+      if (fd < 0) return dosErrorOnPath(errno, path);
+      struct stat opened {};
+      if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
+        int error = 0;
+        if (isReadOnly(opened))
+          error = kAccessDenied;
+        else if (ftruncate(fd, 0) != 0)
+          error = dosErrorFromErrno(errno);
+        if (error == 0) return 0;
+        ::close(fd);
+        fd = -1;
+        return error;
+      }
+      ::close(fd);
+      fd = -1;
+      continue;
+    }
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) return dosErrorOnPath(errno, path);
+  }
+  return kAccessDenied;
+}
+
+/// Creates a file empty, or empties the entry that matches its name ignoring case, by `rule`.
+int createEmpty(std::string_view dosPath, CreateRule rule, int& fd) {
+  fd = -1;
+  HostPath host = toHostPath(dosPath);
+  if (host.error != 0) return host.error;
+  int error = rule == CreateRule::kFollowLinks ? createFollowingLinks(host.path, fd)
+                                               : createNotFollowingLinks(host.path, rule, fd);
+  if (error == 0) forgetDirectoryListings();
   return error;
 }
 
@@ -269,10 +319,10 @@ TextWriter::~TextWriter() {
   }
 }
 
-void TextWriter::create(std::string_view dosPath) {
+void TextWriter::create(std::string_view dosPath, CreateRule rule) {
   close();
   int fd = -1;
-  int error = createEmpty(dosPath, fd);
+  int error = createEmpty(dosPath, rule, fd);
   if (error != 0) throw IoError(error, "creating", std::string(dosPath));
   impl_->fd = fd;
   impl_->dosPath = std::string(dosPath);
@@ -478,11 +528,11 @@ void RecordFile::openOrThrow(std::string_view dosPath, size_t recordSize, int op
   if (error != 0) throw IoError(error, "opening", std::string(dosPath));
 }
 
-void RecordFile::create(std::string_view dosPath, size_t recordSize) {
+void RecordFile::create(std::string_view dosPath, size_t recordSize, CreateRule rule) {
   if (recordSize == 0) throw std::invalid_argument("record size 0");
   close();
   int fd = -1;
-  int error = createEmpty(dosPath, fd);
+  int error = createEmpty(dosPath, rule, fd);
   if (error != 0) throw IoError(error, "creating", std::string(dosPath));
   impl_->fd = fd;
   impl_->dosPath = std::string(dosPath);

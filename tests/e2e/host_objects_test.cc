@@ -3,6 +3,7 @@
 // schedule can bring about; the run must neither lose the board's data nor hang.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@ namespace qx::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using board::readText;
 using board::writeFile;
 
@@ -76,6 +78,39 @@ TEST_F(HostObjects, FilesOfAnotherOwnerAreMeasured) {
   for (const char* line : {"CLUBCALC.ZIP*  290,720 ", "TREE    .COM       549 ",
                            "UPLOAD  .ZIP*    1,000 "})
     EXPECT_NE(list.find(line), std::string::npos) << line << "\n" << list;
+}
+
+// --- Links planted in the board's directories ------------------------------------------------
+
+// A caller with write access to an area's directory plants files.qdx as a link: once dangling,
+// to make the run create a file outside the board, once to a file elsewhere (one that reads as a
+// count, so the import goes on to write), to have it overwritten. The import replaces the link
+// with its own work file and touches neither target.
+TEST_F(HostObjects, LinkAtTheWorkFileIsReplacedNotFollowed) {
+  config.line(22) = "Y";
+  makeFile(bbs("Files/Util/upload.zip"), 1000);
+  writeFile(bbs("Files/Util/Files.BBS"), "UPLOAD.ZIP    Uploaded by a caller\r\n");
+  const std::string outside = root_.file("outside/counter");
+  for (bool dangling : {true, false}) {
+    SCOPED_TRACE(dangling ? "dangling link" : "link to a file");
+    fs::remove(outside);
+    if (!dangling) {
+      writeFile(outside, "0\n");
+      fs::last_write_time(outside, fs::last_write_time(bbs("Files/Util/Files.BBS")) - 24h);
+    }
+    fs::remove(bbs("Files/Util/files.qdx"));
+    fs::create_symlink(outside, bbs("Files/Util/files.qdx"));
+
+    WholeRun result = run();
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    if (dangling) {
+      EXPECT_FALSE(fs::exists(outside)) << "created outside the board";
+    } else {
+      EXPECT_EQ(readText(outside), "0\n");
+    }
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(bbs("Files/Util/files.qdx"))));
+    EXPECT_EQ(readText(bbs("Files/Util/files.qdx")), "1\r\n");
+  }
 }
 
 // --- FIFOs and devices never hold the run ---------------------------------------------------

@@ -157,6 +157,82 @@ TEST_F(FilesTest, CreatingReplacesAnEntryOfTheSameNameInAnyCase) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
 }
 
+// In a board's directories a file is never created through what a caller may plant at its name.
+TEST_F(FilesTest, CreatingInABoardDirectoryNeverWritesThroughALink) {
+  enum class Before { kLinkOutside, kDanglingLink, kFifo, kHardLinkedFile, kReadOnlyFile };
+  struct Case {
+    const char* name;
+    Before before;
+    CreateRule rule;
+    int error;
+    bool sameFileKept;  ///< the regular file that stood there was emptied in place
+  };
+  const std::vector<Case> cases = {
+      {"link replaced", Before::kLinkOutside, CreateRule::kReplaceLinks, 0, false},
+      {"dangling link replaced", Before::kDanglingLink, CreateRule::kReplaceLinks, 0, false},
+      {"FIFO replaced", Before::kFifo, CreateRule::kReplaceLinks, 0, false},
+      {"regular file emptied in place", Before::kHardLinkedFile, CreateRule::kReplaceLinks, 0, true},
+      {"read-only file kept", Before::kReadOnlyFile, CreateRule::kReplaceLinks, kAccessDenied, true},
+      {"work file over a link", Before::kLinkOutside, CreateRule::kExclusive, 0, false},
+      {"work file over a dangling link", Before::kDanglingLink, CreateRule::kExclusive, 0, false},
+      {"work file over a file", Before::kHardLinkedFile, CreateRule::kExclusive, 0, false},
+      {"read-only work file kept", Before::kReadOnlyFile, CreateRule::kExclusive, kAccessDenied, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir board;
+    fs::create_directory(board.path() / "Area");
+    const fs::path name = board.path() / "Area" / "files.qdx";
+    const fs::path outside = board.path() / "outside";
+    const fs::path other = board.path() / "other-name";
+    switch (c.before) {
+      case Before::kLinkOutside:
+        writeBytes(outside, "precious");
+        fs::create_symlink(outside, name);
+        break;
+      case Before::kDanglingLink: fs::create_symlink(outside, name); break;
+      case Before::kFifo:
+        ASSERT_EQ(std::system(("mkfifo " + name.string()).c_str()), 0);
+        break;
+      case Before::kHardLinkedFile:
+      case Before::kReadOnlyFile:
+        writeBytes(name, "yesterday");
+        fs::create_hard_link(name, other);
+        if (c.before == Before::kReadOnlyFile) fs::permissions(name, fs::perms::owner_read);
+        break;
+    }
+    std::string dosPath = (board.path() / "Area" / "FILES.QDX").string();
+    TextWriter writer;
+    EXPECT_EQ(errorOf([&] {
+                writer.create(dosPath, c.rule);
+                writer.writeLine("12");
+                writer.close();
+              }),
+              c.error);
+    if (c.before == Before::kLinkOutside) {
+      EXPECT_EQ(readBytes(outside), "precious");
+    }
+    if (c.before == Before::kDanglingLink) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(outside))) << "created outside the board";
+    }
+    if (c.error != 0) continue;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name)));
+    EXPECT_EQ(readBytes(name), "12\r\n");
+    if (c.before == Before::kHardLinkedFile) {
+      EXPECT_EQ(readBytes(other), c.sameFileKept ? "12\r\n" : "yesterday");
+    }
+  }
+
+  // The operator's own directory keeps following links: a list linked into a web root.
+  writeBytes(dir_.path() / "web.lst", "old");
+  fs::create_symlink(dir_.path() / "web.lst", dir_.path() / "FILES.lst");
+  TextWriter list;
+  list.create("FILES.lst");
+  list.writeLine("new");
+  list.close();
+  EXPECT_EQ(readBytes(dir_.path() / "web.lst"), "new\r\n");
+}
+
 TEST_F(FilesTest, AWriteThatCannotBeCompletedIsError101) {
   fs::create_symlink("/dev/full", dir_.path() / "full.lst");
   TextWriter writer;
