@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pack/list_archives.h"
 #include "platform/platform.h"
 #include "run/run_state.h"
 #include "run/status_panel.h"
@@ -16,13 +17,6 @@ namespace {
 
 constexpr std::string_view kCopyingList = "Copying Files List              ";
 constexpr std::string_view kCopyingNewList = "Copying New Files List          ";
-
-/// The archive's extension, or nothing when no archiver ran.
-std::string_view archiveExtension(std::string_view compression) {
-  if (compression == "ZIP") return ".zip";
-  if (compression == "ARJ") return ".arj";
-  return {};
-}
 
 /// The name the archive is copied under until it is whole: the target's, with extension "$$$".
 std::string workNameOf(std::string_view target) {
@@ -93,6 +87,9 @@ void moveArchive(Console& console, int recordOpenMode, std::string_view source,
     throw IoError(error.code(), error.operation(), std::string(target));
   }
   finishTaskBar(console);
+  // The board looks names up ignoring case: an older variant of the name left beside the new
+  // archive could be the one it offers callers.
+  removeOtherCaseVariants(target);
 
   from.close();
   deleteFile(source);

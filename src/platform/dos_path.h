@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qx {
 
@@ -25,6 +26,11 @@ HostPath toHostPath(std::string_view dosPath);
 /// False for a file name taken from a board's data file that must never be opened: one holding
 /// '\', '/' or ':', and "." or "..". Such a name would reach outside the area's directory.
 bool isSafeDataName(std::string_view name);
+
+/// Every entry of the directory of `dosPath` whose name equals its last component ignoring case,
+/// as DOS paths (the directory as written, the name as on disk), in byte order: the files a
+/// DOS program would take for that one name.
+std::vector<std::string> caseVariants(std::string_view dosPath);
 
 /// The full host path of a path, case kept; an empty path gives the working directory.
 std::string expandPath(std::string_view dosPath);

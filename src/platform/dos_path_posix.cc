@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <unordered_map>
@@ -165,6 +166,23 @@ HostPath toHostPath(std::string_view dosPath) {
 bool isSafeDataName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   return name.find_first_of(std::string_view("\\/:\0", 4)) == std::string_view::npos;
+}
+
+std::vector<std::string> caseVariants(std::string_view dosPath) {
+  size_t cut = dosPath.find_last_of("\\/:");
+  std::string_view directory = cut == std::string_view::npos ? "" : dosPath.substr(0, cut + 1);
+  std::string_view name = dosPath.substr(directory.size());
+  std::vector<std::string> variants;
+  HostPath host = toHostPath(directory.empty() ? "." : directory);
+  if (host.error != 0 || name.empty()) return variants;
+  DIR* stream = opendir(host.path.c_str());
+  if (!stream) return variants;
+  while (dirent* entry = readdir(stream)) {
+    if (equalIgnoringCase(entry->d_name, name)) variants.push_back(std::string(directory) + entry->d_name);
+  }
+  closedir(stream);
+  std::sort(variants.begin(), variants.end());
+  return variants;
 }
 
 std::string expandPath(std::string_view dosPath) {

@@ -186,6 +186,20 @@ void setFileStamp(std::string_view dosPath, uint32_t packedStamp);
 /// Gives a file a new name, replacing the file of that name (in any case), or throws IoError.
 void renameFile(std::string_view fromDosPath, std::string_view toDosPath);
 
+/// What tells one version of a file from another: which file it is, and its length and times of
+/// change to the nanosecond. Two versions taken with nothing written in between are equal.
+struct FileVersion {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = -1;  ///< -1: there is no file
+  int64_t modifiedNs = 0;
+  int64_t changedNs = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+
+/// The version of the file a path reaches now (size -1 when there is none).
+FileVersion fileVersion(std::string_view dosPath);
+
 /// True when both paths reach one existing file (the same device and inode), however each is
 /// spelled: through a link, a bind mount or a drive that maps onto the working directory.
 bool sameFile(std::string_view dosPathA, std::string_view dosPathB);

@@ -668,6 +668,22 @@ void renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
   forgetDirectoryListings();
 }
 
+FileVersion fileVersion(std::string_view dosPath) {
+  FileVersion version;
+  HostPath host = toHostPath(dosPath);
+  struct stat info {};
+  if (host.error != 0 || stat(host.path.c_str(), &info) != 0) return version;
+  auto nanoseconds = [](const timespec& at) {
+    return static_cast<int64_t>(at.tv_sec) * 1000000000 + at.tv_nsec;
+  };
+  version.device = info.st_dev;
+  version.inode = info.st_ino;
+  version.size = info.st_size;
+  version.modifiedNs = nanoseconds(info.st_mtim);
+  version.changedNs = nanoseconds(info.st_ctim);
+  return version;
+}
+
 bool sameFile(std::string_view dosPathA, std::string_view dosPathB) {
   HostPath a = toHostPath(dosPathA);
   HostPath b = toHostPath(dosPathB);

@@ -5,12 +5,14 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "host/system_record.h"
 #include "list/list_banner.h"
 #include "maint/list_entry_refresh.h"
 #include "pack/archive_copy.h"
 #include "pack/archiver.h"
+#include "pack/list_archives.h"
 #include "platform/platform.h"
 #include "run/area_pass.h"
 #include "run/option_reader.h"
@@ -61,7 +63,9 @@ void runSteps(RunState& run, const std::vector<std::string>& arguments, bool& pa
   console.gotoXY(1, 24);
 
   findListArea(run);
+  std::vector<ArchiveWatch> archives = watchListArchives(run.options);
   runArchiver(run);
+  takeFreshArchives(archives);
   refreshListEntries(run);
   copyListArchives(run);
 

@@ -287,5 +287,63 @@ TEST_F(Packaging, MissingListAreaDirFileEndsTheRun) {
   EXPECT_TRUE(board::readText(work("FILES.lst")).ends_with("Bytes\r\n\r\n" + std::string(79, '*') + "\r\n"));
 }
 
+// A board copied from DOS keeps yesterday's archive as FILES.ZIP, while zip makes FILES.zip. Run in
+// the list area or from another directory (where the list area holds both spellings), tonight's
+// archive is the one measured and moved, and it alone stands for the name in the list area.
+TEST_F(Packaging, TonightsArchiveTakesThePlaceOfOldCaseVariants) {
+  config.line(15) = "ZIP";
+  config.line(11) = "N";
+  for (bool atListArea : {true, false}) {
+    SCOPED_TRACE(atListArea ? "run in the list area" : "run in the working directory");
+    for (const fs::path& old : entriesNamed(listArea(), "files.zip")) fs::remove(old);
+    layOutStandardBoard();
+    fs::copy_file(listArea() / "files.zip", listArea() / "FILES.ZIP");
+    if (atListArea) fs::remove(listArea() / "files.zip");
+    const fs::path workingDir = atListArea ? listArea() : root_.path() / "work";
+
+    WholeRun result = runIn(workingDir);
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    fs::path archive = atListArea ? listArea() / "FILES.zip" : inListArea("files.zip");
+    ASSERT_EQ(entriesNamed(listArea(), "files.zip"), std::vector<fs::path>{archive});
+    EXPECT_EQ(zipContent(archive), board::readText((workingDir / "FILES.lst").string()));
+    std::vector<DirEntry> entries = readDirFile(bbs("Files/Lists/Lists.Dir"));
+    EXPECT_EQ(entries[kListArchiveRecord].sizeBlocks, fs::file_size(archive) / 128);
+    EXPECT_EQ(entries[kListArchiveRecord].dayNumber, kRunDay);
+  }
+}
+
+// An archiver missing from the scheduler's PATH, or one that fails without writing anything,
+// ends the run with the same report and exit code whether the run works in the list area (where
+// yesterday's archive lies) or elsewhere; yesterday's archive and its entry stay as they were.
+TEST_F(Packaging, NoFreshArchiveEndsTheRunInEitherLayout) {
+  config.line(15) = "ZIP";
+  config.line(11) = "N";
+  const fs::path failing = root_.path() / "failing";
+  fs::create_directories(failing);
+  board::writeFile((failing / "pkzip").string(), "#!/bin/sh\nexit 1\n");
+  fs::permissions(failing / "pkzip", fs::perms::owner_all);
+  const fs::path empty = root_.path() / "empty";
+  fs::create_directories(empty);
+  for (bool atListArea : {true, false}) {
+    for (const fs::path& path : {empty, failing}) {
+      SCOPED_TRACE((atListArea ? "in the list area, PATH=" : "in work, PATH=") + path.string());
+      for (const fs::path& old : entriesNamed(listArea(), "files.zip")) fs::remove(old);
+      layOutStandardBoard();
+      std::vector<uint8_t> dirBefore = readFile(bbs("Files/Lists/Lists.Dir"));
+      std::vector<uint8_t> yesterday = readFile(bbs("Files/Lists/files.zip"));
+      if (atListArea) fs::rename(listArea() / "files.zip", listArea() / "FILES.zip");
+      const fs::path workingDir = atListArea ? listArea() : root_.path() / "work";
+
+      WholeRun result = runIn(workingDir, {}, {"PATH=" + path.string()});
+      EXPECT_EQ(result.exitCode, 2);
+      std::vector<std::string> lines = linesOf(result.standardError);
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines.back(), "I/O Error 2 (File not found) opening FILES.zip");
+      EXPECT_EQ(readFile(bbs("Files/Lists/Lists.Dir")), dirBefore);
+      EXPECT_EQ(readFile(inListArea("files.zip").string()), yesterday);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qx::testing

@@ -170,11 +170,11 @@ void BoardFixture::layOutStandardBoard() {
   makeFile(bbs("Files/Lists/newfiles.zip"), 4 * 128 + 37);
 }
 
-WholeRun BoardFixture::runIn(const fs::path& workingDir, const fs::path& driveC) {
+WholeRun BoardFixture::runIn(const fs::path& workingDir, const fs::path& driveC,
+                             const std::vector<std::string>& environment) {
   config.write((workingDir / "quendrix.cfg").string());
-  WholeRunSetup setup;
-  setup.fakeTime = kRunMoment;
-  setup.environment = {"QUENDRIX_DRIVES=C=" + (driveC.empty() ? root_.path() / "bbs" : driveC).string()};
+  WholeRunSetup setup = runSetup({}, environment);
+  if (!driveC.empty()) setup.environment.front() = "QUENDRIX_DRIVES=C=" + driveC.string();
   WholeRun result = runProgramIn(workingDir, setup);
   EXPECT_EQ(result.standardOutput, "") << "drawn with no terminal";
   return result;

@@ -68,7 +68,8 @@ class BoardFixture : public ::testing::Test {
                const std::vector<std::string>& environment = {});
   /// The same run started in `workingDir` (the configuration written there), as a sysop who
   /// runs the program in the list area does, with drive C: mapped to `driveC` when it is given.
-  WholeRun runIn(const std::filesystem::path& workingDir, const std::filesystem::path& driveC = {});
+  WholeRun runIn(const std::filesystem::path& workingDir, const std::filesystem::path& driveC = {},
+                 const std::vector<std::string>& environment = {});
   /// What run() starts the program with: the clock, drive C:, the process number file.
   WholeRunSetup runSetup(const std::vector<std::string>& arguments = {},
                          const std::vector<std::string>& environment = {}) const;
