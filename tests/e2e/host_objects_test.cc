@@ -13,6 +13,7 @@
 #include "board/board_writer.h"
 #include "host/dir_entry.h"
 #include "support/board_fixture.h"
+#include "support/needed_tool.h"
 
 namespace qx::testing {
 namespace {
@@ -44,7 +45,7 @@ bool canRunAsOtherUser() {
 // that is there is measured: its size written back, its Files.BBS line imported with its size;
 // none is listed OFFLINE and no size becomes 0.
 TEST_F(HostObjects, FilesOfAnotherOwnerAreMeasured) {
-  if (!canRunAsOtherUser()) GTEST_SKIP() << "cannot run as another user here (needs root)";
+  QX_NEEDS_TOOL(canRunAsOtherUser(), "setpriv, run as root (to run as another user)");
   config.line(8) = "Y";
   config.line(9) = "S";
   config.line(22) = "Y";
