@@ -42,6 +42,7 @@ bool commentPresent(RunState& run) {
     return true;
   }
   Console& console = run.console;
+  ScreenOperation operation(console);
   console.bell();
   console.lineEnd();
   console.gotoXY(38, 15);

@@ -2,7 +2,10 @@
 // hidden while cells are drawn so that it does not flicker across the panel.
 #include "platform/ansi_terminal.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "platform/console.h"
 
 namespace qx {
 
@@ -11,6 +14,9 @@ namespace {
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kResetAttributes = "\x1b[0m";
+/// Attributes reset first, so that the cleared terminal takes its own colours.
+constexpr std::string_view kClearTerminal = "\x1b[0m\x1b[2J\x1b[H";
+constexpr uint8_t kClearedAttribute = 0x07;
 
 /// ANSI colour numbers in the order of the PC's colours: black, blue, green, cyan, red, magenta,
 /// brown, light grey.
@@ -29,6 +35,13 @@ bool showsSomething(uint8_t character, uint8_t attribute) {
   return !blank || (attribute & 0x70) != 0;
 }
 
+/// Whether every cell is a blank in light grey on black, as the system's clear leaves the screen.
+bool isClearedScreen(const std::array<uint8_t, kScreenBytes>& cells) {
+  for (size_t i = 0; i < cells.size(); i += 2)
+    if (cells[i] != ' ' || cells[i + 1] != kClearedAttribute) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string attributeSequence(uint8_t attribute) {
@@ -43,68 +56,50 @@ std::string attributeSequence(uint8_t attribute) {
   return sequence;
 }
 
-AnsiTerminal::AnsiTerminal(Output output) : output_(std::move(output)) {
-  output_("\x1b[0m\x1b[2J\x1b[H");
-}
+AnsiTerminal::AnsiTerminal(Output output) : output_(std::move(output)) { output_(kClearTerminal); }
 
-void AnsiTerminal::draw(const Screen& screen, bool cursorVisible, bool now) {
-  if (shownValid_ && screen.generation() == shownGeneration_ && cursorVisible == cursorShown_)
-    return;
-  auto moment = std::chrono::steady_clock::time_point{};
-  if (!now) {
-    // Reading the clock costs more than writing a cell, and a run of a million entries writes
-    // millions of them: the first change after a frame looks at the clock at once, later ones
-    // only every few dozen changes.
-    bool firstChange = clockCheckedAt_ == shownGeneration_;
-    if (!firstChange && screen.generation() - clockCheckedAt_ < kChangesPerClockCheck) return;
-    clockCheckedAt_ = screen.generation();
-    moment = std::chrono::steady_clock::now();
-    if (moment - lastFrame_ < kFrameInterval) return;
-  } else {
-    moment = std::chrono::steady_clock::now();
-  }
-  lastFrame_ = moment;
-  sendFrame(screen, cursorVisible);
-  clockCheckedAt_ = shownGeneration_;
-}
-
-void AnsiTerminal::sendFrame(const Screen& screen, bool cursorVisible) {
+void AnsiTerminal::drawFrame(const Screen& screen, bool cursorVisible) {
   std::string& out = pending_;
   out.clear();
   bool terminalCursorVisible = cursorShown_;
   const auto& cells = screen.cells();
-  int row = 0;  // where the terminal's cursor stands, 0 when not known
-  int column = 0;
-  bool attributeKnown = false;
-  uint8_t attribute = 0;
-  for (int cell = 0; cell < kScreenColumns * kScreenRows; ++cell) {
-    uint8_t character = cells[cell * 2];
-    uint8_t cellAttribute = cells[cell * 2 + 1];
-    if (shownValid_ && shown_[cell * 2] == character && shown_[cell * 2 + 1] == cellAttribute)
-      continue;
-    if (terminalCursorVisible) {
-      out += kHideCursor;
-      terminalCursorVisible = false;
+  bool cellsChanged = !shownValid_ || cells != shown_;
+  if (cellsChanged && isClearedScreen(cells)) {
+    // Painting the blanks grey on black would leave a black block on a light terminal.
+    out += kClearTerminal;
+  } else if (cellsChanged) {
+    int row = 0;  // where the terminal's cursor stands, 0 when not known
+    int column = 0;
+    bool attributeKnown = false;
+    uint8_t attribute = 0;
+    for (int cell = 0; cell < kScreenColumns * kScreenRows; ++cell) {
+      uint8_t character = cells[cell * 2];
+      uint8_t cellAttribute = cells[cell * 2 + 1];
+      if (shownValid_ && shown_[cell * 2] == character && shown_[cell * 2 + 1] == cellAttribute)
+        continue;
+      if (terminalCursorVisible) {
+        out += kHideCursor;
+        terminalCursorVisible = false;
+      }
+      int cellRow = cell / kScreenColumns + 1;
+      int cellColumn = cell % kScreenColumns + 1;
+      if (cellRow != row || cellColumn != column) appendCursorTo(out, cellRow, cellColumn);
+      if (!attributeKnown || cellAttribute != attribute) {
+        out += attributeSequence(cellAttribute);
+        attribute = cellAttribute;
+        attributeKnown = true;
+      }
+      out += cp437Glyph(character);
+      // After the last column a terminal waits to wrap; the next cell is always positioned anew.
+      row = cellColumn == kScreenColumns ? 0 : cellRow;
+      column = cellColumn + 1;
     }
-    int cellRow = cell / kScreenColumns + 1;
-    int cellColumn = cell % kScreenColumns + 1;
-    if (cellRow != row || cellColumn != column) appendCursorTo(out, cellRow, cellColumn);
-    if (!attributeKnown || cellAttribute != attribute) {
-      out += attributeSequence(cellAttribute);
-      attribute = cellAttribute;
-      attributeKnown = true;
-    }
-    out += cp437Glyph(character);
-    // After the last column a terminal waits to wrap; the next cell is always positioned anew.
-    row = cellColumn == kScreenColumns ? 0 : cellRow;
-    column = cellColumn + 1;
   }
-  bool cellsSent = !out.empty();
   shown_ = cells;
   shownValid_ = true;
   shownGeneration_ = screen.generation();
 
-  if (cellsSent || screen.cursorColumn() != cursorColumn_ || screen.cursorRow() != cursorRow_) {
+  if (!out.empty() || screen.cursorColumn() != cursorColumn_ || screen.cursorRow() != cursorRow_) {
     appendCursorTo(out, screen.cursorRow(), screen.cursorColumn());
     cursorColumn_ = screen.cursorColumn();
     cursorRow_ = screen.cursorRow();
@@ -117,9 +112,30 @@ void AnsiTerminal::sendFrame(const Screen& screen, bool cursorVisible) {
   output_(out);
 }
 
+void AnsiTerminal::forgetShown() {
+  shownValid_ = false;
+  restored_ = false;
+  // A clear leaves the cursor at home, shown or not as it was; both are sent anew with the frame.
+  cursorColumn_ = 0;
+  cursorRow_ = 0;
+  cursorShown_ = true;
+}
+
+void AnsiTerminal::redrawWhole() {
+  output_(kClearTerminal);
+  forgetShown();
+}
+
+void AnsiTerminal::leave() {
+  std::string out(kClearTerminal);
+  out += kShowCursor;
+  output_(out);
+  forgetShown();
+}
+
 void AnsiTerminal::restore(const Screen& screen) {
   if (restored_ && shownValid_ && screen.generation() == shownGeneration_) return;
-  sendFrame(screen, false);
+  drawFrame(screen, false);
   std::string out(kResetAttributes);
   out += kShowCursor;
   int row = rowBelowScreen(screen);

@@ -1,33 +1,36 @@
-// The screen model drawn on an ANSI terminal: changed cells only, at most about 30 frames a second,
-// so that a run of a million entries is not slowed down by its progress bars.
+// The screen model encoded for an ANSI terminal: each frame sends only the cells that changed
+// since the one before, so that a panel whose bars move with every entry costs a few bytes a frame.
+// When frames are taken is the business of the live terminal that owns the encoder.
 #ifndef QUENDRIX_PLATFORM_ANSI_TERMINAL_H_
 #define QUENDRIX_PLATFORM_ANSI_TERMINAL_H_
 
 #include <array>
-#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
 #include "platform/screen.h"
 
 namespace qx {
 
-/// The shortest time between two frames drawn without being asked for at once.
-constexpr std::chrono::milliseconds kFrameInterval{33};
-/// Changes of the screen between two looks at the clock while changes keep coming.
-constexpr uint64_t kChangesPerClockCheck = 64;
-
-class AnsiTerminal : public TerminalRenderer {
+class AnsiTerminal {
  public:
   using Output = std::function<void(std::string_view)>;
   /// Clears the terminal through `output`, which takes every byte sent to the terminal.
   explicit AnsiTerminal(Output output);
 
-  void draw(const Screen& screen, bool cursorVisible, bool now) override;
-  void restore(const Screen& screen) override;
-  void bell() override;
+  /// Sends the cells that differ from the last frame, then puts the cursor where the model has it.
+  /// A screen that is blank in light grey on black, as a clear leaves it, is sent as an attribute
+  /// reset and a clear instead: it then shows in the terminal's own colours, light or dark.
+  void drawFrame(const Screen& screen, bool cursorVisible);
+  /// Clears the terminal and forgets what it showed, so that the next frame draws every cell (the
+  /// terminal was resized, or something other than the panel was written on it).
+  void redrawWhole();
+  /// Leaves the panel: attributes reset, the cursor shown, the terminal cleared for plain lines.
+  void leave();
+  /// Sends the last frame, shows the cursor, resets colours and leaves the cursor below the panel.
+  void restore(const Screen& screen);
+  void bell();
 
   /// Frames sent so far.
   long frames() const { return frames_; }
@@ -38,21 +41,16 @@ class AnsiTerminal : public TerminalRenderer {
   /// terminal must scroll by one row.
   static int rowBelowScreen(const Screen& screen);
 
- protected:
-  /// Sends the cells that differ from the last frame, then puts the cursor where the model has it.
-  void sendFrame(const Screen& screen, bool cursorVisible);
-
  private:
+  void forgetShown();
   Output output_;
   std::array<uint8_t, kScreenBytes> shown_{};
   bool shownValid_ = false;
   uint64_t shownGeneration_ = 0;
-  uint64_t clockCheckedAt_ = 0;  ///< the screen generation of the last look at the clock
   bool cursorShown_ = true;
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
   bool restored_ = false;
-  std::chrono::steady_clock::time_point lastFrame_{};
   long frames_ = 0;
   std::string pending_;
 };

@@ -21,56 +21,82 @@ std::unique_ptr<Console> Console::forProcess() {
   return std::make_unique<Console>(openTerminalRenderer());
 }
 
+bool Console::hasTerminal() const { return renderer_ && renderer_->drawing(); }
+
+void Console::beginOperation() {
+  if (operationDepth_++ == 0 && renderer_) renderer_->operationStarted();
+}
+
+void Console::endOperation() {
+  if (--operationDepth_ == 0 && renderer_) renderer_->operationEnded(screen_, cursorVisible_);
+}
+
 void Console::changed() {
   restored_ = false;
   if (renderer_) renderer_->draw(screen_, cursorVisible_, false);
 }
 
 void Console::gotoXY(int column, int row) {
+  ScreenOperation operation(*this);
   screen_.gotoXY(column, row);
   changed();
 }
 
-void Console::setForeground(int colour) { screen_.setForeground(colour); }
-void Console::setBackground(int colour) { screen_.setBackground(colour); }
+// The attribute is part of the model that the terminal's frames copy.
+void Console::setForeground(int colour) {
+  ScreenOperation operation(*this);
+  screen_.setForeground(colour);
+}
+
+void Console::setBackground(int colour) {
+  ScreenOperation operation(*this);
+  screen_.setBackground(colour);
+}
 
 void Console::write(std::string_view text) {
+  ScreenOperation operation(*this);
   screen_.write(text);
   changed();
 }
 
 void Console::writeLine(std::string_view text) {
+  ScreenOperation operation(*this);
   screen_.writeLine(text);
   changed();
 }
 
 void Console::lineEnd() {
+  ScreenOperation operation(*this);
   screen_.lineEnd();
   changed();
 }
 
 void Console::clearScreen() {
+  ScreenOperation operation(*this);
   screen_.clear();
   changed();
 }
 
 void Console::showImage(const uint8_t* image) {
+  ScreenOperation operation(*this);
   screen_.showImage(image);
   changed();
 }
 
 void Console::hideCursor() {
+  ScreenOperation operation(*this);
   cursorVisible_ = false;
   changed();
 }
 
 void Console::restoreCursor() {
+  ScreenOperation operation(*this);
   cursorVisible_ = true;
   changed();
 }
 
 void Console::bell() {
-  if (renderer_) renderer_->bell();
+  if (hasTerminal()) renderer_->bell();
 }
 
 void Console::pause(int milliseconds) {
@@ -80,13 +106,22 @@ void Console::pause(int milliseconds) {
     pausedMilliseconds_ += milliseconds;
     return;
   }
-  if (!renderer_) return;
-  sleepUnlessStopped(milliseconds);
+  if (!hasTerminal()) return;
+  // The screen was just drawn whole; the terminal may redraw it while the run waits (a resize).
+  bool inOperation = operationDepth_ > 0;
+  if (inOperation) renderer_->operationEnded(screen_, cursorVisible_);
+  try {
+    sleepUnlessStopped(milliseconds);
+  } catch (...) {
+    if (inOperation) renderer_->operationStarted();
+    throw;
+  }
+  if (inOperation) renderer_->operationStarted();
   pausedMilliseconds_ += milliseconds;
 }
 
 void Console::message(std::string_view line) {
-  if (renderer_ && renderer_->sharesStandardError()) return;
+  if (hasTerminal() && renderer_->sharesStandardError()) return;
   std::string plain;
   for (char c : line) {
     auto byte = static_cast<unsigned char>(c);
@@ -103,6 +138,7 @@ void Console::message(std::string_view line) {
 }
 
 void Console::flush() {
+  ScreenOperation operation(*this);
   if (renderer_) renderer_->draw(screen_, cursorVisible_, true);
 }
 
@@ -112,6 +148,7 @@ void Console::restoreTerminal() {
 }
 
 void stopWithMessage(Console& console, int column, int row, std::string_view text) {
+  ScreenOperation operation(console);
   console.bell();
   console.lineEnd();
   console.gotoXY(column, row);

@@ -27,9 +27,16 @@ class Console {
   static std::unique_ptr<Console> forProcess();
 
   Screen& screen() { return screen_; }
-  bool hasTerminal() const { return renderer_ != nullptr; }
+  /// Whether the screen is drawn on a terminal now (not while the terminal is too small for it).
+  bool hasTerminal() const;
 
-  // Text output into the screen model; the terminal follows at most about 30 frames a second.
+  /// The writes between these two make one panel operation (a bar's percentage and its cells):
+  /// no frame shows the screen halfway through it. Operations nest; ScreenOperation pairs them.
+  void beginOperation();
+  void endOperation();
+
+  // Text output into the screen model, each call an operation of its own; the terminal follows at
+  // most about 30 frames a second.
   void gotoXY(int column, int row);
   void setForeground(int colour);
   void setBackground(int colour);
@@ -46,7 +53,8 @@ class Console {
   /// The BEL character on the terminal, when there is one.
   void bell();
   /// Draws what is pending, then waits; skipped when nothing is drawn (no operator to read it).
-  /// A stop signal ends the wait, and the run (RunStopped).
+  /// A stop signal ends the wait, and the run (RunStopped). Inside an operation the wait is a
+  /// frame boundary too: the screen stands drawn whole.
   void pause(int milliseconds);
   /// A message the operator must see: it stands on the screen already; without a terminal, or
   /// when standard error is not that terminal, it is also written to standard error as one plain
@@ -66,33 +74,54 @@ class Console {
   void changed();
   Screen screen_;
   std::unique_ptr<TerminalRenderer> renderer_;
+  int operationDepth_ = 0;
   bool cursorVisible_ = true;
   bool restored_ = false;
   long pausedMilliseconds_ = 0;
   bool pausesRecordedOnly_ = false;
 };
 
+/// One panel operation for the time of a scope.
+class ScreenOperation {
+ public:
+  explicit ScreenOperation(Console& console) : console_(console) { console_.beginOperation(); }
+  ~ScreenOperation() { console_.endOperation(); }
+  ScreenOperation(const ScreenOperation&) = delete;
+  ScreenOperation& operator=(const ScreenOperation&) = delete;
+
+ private:
+  Console& console_;
+};
+
 /// A configuration or system-record error: the bell and a line end, `text` at (column, row) with
 /// a line end (and on standard error without a terminal), then RunStopped{0} ends the run.
 [[noreturn]] void stopWithMessage(Console& console, int column, int row, std::string_view text);
 
-/// Draws the screen model on a terminal.
+/// Draws the screen model on a terminal. The console calls it from one thread only.
 class TerminalRenderer {
  public:
   virtual ~TerminalRenderer() = default;
-  /// Draws the cells that changed since the last frame, when a frame is due or `now` is set.
+  /// Told of every change of the model (`now` false), and asked to draw every change at once
+  /// (`now` true). Both come inside an operation.
   virtual void draw(const Screen& screen, bool cursorVisible, bool now) = 0;
+  /// The outermost operation starts: the model is about to change.
+  virtual void operationStarted() {}
+  /// It has ended: the model stands whole, as a frame may show it.
+  virtual void operationEnded(const Screen&, bool /*cursorVisible*/) {}
   /// Sends the last frame, shows the cursor, resets colours and leaves the cursor below the panel.
   virtual void restore(const Screen& screen) = 0;
   virtual void bell() = 0;
   /// True when standard error shows on the same terminal, so a message on the screen is seen
   /// already and is not repeated there.
   virtual bool sharesStandardError() const { return false; }
+  /// False while the terminal cannot hold the screen: the run is then one without a terminal.
+  virtual bool drawing() const { return true; }
 };
 
-/// A renderer on standard output when it is a terminal (and TERM is not "dumb"), else nullptr.
-/// It clears the terminal, and restores it at exit and, with the fixed reset sequence, when a
-/// second stop signal ends the process at once.
+/// A renderer on standard output when it is a terminal (and TERM is not "dumb") of at least
+/// 80 x 25, else nullptr; on a smaller terminal it says so on standard error first. It clears the
+/// terminal, redraws it when it is resized, and restores it at exit and, with the fixed reset
+/// sequence, when a second stop signal ends the process at once.
 std::unique_ptr<TerminalRenderer> openTerminalRenderer();
 
 /// The glyph of a code page 437 byte as UTF-8 (bytes 01h-1Fh and 7Fh as their pictures).

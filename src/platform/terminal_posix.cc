@@ -2,30 +2,39 @@
 // operator's terminal is usable again however the program ends: a run stopped by a signal restores
 // it on its way out as any other; an exit without a restore gets one at exit; and a process ended
 // at once by a second stop signal still gets a fixed reset sequence, written with
-// async-signal-safe calls only.
+// async-signal-safe calls only. A resize (SIGWINCH) is measured by the frame timer.
+#include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
-#include "platform/ansi_terminal.h"
 #include "platform/console.h"
+#include "platform/live_terminal.h"
 #include "platform/stop_signal.h"
 
 namespace qx {
 
 namespace {
 
-/// The row the shell's prompt should take, as of the last frame; read by the signal handler.
+/// The row the shell's prompt should take, as of the last frame (0: leave the cursor where plain
+/// lines put it); read by the signal handler.
 volatile sig_atomic_t promptRow = 1;
 
-void writeToStandardOutput(std::string_view bytes) {
+/// Set once the emergency restore has been written: a frame the timer sends after it would paint
+/// the panel's colours over the restore in the moment before the process ends.
+std::atomic<bool> framesHalted{false};
+
+void writeTo(int descriptor, std::string_view bytes) {
   const char* data = bytes.data();
   size_t left = bytes.size();
   while (left > 0) {
-    ssize_t written = ::write(STDOUT_FILENO, data, left);
+    ssize_t written = ::write(descriptor, data, left);
     if (written < 0 && errno == EINTR) continue;
     // A terminal that went away cannot be drawn on; the run itself goes on.
     if (written <= 0) return;
@@ -34,34 +43,59 @@ void writeToStandardOutput(std::string_view bytes) {
   }
 }
 
-class ProcessTerminal;
-ProcessTerminal* processTerminal = nullptr;
+void writeToStandardOutput(std::string_view bytes) {
+  if (!framesHalted.load()) writeTo(STDOUT_FILENO, bytes);
+}
 
-class ProcessTerminal : public AnsiTerminal {
+void writeToStandardError(std::string_view bytes) { writeTo(STDERR_FILENO, bytes); }
+
+TerminalSize standardOutputSize() {
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return {};
+  return {size.ws_col, size.ws_row};
+}
+
+class ProcessTerminal;
+std::atomic<ProcessTerminal*> processTerminal{nullptr};
+
+class ProcessTerminal : public LiveTerminal {
  public:
   ProcessTerminal()
-      : AnsiTerminal(writeToStandardOutput), sharesStandardError_(isatty(STDERR_FILENO) == 1) {
+      : LiveTerminal(writeToStandardOutput, writeToStandardError),
+        sharesStandardError_(isatty(STDERR_FILENO) == 1) {
     processTerminal = this;
   }
   ~ProcessTerminal() override {
-    if (processTerminal == this) processTerminal = nullptr;
+    stopTimer();
+    ProcessTerminal* self = this;
+    processTerminal.compare_exchange_strong(self, nullptr);
   }
 
   void draw(const Screen& screen, bool cursorVisible, bool now) override {
     lastScreen_ = &screen;
-    long before = frames();
-    AnsiTerminal::draw(screen, cursorVisible, now);
-    if (frames() != before) promptRow = rowBelowScreen(screen);
+    LiveTerminal::draw(screen, cursorVisible, now);
   }
   void restore(const Screen& screen) override {
     lastScreen_ = &screen;
-    AnsiTerminal::restore(screen);
-    promptRow = rowBelowScreen(screen);
+    LiveTerminal::restore(screen);
   }
   bool sharesStandardError() const override { return sharesStandardError_; }
 
   void restoreAtExit() {
     if (lastScreen_) restore(*lastScreen_);
+  }
+
+ protected:
+  TerminalSize measure() const override { return standardOutputSize(); }
+  void timerStarted() override {
+    // Signals are the console thread's: their handlers must never run on the thread that is
+    // halfway through sending a frame.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  }
+  void shown(const Screen* screen) override {
+    promptRow = screen ? AnsiTerminal::rowBelowScreen(*screen) : 0;
   }
 
  private:
@@ -76,23 +110,31 @@ void appendText(char* buffer, size_t& length, const char* text) {
 
 void restoreInHandler() {
   int savedErrno = errno;
+  framesHalted.store(true);
   char sequence[64];
   size_t length = 0;
-  appendText(sequence, length, "\x1b[0m\x1b[?25h\x1b[");
+  appendText(sequence, length, "\x1b[0m\x1b[?25h");
   int row = promptRow;
-  bool scroll = row > kScreenRows;
-  if (scroll) row = kScreenRows;
-  if (row >= 10) sequence[length++] = static_cast<char>('0' + row / 10);
-  sequence[length++] = static_cast<char>('0' + row % 10);
-  appendText(sequence, length, ";1H");
-  if (scroll) appendText(sequence, length, "\r\n");
+  if (row > 0) {
+    bool scroll = row > kScreenRows;
+    if (scroll) row = kScreenRows;
+    appendText(sequence, length, "\x1b[");
+    if (row >= 10) sequence[length++] = static_cast<char>('0' + row / 10);
+    sequence[length++] = static_cast<char>('0' + row % 10);
+    appendText(sequence, length, ";1H");
+    if (scroll) appendText(sequence, length, "\r\n");
+  }
   ssize_t ignored = ::write(STDOUT_FILENO, sequence, length);
   (void)ignored;
   errno = savedErrno;
 }
 
 void restoreAtExit() {
-  if (processTerminal) processTerminal->restoreAtExit();
+  if (ProcessTerminal* terminal = processTerminal.load()) terminal->restoreAtExit();
+}
+
+void noticeResize(int) {
+  if (ProcessTerminal* terminal = processTerminal.load()) terminal->noticeResize();
 }
 
 void installRestoreHooks() {
@@ -101,6 +143,12 @@ void installRestoreHooks() {
   installed = true;
   std::atexit(restoreAtExit);
   setEmergencyRestore(restoreInHandler);
+  struct sigaction resize {};
+  resize.sa_handler = noticeResize;
+  sigemptyset(&resize.sa_mask);
+  // The run's own waits and reads go on as if nothing had happened.
+  resize.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &resize, nullptr);
 }
 
 }  // namespace
@@ -109,6 +157,12 @@ std::unique_ptr<TerminalRenderer> openTerminalRenderer() {
   if (isatty(STDOUT_FILENO) != 1) return nullptr;
   const char* term = std::getenv("TERM");
   if (term && std::strcmp(term, "dumb") == 0) return nullptr;
+  if (!panelFits(standardOutputSize())) {
+    std::string line(kPanelNeedsFullTerminal);
+    line += '\n';
+    writeToStandardError(line);
+    return nullptr;
+  }
   installRestoreHooks();
   return std::make_unique<ProcessTerminal>();
 }

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/system_record.h"
@@ -78,12 +79,41 @@ void runSteps(RunState& run, const std::vector<std::string>& arguments, bool& pa
   console.clearScreen();
 }
 
+/// The report on rows 24 and 25, below the panel, broken at blanks. Nothing may scroll the screen
+/// there: the panel's title would go, and the terminal's own scroll for the prompt after the
+/// last row is one more. So no line end follows, and row 25 keeps its last column free, since a
+/// character written there moves the cursor past the screen's end. Only a report longer than the
+/// two rows scrolls the panel, for the report is what the operator must read whole.
+void writeBelowPanel(Console& console, std::string_view report) {
+  int row = kScreenRows - 1;
+  while (!report.empty()) {
+    size_t width = row < kScreenRows ? kScreenColumns : kScreenColumns - 1;
+    size_t cut = report.size();
+    if (cut > width) {
+      size_t blank = report.rfind(' ', width);
+      cut = blank == std::string_view::npos || blank == 0 ? width : blank;
+    }
+    console.gotoXY(1, row);
+    console.write(report.substr(0, cut));
+    report.remove_prefix(cut);
+    if (!report.empty() && report.front() == ' ') report.remove_prefix(1);
+    if (report.empty()) break;
+    if (row < kScreenRows)
+      ++row;
+    else
+      console.lineEnd();
+  }
+}
+
 /// The one-line report of a failed file operation, below the panel when it stands.
 void reportFailure(Console& console, bool panelShown, const std::string& report) {
-  if (panelShown) console.gotoXY(1, 24);
+  ScreenOperation operation(console);
   console.setForeground(kWhite);
   console.setBackground(kBlack);
-  console.writeLine(report);
+  if (panelShown)
+    writeBelowPanel(console, report);
+  else
+    console.writeLine(report);
   console.message(report);
 }
 

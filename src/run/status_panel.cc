@@ -186,6 +186,7 @@ size_t filledCells(double percent, int thresholds) {
 }
 
 void drawBar(Console& console, int row, int colour, double percent, int thresholds) {
+  ScreenOperation operation(console);
   static const std::string kFullBar(progressThresholds.size(), kFullBlock);
   char text[32];
   console.gotoXY(kValueColumn, row);
@@ -200,6 +201,7 @@ void drawBar(Console& console, int row, int colour, double percent, int threshol
 /// The bell, `text` at (column, row) in blinking light red (and on standard error without a
 /// terminal), the pause, white again.
 void showAlarm(Console& console, int column, int row, std::string_view text, int pauseMs) {
+  ScreenOperation operation(console);
   console.bell();
   console.setBackground(kBlue);
   console.setForeground(kAlarmColour);
@@ -218,6 +220,7 @@ const std::array<uint8_t, kScreenBytes>& panelImage() {
 
 void paintStatusPanel(RunState& run) {
   Console& console = run.console;
+  ScreenOperation operation(console);
   const RunOptions& o = run.options;
   const SystemRecord& system = run.system;
 
@@ -264,10 +267,12 @@ void paintStatusPanel(RunState& run) {
 }
 
 void showStep(Console& console, std::string_view text) {
+  ScreenOperation operation(console);
   writeValue(console, kValueColumn, kStepRow, text);
 }
 
 void showProcessingTitle(Console& console, std::string_view title) {
+  ScreenOperation operation(console);
   console.setForeground(kWhite);
   writeValue(console, kValueColumn, kStepRow, std::string(30, ' '));
   writeValue(console, kValueColumn, kStepRow, title);
@@ -299,6 +304,7 @@ void TaskProgress::show(double percent) {
 }
 
 void finishTaskBar(Console& console) {
+  ScreenOperation operation(console);
   console.gotoXY(kValueColumn, kTaskRow);
   console.setForeground(kWhite);
   console.write("100");
@@ -317,6 +323,7 @@ void showTotalProgress(Console& console, double percent) {
 }
 
 void showTotalArchived(Console& console) {
+  ScreenOperation operation(console);
   console.gotoXY(kValueColumn, kTotalRow);
   console.write(" 95");
   console.setForeground(kTotalBarColour);
@@ -324,6 +331,7 @@ void showTotalArchived(Console& console) {
 }
 
 void showTotalFinished(Console& console) {
+  ScreenOperation operation(console);
   console.gotoXY(kValueColumn, kTotalRow);
   console.setForeground(kWhite);
   console.write("100");
@@ -333,6 +341,7 @@ void showTotalFinished(Console& console) {
 }
 
 void showTotalFiles(Console& console, std::string_view filesText) {
+  ScreenOperation operation(console);
   console.setForeground(kWhite);
   writeValue(console, kValueColumn, kFilesRow, filesText);
 }

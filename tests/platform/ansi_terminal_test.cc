@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "platform/console.h"
 
 namespace qx {
 namespace {
@@ -24,41 +25,69 @@ class AnsiTerminalTest : public ::testing::Test {
 TEST_F(AnsiTerminalTest, EntersWithAClearScreenAndFirstDrawsEveryCell) {
   ASSERT_EQ(sent_.size(), 1u);
   EXPECT_EQ(sent_[0], "\x1b[0m\x1b[2J\x1b[H");
-  terminal_.draw(screen_, true, true);
+  screen_.setAttribute(0x1F);
+  screen_.clear();
+  terminal_.drawFrame(screen_, true);
   ASSERT_EQ(sent_.size(), 2u);
   // One attribute for the whole blank screen, a glyph per cell, row starts positioned.
   std::string frame = sent_[1];
   EXPECT_EQ(std::count(frame.begin(), frame.end(), ' '), kScreenColumns * kScreenRows);
-  EXPECT_NE(frame.find("\x1b[0;37;40m"), std::string::npos);
+  EXPECT_NE(frame.find("\x1b[0;97;44m"), std::string::npos);
   EXPECT_NE(frame.find("\x1b[25;1H"), std::string::npos);
+
+  // After a resize every cell is sent again, after a clear.
+  terminal_.redrawWhole();
+  EXPECT_EQ(sent_.back(), "\x1b[0m\x1b[2J\x1b[H");
+  terminal_.drawFrame(screen_, true);
+  EXPECT_EQ(sent_.back(), frame);
+}
+
+// The system's clear is grey on black; painted cell by cell it would leave a black block on a
+// light terminal. A screen that stands cleared is a reset and the terminal's own clear.
+TEST_F(AnsiTerminalTest, AClearedScreenTakesTheTerminalsOwnColours) {
+  screen_.setAttribute(0x1F);
+  screen_.gotoXY(9, 1);
+  screen_.write("panel");
+  terminal_.drawFrame(screen_, false);
+  screen_.setAttribute(0x07);
+  screen_.clear();
+  terminal_.drawFrame(screen_, true);
+  EXPECT_EQ(sent_.back(), "\x1b[0m\x1b[2J\x1b[H\x1b[1;1H\x1b[?25h");
+  terminal_.restore(screen_);
+  EXPECT_EQ(sent_.back(), "\x1b[0m\x1b[?25h\x1b[1;1H");
+  // Blanks in another colour, or text in grey on black, are cells as any others.
+  screen_.gotoXY(1, 3);
+  screen_.write("x");
+  terminal_.drawFrame(screen_, true);
+  EXPECT_EQ(sent_.back(), "\x1b[?25l\x1b[3;1H\x1b[0;37;40mx\x1b[3;2H\x1b[?25h");
 }
 
 TEST_F(AnsiTerminalTest, LaterFramesSendOnlyTheChangedCells) {
-  terminal_.draw(screen_, false, true);
+  terminal_.drawFrame(screen_, false);
   sent_.clear();
-  terminal_.draw(screen_, false, true);
+  terminal_.drawFrame(screen_, false);
   EXPECT_TRUE(sent_.empty()) << "an unchanged screen was drawn again";
 
   screen_.setAttribute(0x1F);
   screen_.gotoXY(5, 3);
   screen_.write("AB");
-  terminal_.draw(screen_, false, true);
+  terminal_.drawFrame(screen_, false);
   ASSERT_EQ(sent_.size(), 1u);
   EXPECT_EQ(sent_[0], "\x1b[3;5H\x1b[0;97;44mAB\x1b[3;7H");
 
   // A cell written again with what it shows already is not sent; the cursor's move is.
   screen_.gotoXY(5, 3);
   screen_.write("A");
-  terminal_.draw(screen_, false, true);
+  terminal_.drawFrame(screen_, false);
   EXPECT_EQ(sent_.back(), "\x1b[3;6H");
 
   // Showing the cursor again is one sequence after the cells, hidden while they are drawn.
   screen_.gotoXY(80, 1);
   screen_.write("z");
-  terminal_.draw(screen_, true, true);
+  terminal_.drawFrame(screen_, true);
   EXPECT_EQ(sent_.back(), "\x1b[1;80H\x1b[0;97;44mz\x1b[2;1H\x1b[?25h");
   screen_.write("y");
-  terminal_.draw(screen_, true, true);
+  terminal_.drawFrame(screen_, true);
   EXPECT_EQ(sent_.back(), "\x1b[?25l\x1b[2;1H\x1b[0;97;44my\x1b[2;2H\x1b[?25h");
 }
 
@@ -80,13 +109,13 @@ TEST(AnsiAttributes, PcColoursBecomeSgrColours) {
 }
 
 TEST_F(AnsiTerminalTest, EveryCellByteIsDrawnAsAGlyphNeverAsAControlCode) {
-  terminal_.draw(screen_, false, true);
+  terminal_.drawFrame(screen_, false);
   sent_.clear();
   std::string everyByte;
   for (int byte = 0; byte < 256; ++byte) everyByte += static_cast<char>(byte);
   screen_.gotoXY(1, 2);
   screen_.write(everyByte);
-  terminal_.draw(screen_, false, true);
+  terminal_.drawFrame(screen_, false);
   ASSERT_EQ(sent_.size(), 1u);
   std::string text = std::regex_replace(sent_[0], std::regex("\x1b\\[[0-9;?]*[A-Za-z]"), "");
   for (char c : text) ASSERT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << int(c);
@@ -109,23 +138,6 @@ TEST(Cp437, EveryByteHasItsOwnPrintableGlyph) {
       {0xDD, "▌"}, {0xDE, "▐"}, {0xE1, "ß"}, {0xFE, "■"}, {0xFF, "\u00A0"},
   };
   for (auto [byte, glyph] : samples) EXPECT_EQ(cp437Glyph(byte), glyph) << int(byte);
-}
-
-TEST_F(AnsiTerminalTest, AMillionUpdatesCostAFewFramesAndTheLastOneIsComplete) {
-  auto start = std::chrono::steady_clock::now();
-  screen_.setAttribute(0x1A);
-  for (int update = 1; update <= 1'000'000; ++update) {
-    screen_.gotoXY(38, 16);
-    screen_.write(std::to_string(update % 1000));
-    terminal_.draw(screen_, false, false);
-  }
-  auto elapsed = std::chrono::steady_clock::now() - start;
-  long allowed = static_cast<long>(elapsed / kFrameInterval) + 2;
-  EXPECT_LE(terminal_.frames(), allowed);
-  screen_.gotoXY(38, 16);
-  screen_.write("end");
-  terminal_.draw(screen_, false, true);
-  EXPECT_NE(sent_.back().find("end"), std::string::npos);
 }
 
 TEST(AnsiPromptRow, ThePromptGoesBelowWhatTheScreenShows) {
@@ -165,7 +177,7 @@ TEST(AnsiPromptRow, ThePromptGoesBelowWhatTheScreenShows) {
 TEST_F(AnsiTerminalTest, RestoreShowsTheCursorResetsColoursAndLeavesThePanelStanding) {
   screen_.gotoXY(1, 24);
   screen_.writeLine("I/O Error 2 (File not found) opening FBOARDS.DAT");
-  terminal_.draw(screen_, false, true);
+  terminal_.drawFrame(screen_, false);
   screen_.gotoXY(1, 25);
   terminal_.restore(screen_);
   EXPECT_EQ(sent_.back(), "\x1b[0m\x1b[?25h\x1b[25;1H");
