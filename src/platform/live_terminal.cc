@@ -1,7 +1,7 @@
 // The frame timer. The console's thread only ever writes the model; the timer copies it, whole,
 // at a moment between two operations, and draws the copy. When the console's thread is inside an
-// operation at the timer's tick (a busy listing nearly always is), the timer does not wait for the
-// lock, which a busy thread would take straight back: it asks, and the console's thread hands a
+// operation at the timer's tick, the timer does not wait for the lock, which a thread going from
+// one operation to the next would take straight back: it asks, and the console's thread hands a
 // copy over at the end of that operation. A copy is thus taken at most once a frame interval, and
 // the thread that writes the model never waits on the terminal.
 #include "platform/live_terminal.h"
@@ -26,61 +26,53 @@ long LiveTerminal::frames() const {
 }
 
 void LiveTerminal::startTimer() {
-  {
-    std::lock_guard lock(handoffMutex_);
-    stopping_ = false;
-    handoffReady_ = false;
-  }
+  stopping_.store(false);
   timer_ = std::thread([this] { runTimer(); });
 }
 
 void LiveTerminal::stopTimer() {
   if (!timer_.joinable()) return;
-  {
-    std::lock_guard lock(handoffMutex_);
-    stopping_ = true;
-  }
-  wake_.notify_one();
+  stopping_.store(true);
   timer_.join();
 }
 
+// The timer sleeps for relative spans only. Waiting for a moment of the monotonic clock would
+// stall under a clock override (faketime), which moves what the process reads of that clock but
+// not the kernel's.
 void LiveTerminal::runTimer() {
   timerStarted();
-  auto tick = std::chrono::steady_clock::now() + kFrameInterval;
-  std::unique_lock lock(handoffMutex_);
-  for (;;) {
-    wake_.wait_until(lock, tick, [this] { return stopping_ || handoffReady_; });
-    if (stopping_) return;
-    if (handoffReady_) {
-      handoffReady_ = false;
-      Snapshot snapshot = handoff_;
-      lock.unlock();
-      present(snapshot);
-      lock.lock();
-      continue;
-    }
-    auto now = std::chrono::steady_clock::now();
-    tick += kFrameInterval;
-    // A host that stopped the process for a while gets no burst of frames to catch up.
-    if (tick < now) tick = now + kFrameInterval;
-    lock.unlock();
-    frameDue();
-    lock.lock();
+  while (!stopping_.load()) {
+    std::this_thread::sleep_for(kFrameInterval);
+    if (!stopping_.load()) frameDue();
   }
 }
 
 void LiveTerminal::frameDue() {
   if (resized_.exchange(false, std::memory_order_relaxed)) fitToTerminal();
   if (plain_.load(std::memory_order_relaxed)) return;
+  Snapshot snapshot;
   std::unique_lock model(modelMutex_, std::try_to_lock);
-  if (!model.owns_lock()) {
-    snapshotWanted_.store(true, std::memory_order_relaxed);
+  if (model.owns_lock()) {
+    if (screen_ == nullptr || !changedSinceSnapshot()) return;
+    takeSnapshot(snapshot);
+    model.unlock();
+    present(snapshot);
     return;
   }
-  if (screen_ == nullptr || !changedSinceSnapshot()) return;
-  Snapshot snapshot;
-  takeSnapshot(snapshot);
-  model.unlock();
+  // Operations are short: the answer comes within a millisecond or two, a copy when the model
+  // changed, none when it did not.
+  snapshotWanted_.store(true, std::memory_order_relaxed);
+  for (auto waited = std::chrono::milliseconds(0);
+       snapshotWanted_.load(std::memory_order_relaxed) && waited < kFrameInterval &&
+       !stopping_.load();
+       waited += std::chrono::milliseconds(1))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  {
+    std::lock_guard lock(handoffMutex_);
+    if (!handoffReady_) return;
+    handoffReady_ = false;
+    snapshot = handoff_;
+  }
   present(snapshot);
 }
 
@@ -137,14 +129,13 @@ void LiveTerminal::operationStarted() {
 void LiveTerminal::operationEnded(const Screen& screen, bool cursorVisible) {
   screen_ = &screen;
   cursorVisible_ = cursorVisible;
-  if (snapshotWanted_.load(std::memory_order_relaxed) &&
-      snapshotWanted_.exchange(false, std::memory_order_relaxed) && changedSinceSnapshot()) {
-    {
+  if (snapshotWanted_.load(std::memory_order_relaxed)) {
+    if (changedSinceSnapshot()) {
       std::lock_guard lock(handoffMutex_);
       takeSnapshot(handoff_);
       handoffReady_ = true;
     }
-    wake_.notify_one();
+    snapshotWanted_.store(false, std::memory_order_relaxed);
   }
   modelMutex_.unlock();
 }

@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string_view>
@@ -106,10 +105,10 @@ class LiveTerminal : public TerminalRenderer {
   uint64_t presentedSerial_ = 0;
 
   std::mutex handoffMutex_;
-  std::condition_variable wake_;
   Snapshot handoff_;
   bool handoffReady_ = false;
-  bool stopping_ = false;
+
+  std::atomic<bool> stopping_{false};
 
   std::atomic<bool> resized_{false};
   std::atomic<bool> plain_{false};
