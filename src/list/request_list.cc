@@ -3,6 +3,7 @@
 #include "list/request_list.h"
 
 #include "host/dir_name.h"
+#include "platform/dos_path.h"
 #include "platform/files.h"
 
 namespace qx {
@@ -33,10 +34,22 @@ std::string withoutBlanks(std::string_view name) {
   return plain;
 }
 
+bool isRequestableName(std::string_view name) {
+  if (!isSafeDataName(name)) return false;
+  for (char c : name) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return false;
+  }
+  return true;
+}
+
 void writeFileRequestLine(TextWriter& requestList, std::string_view areaDir,
                           std::string_view fileName) {
+  // Short enough to stay inside the string itself: no allocation per listed file.
+  std::string name = nameOnDisk(fileName);
+  if (!isRequestableName(name)) return;
   requestList.write(areaDir);
-  forEachPieceOfNameOnDisk(fileName, [&](std::string_view piece) { requestList.write(piece); });
+  requestList.write(name);
   requestList.write("\r\n");
 }
 

@@ -114,6 +114,34 @@ TEST_F(HostObjects, LinkAtTheWorkFileIsReplacedNotFollowed) {
   }
 }
 
+// --- The request list offers only files inside the areas ---------------------------------------
+
+// Entries whose stored names hold a line break, a path or a control character give no line of
+// the complete request list: a remote system could otherwise request "C:\*.*" or the board's data
+// directory. Every other entry's line is as it was without them.
+TEST_F(HostObjects, RequestListLeavesOutNamesThatReachOutOfTheArea) {
+  config.line(10) = "C";
+  WholeRun plain = run();
+  ASSERT_EQ(plain.exitCode, 0) << plain.standardError;
+  const std::string requests = readText(work("okfile.lst"));
+
+  std::vector<uint8_t> dir = board::readFile(bbs("Files/Util/Util.Dir"));
+  std::vector<DirEntry> added;
+  for (const char* name : {"X\r\nC:\\*.*", "..\\..\\DATA\\", "..", "EVIL\x1B[2J", "A:\\"}) {
+    DirEntry entry = board::makeEntry(entryDated("placeholder", 10, 2, "Planted"));
+    entry.fileName.assign(name);
+    added.push_back(entry);
+  }
+  std::vector<uint8_t> records = board::dirFileBytes(added, false);
+  dir.insert(dir.end(), records.begin(), records.end());
+  writeFile(bbs("Files/Util/Util.Dir"), dir);
+
+  WholeRun result = run();
+  ASSERT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(readText(work("okfile.lst")), requests);
+  EXPECT_NE(readText(work("FILES.lst")).find("Planted"), std::string::npos) << "still listed";
+}
+
 // --- FIFOs and devices never hold the run ---------------------------------------------------
 
 /// Puts a FIFO, which no process ever writes, where `hostPath` was.
