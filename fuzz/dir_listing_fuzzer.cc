@@ -58,6 +58,17 @@ struct Expected {
   std::string dirAfter;
 };
 
+/// Whether the request list offers a name: one that stays in the area's directory, with no
+/// control character that could break its line.
+bool offeredForRequest(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || c == '\\' || c == '/' || c == ':') return false;
+  }
+  return true;
+}
+
 Expected expectedListing(std::string_view dir, const Listing& listing) {
   const ListOptions& options = listing.options;
   Expected expected;
@@ -75,7 +86,8 @@ Expected expectedListing(std::string_view dir, const Listing& listing) {
     if ((entry.entryFlags & kEntryNotValidated) != 0 && !options.listNonValidated) continue;
     ++expected.entriesListed;
     std::string name = withoutBlanks(entry.fileName.text());
-    if (listing.requestFormat == 'C') expected.requestList += std::string(kAreaDir) + name + "\r\n";
+    if (listing.requestFormat == 'C' && offeredForRequest(name))
+      expected.requestList += std::string(kAreaDir) + name + "\r\n";
     if (!confirm) {
       expected.totalBytes += int64_t{entry.sizeBlocks} * 128;
       continue;
@@ -146,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(result.bytes == expected.totalBytes, "the area's bytes are the bytes listed");
   if (listing.requestFormat == 'C')
     require(readBytes(inputDir.path() / "okfile.lst") == expected.requestList,
-            "one request line for each listed entry");
+            "one request line for each listed entry inside the area");
 
   bool closed = false;
   std::string list = readBytes(inputDir.path() / "FILES.lst");
