@@ -3,6 +3,7 @@
 #include "list/entry_lines.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "list/text_helpers.h"
 #include "platform/files.h"
@@ -55,31 +56,57 @@ size_t newListIndent(Columns columns) {
   return 12;
 }
 
-constexpr std::string_view kBlanks =
-    "                                                                                ";
 constexpr std::string_view kOfflineComplete = "  OFFLINE ";
 constexpr std::string_view kOfflineNew = "   OFFLINE ";
 
-void writeBlanks(TextWriter& list, size_t count) {
-  if (count <= kBlanks.size()) return list.write(kBlanks.substr(0, count));
-  while (count > 0) {
-    size_t n = std::min(count, kBlanks.size());
-    list.write(kBlanks.substr(0, n));
-    count -= n;
+/// An entry's lines put straight into the list's buffer: each byte is copied once, and an entry
+/// costs a few copies instead of a dozen writes, which a million entries notice. A field of the
+/// record is copied with its whole fixed room, a copy of known size that needs no call, and the
+/// line then moves on by what the field holds: the bytes beyond are overwritten by what follows,
+/// or lie past the end and are not kept.
+class LineFill {
+ public:
+  explicit LineFill(TextWriter& list) : list_(list), at_(list.beginFill(kMostBytes)) {}
+  LineFill(const LineFill&) = delete;
+  LineFill& operator=(const LineFill&) = delete;
+
+  void put(char c) { *at_++ = c; }
+  void put(std::string_view text) {
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
   }
-}
+  template <size_t Capacity>
+  void put(const CountedField<Capacity>& field) {
+    std::memcpy(at_, field.chars.data(), Capacity);
+    at_ += field.text().size();
+  }
+  void blanks(size_t count) {
+    std::memset(at_, ' ', count <= kShortBlanks ? kShortBlanks : count);
+    at_ += count;
+  }
+  void lineEnd() {
+    put('\r');
+    put('\n');
+  }
+  /// Keeps what was put in the list.
+  void done() { list_.endFill(at_); }
+
+ private:
+  /// Blanks up to this many are set with one store of known size.
+  static constexpr size_t kShortBlanks = 32;
+  /// Both lines of an entry in either list (a name, the widest middle columns, the description
+  /// and its continuation: under 260 bytes), with room for the whole-room copies beyond them.
+  static constexpr size_t kMostBytes = 512;
+  TextWriter& list_;
+  char* at_;
+};
 
 /// The grouped size, right-aligned in `width` columns; a longer text is written whole.
-void writeSize(TextWriter& list, int64_t bytes, size_t width) {
+void putSize(LineFill& line, int64_t bytes, size_t width) {
   GroupedNumber room;
   std::string_view text = groupThousands(static_cast<uint64_t>(bytes), room);
-  if (text.size() < width) writeBlanks(list, width - text.size());
-  list.write(text);
-}
-
-void writeDate(TextWriter& list, const DirEntry& entry) {
-  list.write(entry.dateText.text());
-  list.write(" ");
+  if (text.size() < width) line.blanks(width - text.size());
+  line.put(text);
 }
 
 /// Where a description longer than the limit is divided: it keeps `keep` characters, and the
@@ -108,19 +135,22 @@ void appendRest(std::string& rest, std::string_view description, DescriptionCut 
 
 /// The size and date columns of a mode, ending in the blank before the description: the size
 /// right-aligned in `sizeWidth` (or `offline` in its place when the file is not there).
-void writeMiddleColumns(TextWriter& list, Columns columns, const DirEntry& entry, bool present,
-                        int64_t bytes, size_t sizeWidth, std::string_view offline) {
+void putMiddleColumns(LineFill& line, Columns columns, const DirEntry& entry, bool present,
+                      int64_t bytes, size_t sizeWidth, std::string_view offline) {
   if (columns == Columns::kBoth || columns == Columns::kSize) {
     if (present) {
-      writeSize(list, bytes, sizeWidth);
-      list.write(" ");
+      putSize(line, bytes, sizeWidth);
+      line.put(' ');
     } else {
-      list.write(offline);
+      line.put(offline);
     }
   } else {
-    list.write(" ");
+    line.put(' ');
   }
-  if (columns == Columns::kBoth || columns == Columns::kDate) writeDate(list, entry);
+  if (columns == Columns::kBoth || columns == Columns::kDate) {
+    line.put(entry.dateText);
+    line.put(' ');
+  }
 }
 
 }  // namespace
@@ -136,25 +166,28 @@ std::string cutDescription(std::string& description, size_t limit) {
 void writeEntryLines(TextWriter& list, const ListOptions& options, ListedEntry& listed) {
   Columns columns = columnsOf(options.detailColumns);
   DirEntry& entry = listed.entry;
-  list.write(listed.isNew ? "*" : " ");
-  writeMiddleColumns(list, columns, entry, listed.entrySize > 0, listed.sizeBytes, 9,
-                     kOfflineComplete);
+  LineFill line(list);
+  line.put(listed.isNew ? '*' : ' ');
+  putMiddleColumns(line, columns, entry, listed.entrySize > 0, listed.sizeBytes, 9,
+                   kOfflineComplete);
 
   size_t limit = cutLimit(columns);
   std::string_view description = entry.description.text();
-  if (description.size() <= limit) {
-    listed.descriptionRest.clear();
-    list.writeLine(description);
-    return;
-  }
-  DescriptionCut cut = findCut(description, limit);
   listed.descriptionRest.clear();
-  appendRest(listed.descriptionRest, description, cut);
-  // The cut stays in the entry buffer for the new-files list; the room keeps its bytes.
-  entry.description.length = static_cast<uint8_t>(cut.keep);
-  list.writeLine(description.substr(0, cut.keep));
-  writeBlanks(list, completeIndent(columns));
-  list.writeLine(listed.descriptionRest);
+  if (description.size() > limit) {
+    DescriptionCut cut = findCut(description, limit);
+    appendRest(listed.descriptionRest, description, cut);
+    // The cut stays in the entry buffer for the new-files list; the room keeps its bytes.
+    entry.description.length = static_cast<uint8_t>(cut.keep);
+  }
+  line.put(entry.description);
+  line.lineEnd();
+  if (!listed.descriptionRest.empty()) {
+    line.blanks(completeIndent(columns));
+    line.put(listed.descriptionRest);
+    line.lineEnd();
+  }
+  line.done();
 }
 
 void writeNewEntryLines(TextWriter& list, const ListOptions& options, ListedEntry& listed) {
@@ -164,13 +197,17 @@ void writeNewEntryLines(TextWriter& list, const ListOptions& options, ListedEntr
   // This list shows the size as stored, after any directory update of this run.
   listed.entrySize = entry.sizeBlocks;
   int64_t bytes = int64_t{entry.sizeBlocks} * 128;
-  list.write(entry.fileName.text());
-  writeMiddleColumns(list, columns, entry, listed.entrySize > 0, bytes, 10, kOfflineNew);
-  list.writeLine(entry.description.text());
+  LineFill line(list);
+  line.put(entry.fileName);
+  putMiddleColumns(line, columns, entry, listed.entrySize > 0, bytes, 10, kOfflineNew);
+  line.put(entry.description);
+  line.lineEnd();
   if (!listed.descriptionRest.empty()) {
-    writeBlanks(list, newListIndent(columns));
-    list.writeLine(listed.descriptionRest);
+    line.blanks(newListIndent(columns));
+    line.put(listed.descriptionRest);
+    line.lineEnd();
   }
+  line.done();
 }
 
 }  // namespace qx

@@ -21,18 +21,19 @@ constexpr std::array<std::string_view, 12> kMonthNames = {
 }  // namespace
 
 std::string_view groupThousands(uint64_t value, GroupedNumber& room) {
-  // Filled from the right, a comma before every third digit but the first.
+  // Filled from the right, a group of three digits and its comma at a time.
   size_t at = room.size();
-  int inGroup = 0;
-  for (;;) {
+  for (; value >= 1000; value /= 1000) {
+    auto group = static_cast<unsigned>(value % 1000);
+    room[--at] = static_cast<char>('0' + group % 10);
+    room[--at] = static_cast<char>('0' + group / 10 % 10);
+    room[--at] = static_cast<char>('0' + group / 100);
+    room[--at] = ',';
+  }
+  do {
     room[--at] = static_cast<char>('0' + value % 10);
     value /= 10;
-    if (value == 0) break;
-    if (++inGroup == 3) {
-      room[--at] = ',';
-      inGroup = 0;
-    }
-  }
+  } while (value != 0);
   return std::string_view(room.data() + at, room.size() - at);
 }
 

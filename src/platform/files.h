@@ -85,6 +85,18 @@ class TextWriter {
     write(text);
     write("\r\n");
   }
+  /// For a writer that builds its text in place: `size` bytes of the buffer (at most a buffer's
+  /// worth), written out first when it has less room. endFill(end) keeps the bytes up to `end`;
+  /// nothing else is written in between.
+  char* beginFill(size_t size) {
+    if (size < room_) return next_;
+    return beginFillAfterFlush(size);
+  }
+  void endFill(const char* end) {
+    size_t used = static_cast<size_t>(end - next_);
+    next_ += used;
+    room_ -= used;
+  }
   /// Writes the buffer out, throws IoError when that fails.
   void flush();
   /// Flushes and closes; a no-op when not open.
@@ -94,6 +106,7 @@ class TextWriter {
  private:
   /// Fills the buffer, writing it out each time it is full; throws when the file is not open.
   void writeThrough(std::string_view text);
+  char* beginFillAfterFlush(size_t size);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   char* next_ = nullptr;  ///< where the next byte goes in the buffer

@@ -345,6 +345,13 @@ void TextWriter::writeThrough(std::string_view text) {
   }
 }
 
+char* TextWriter::beginFillAfterFlush(size_t size) {
+  if (!isOpen()) throw IoError(kFileNotOpen, "writing", impl_->dosPath);
+  if (size >= kWriteBufferBytes) throw std::invalid_argument("fill larger than the buffer");
+  flush();
+  return next_;
+}
+
 void TextWriter::flush() {
   if (!isOpen()) return;
   char* start = impl_->buffer.get();
@@ -385,8 +392,10 @@ struct RecordFile::Impl {
   std::string dosPath;
   size_t recordSize = 1;
   uint64_t offset = 0;  ///< byte position of the next read or write
-  /// Bytes of the file from `bufferStart`, as read or since written through this object.
-  std::vector<uint8_t> buffer;
+  /// Bytes of the file from `bufferStart`, as read or since written through this object. Left
+  /// uninitialised: every area opens its own file, and only the bytes read are ever looked at.
+  std::unique_ptr<uint8_t[]> buffer;
+  size_t bufferSize = 0;  ///< follows the record size of the file opened last
   uint64_t bufferStart = 0;
   size_t bufferLength = 0;
 
@@ -422,15 +431,18 @@ struct RecordFile::Impl {
       if (!buffered(here)) {
         if (size - total >= bufferCapacity())
           return total + readFromFile(here, out + total, size - total);
-        if (buffer.empty()) buffer.resize(bufferCapacity());
+        if (bufferSize != bufferCapacity()) {
+          bufferSize = bufferCapacity();
+          buffer = std::make_unique_for_overwrite<uint8_t[]>(bufferSize);
+        }
         bufferStart = here;
         bufferLength = 0;
-        bufferLength = readFromFile(here, buffer.data(), buffer.size());
+        bufferLength = readFromFile(here, buffer.get(), bufferSize);
         if (bufferLength == 0) break;
       }
       size_t available = static_cast<size_t>(bufferStart + bufferLength - here);
       size_t take = std::min(available, size - total);
-      std::memcpy(out + total, buffer.data() + (here - bufferStart), take);
+      std::memcpy(out + total, buffer.get() + (here - bufferStart), take);
       total += take;
     }
     return total;
@@ -456,7 +468,7 @@ struct RecordFile::Impl {
     uint64_t from = std::max(at, bufferStart);
     uint64_t to = std::min(at + size, bufferStart + bufferLength);
     if (from < to)
-      std::memcpy(buffer.data() + (from - bufferStart), bytes + (from - at),
+      std::memcpy(buffer.get() + (from - bufferStart), bytes + (from - at),
                   static_cast<size_t>(to - from));
   }
 

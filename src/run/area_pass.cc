@@ -29,13 +29,13 @@ void readAreaRecord(RecordFile& table, AreaRecord& area) {
 }
 
 /// Adds an area's counts into the run's totals and shows them; the area's task is then done.
-void addAreaResult(RunState& run, const AreaResult& result) {
+void addAreaResult(RunState& run, PanelProgress& panel, const AreaResult& result) {
   RunTotals& totals = run.totals;
   totals.filesListed += static_cast<int64_t>(result.entriesListed);
   totals.filesText = groupThousands(static_cast<uint64_t>(totals.filesListed));
   totals.grandTotal += result.bytes;
   showTotalFiles(run.console, totals.filesText);
-  finishTaskBar(run.console);
+  panel.finishTask();
 }
 
 }  // namespace
@@ -97,7 +97,7 @@ void runAreaPass(RunState& run) {
     if (isYes(options.useFilesBbs)) importFilesBbs(run, area.filePath.text(), dirPath);
     showProcessingTitle(run.console, title);
     AreaResult result = listArea(listOptions, lists, requestList, panel, run.currentAreaDir, dirPath);
-    addAreaResult(run, result);
+    addAreaResult(run, panel, result);
 
     ++run.totals.areasDone;
     // Another node may edit the table between the count and this pass; the bar then stops at

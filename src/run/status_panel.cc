@@ -282,7 +282,30 @@ void showTaskProgress(Console& console, double percent) {
   drawBar(console, kTaskRow, kTaskBarColour, percent, kBarCells);
 }
 
+TaskProgress::TaskProgress(Console& console)
+    : console_(console), deferred_(!console.hasTerminal()) {}
+
 void TaskProgress::show(double percent) {
+  if (deferred_) {
+    pending_ = true;
+    pendingPercent_ = percent;
+    return;
+  }
+  draw(percent);
+}
+
+void TaskProgress::settle() {
+  if (!pending_) return;
+  pending_ = false;
+  draw(pendingPercent_);
+}
+
+void TaskProgress::finish() {
+  pending_ = false;
+  finishTaskBar(console_);
+}
+
+void TaskProgress::draw(double percent) {
   const Screen& screen = console_.screen();
   if (drawn_ && percent >= roundLow_ && percent < roundHigh_ && percent > cellLow_ &&
       percent <= cellHigh_ && screen.generation() == generation_ &&
@@ -355,7 +378,10 @@ void showCorruptDirFile(Console& console) {
 }
 
 void PanelProgress::showTaskProgress(double percent) { taskBar_.show(percent); }
-void PanelProgress::showCorruptDirFile() { qx::showCorruptDirFile(console_); }
+void PanelProgress::showCorruptDirFile() {
+  taskBar_.settle();
+  qx::showCorruptDirFile(console_);
+}
 
 bool isShareLoaded() { return true; }
 

@@ -42,17 +42,31 @@ void showStep(Console& console, std::string_view text);
 void showProcessingTitle(Console& console, std::string_view title);
 /// Row 16: the percentage rounded in three columns, and a cell for each threshold it exceeds.
 void showTaskProgress(Console& console, double percent);
-/// The task bar of a step that moves it for each of many items: showTaskProgress, left out while
-/// the bar would look as it does and nothing has been written to the screen since it was drawn,
-/// so that the screen is the same either way. An area of a million entries moves the bar a
-/// million times and changes its look a few hundred times.
+/// The task bar of a step that moves it for each of many items. On a terminal the bar is drawn
+/// only when its look changes or something else has written to the screen since, which leaves
+/// the screen as drawing it every time would: an area of a million entries moves the bar a million
+/// times and changes its look a few hundred times. Without a terminal nobody sees it move, so it is
+/// drawn only when the screen must be right: before a pause (settle) and when the step stops
+/// without finishing (the destructor). finish() ends the task as finishTaskBar does.
 class TaskProgress {
  public:
-  explicit TaskProgress(Console& console) : console_(console) {}
+  explicit TaskProgress(Console& console);
+  ~TaskProgress() { settle(); }
+  TaskProgress(const TaskProgress&) = delete;
+  TaskProgress& operator=(const TaskProgress&) = delete;
+
   void show(double percent);
+  /// Draws the percentage shown last, when it is not on the screen yet.
+  void settle();
+  /// finishTaskBar, which covers every cell the percentage would have drawn.
+  void finish();
 
  private:
+  void draw(double percent);
   Console& console_;
+  bool deferred_;  ///< no terminal: show only notes the percentage
+  bool pending_ = false;
+  double pendingPercent_ = 0;
   bool drawn_ = false;
   /// The percentages that show as the bar stands: those that round to the percentage shown,
   /// [roundLow_, roundHigh_), and fill as many cells, (cellLow_, cellHigh_].
@@ -63,6 +77,7 @@ class TaskProgress {
   uint64_t generation_ = 0;  ///< the screen's generation after the bar was drawn
   uint8_t attribute_ = 0;    ///< and its current attribute
 };
+
 /// Row 16 shows 100 and a full bar, then after 200 ms the empty frame without a percentage.
 void finishTaskBar(Console& console);
 /// Row 17: as showTaskProgress with the first 23 thresholds, in green; white again afterwards.
@@ -87,6 +102,8 @@ class PanelProgress final : public AreaProgress {
   explicit PanelProgress(Console& console) : console_(console), taskBar_(console) {}
   void showTaskProgress(double percent) override;
   void showCorruptDirFile() override;
+  /// The area's task is done: finishTaskBar.
+  void finishTask() { taskBar_.finish(); }
 
  private:
   Console& console_;

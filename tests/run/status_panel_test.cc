@@ -398,39 +398,73 @@ TEST_F(StatusPanelTest, ALowerUpdateLeavesEarlierCellsStanding) {
   EXPECT_EQ(barCells(12), screen().textAt(42, 16, 25));
 }
 
-// A task of many items draws the bar only when its look changes; the screen must be the one that
-// drawing it every time gives, after every item, even when something else writes in between.
-TEST_F(StatusPanelTest, TaskProgressLeavesTheScreenAsDrawingEveryStepWould) {
-  Console everyStep;
-  RunState everyStepRun(everyStep);
-  everyStepRun.options = run.options;
-  everyStepRun.system = run.system;
+// On a terminal a task of many items draws the bar only when its look changes; the screen must be
+// the one that drawing it every time gives, after every item, even when something else writes in
+// between.
+TEST_F(StatusPanelTest, TaskProgressOnATerminalLeavesTheScreenAsDrawingEveryStepWould) {
+  Console shown(std::make_unique<RecordingRenderer>());
+  RunState shownRun(shown);
+  shownRun.options = run.options;
+  shownRun.system = run.system;
   paintStatusPanel(run);
-  paintStatusPanel(everyStepRun);
-  TaskProgress progress(console);
+  paintStatusPanel(shownRun);
+  TaskProgress progress(shown);
   constexpr int kRecords = 1001;
   for (int counter = 1; counter < kRecords; ++counter) {
     SCOPED_TRACE(counter);
     double percent = static_cast<double>(counter) / kRecords * 100;
     // Another step writes over the bar, or only changes the colour, where the bar's look stays.
     if (counter == 300 || counter == 302) {
-      for (Console* c : {&console, &everyStep}) {
+      for (Console* c : {&console, &shown}) {
         c->setBackground(counter == 300 ? kBlue : 4);
         if (counter == 300) c->gotoXY(38, 16), c->write("xx");
       }
     }
     progress.show(percent);
-    showTaskProgress(everyStep, percent);
-    ASSERT_EQ(screen().cells(), everyStep.screen().cells());
-    ASSERT_EQ(screen().cursorColumn(), everyStep.screen().cursorColumn());
-    ASSERT_EQ(screen().attribute(), everyStep.screen().attribute());
+    showTaskProgress(console, percent);
+    ASSERT_EQ(shown.screen().cells(), screen().cells());
+    ASSERT_EQ(shown.screen().cursorColumn(), screen().cursorColumn());
+    ASSERT_EQ(shown.screen().attribute(), screen().attribute());
   }
   // Percentages that fall, as another task's would, are drawn as well.
   for (double percent : {50.0, 4.0, 4.5, 0.0, 120.0}) {
     progress.show(percent);
-    showTaskProgress(everyStep, percent);
-    ASSERT_EQ(screen().cells(), everyStep.screen().cells()) << percent;
+    showTaskProgress(console, percent);
+    ASSERT_EQ(shown.screen().cells(), screen().cells()) << percent;
   }
+}
+
+// Without a terminal the bar is drawn only when the screen must be right: before a pause, when
+// the task stops unfinished, and as finishTaskBar leaves it.
+TEST_F(StatusPanelTest, TaskProgressWithoutATerminalDrawsOnlyWhenTheScreenMustBeRight) {
+  Console drawnEveryTime;
+  RunState drawnRun(drawnEveryTime);
+  drawnRun.options = run.options;
+  drawnRun.system = run.system;
+  paintStatusPanel(run);
+  paintStatusPanel(drawnRun);
+  auto before = screen().cells();
+  {
+    TaskProgress progress(console);
+    for (double percent : {10.0, 20.0, 37.5}) {
+      progress.show(percent);
+      showTaskProgress(drawnEveryTime, percent);
+    }
+    EXPECT_EQ(before, screen().cells());
+    progress.settle();
+    EXPECT_EQ(drawnEveryTime.screen().cells(), screen().cells());
+    progress.show(61);
+    showTaskProgress(drawnEveryTime, 61);
+  }
+  EXPECT_EQ(drawnEveryTime.screen().cells(), screen().cells());
+  EXPECT_EQ(" 61", screen().textAt(38, 16, 3));
+
+  TaskProgress progress(console);
+  progress.show(80);
+  progress.finish();
+  finishTaskBar(drawnEveryTime);
+  EXPECT_EQ(drawnEveryTime.screen().cells(), screen().cells());
+  EXPECT_EQ(drawnEveryTime.screen().cursorColumn(), screen().cursorColumn());
 }
 
 TEST_F(StatusPanelTest, FinishedTaskShowsAFullBarThenTheEmptyFrame) {
