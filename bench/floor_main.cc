@@ -24,14 +24,14 @@ namespace {
 
 constexpr size_t kChunk = 1 << 20;
 
-[[noreturn]] void fail(const char* what, const std::string& path) {
-  std::fprintf(stderr, "bench-floor: %s %s: %s\n", what, path.c_str(), std::strerror(errno));
+[[noreturn]] void fail(const char* what, const char* path) {
+  std::fprintf(stderr, "bench-floor: %s %s: %s\n", what, path, std::strerror(errno));
   std::exit(1);
 }
 
 /// Reads the file at `path` to its end in 1 MiB reads; with `keep` the bytes are appended to it.
-void readWhole(const std::string& path, std::vector<char>& buffer, std::string* keep) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+void readWhole(const char* path, std::vector<char>& buffer, std::string* keep) {
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) fail("opening", path);
   for (;;) {
     ssize_t got = ::read(fd, buffer.data(), kChunk);
@@ -43,18 +43,15 @@ void readWhole(const std::string& path, std::vector<char>& buffer, std::string* 
   ::close(fd);
 }
 
-/// Calls `each` with every line of the text file at `path`.
+/// Calls `each` with every line of the text file at `path`, as a C string in place.
 template <typename Each>
-void forEachLine(const std::string& path, std::vector<char>& buffer, Each each) {
+void forEachLine(const char* path, std::vector<char>& buffer, Each each) {
   std::string text;
   readWhole(path, buffer, &text);
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start) each(text.substr(start, end - start));
-    start = end + 1;
-  }
+  for (char& c : text)
+    if (c == '\n') c = '\0';
+  for (size_t start = 0; start < text.size(); start += std::strlen(text.data() + start) + 1)
+    if (text[start] != '\0') each(text.data() + start);
 }
 
 }  // namespace
@@ -64,15 +61,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench-floor OUTPUT BYTES DIR_LIST [FILE_LIST]\n");
     return 2;
   }
-  std::string output = argv[1];
+  const char* output = argv[1];
   unsigned long long bytes = std::strtoull(argv[2], nullptr, 10);
   std::vector<char> buffer(kChunk, 'x');
 
-  forEachLine(argv[3], buffer, [&](const std::string& dir) { readWhole(dir, buffer, nullptr); });
+  forEachLine(argv[3], buffer, [&](const char* dir) { readWhole(dir, buffer, nullptr); });
 
   if (argc == 5) {
-    forEachLine(argv[4], buffer, [&](const std::string& file) {
-      int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    forEachLine(argv[4], buffer, [&](const char* file) {
+      int fd = ::open(file, O_RDONLY | O_CLOEXEC);
       if (fd < 0) fail("opening", file);
       struct stat info {};
       if (fstat(fd, &info) != 0) fail("measuring", file);
@@ -80,7 +77,7 @@ int main(int argc, char** argv) {
     });
   }
 
-  int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = ::open(output, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) fail("creating", output);
   std::memset(buffer.data(), 'x', kChunk);
   while (bytes > 0) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "host/day_number.h"
@@ -38,13 +39,11 @@ int32_t entrySizeOf(int64_t bytes) {
 /// Measures the listed file on disk: 0 with its length, 2 when it is missing (or its stored name
 /// would reach outside the area's directory), another DOS number when the area's directory itself
 /// cannot be reached.
-int measureListedFile(std::string& path, std::string_view areaDir, std::string_view fileName,
-                      uint64_t& length) {
+int measureListedFile(DirectoryFiles& areaFiles, std::string_view fileName, uint64_t& length) {
   length = 0;
   std::string name = nameOnDisk(fileName);
   if (name.empty() || !isSafeDataName(name)) return kFileNotFound;
-  path.assign(areaDir).append(name);
-  return measureFile(path, length);
+  return areaFiles.measure(name, length);
 }
 
 /// Writes a confirmed size back into record `index`, which held `fileName` when it was listed.
@@ -79,7 +78,9 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
   uint64_t recordIndex = 0;
   int64_t areaTotal = 0;
   ListedEntry listed;
-  std::string measuredPath;
+  // The area's directory, mapped onto the host once for all the sizes confirmed in it.
+  std::optional<DirectoryFiles> areaFiles;
+  if (options.confirmSizes) areaFiles.emplace(areaDir);
   // One buffer for every record: a record cut short keeps the previous record's bytes after
   // the ones read, and is handled as it stands.
   uint8_t record[kDirEntrySize] = {};
@@ -122,7 +123,7 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
 
     if (options.confirmSizes) {
       uint64_t length = 0;
-      int measured = measureListedFile(measuredPath, areaDir, entry.fileName.text(), length);
+      int measured = measureListedFile(*areaFiles, entry.fileName.text(), length);
       size = measured == 0 ? static_cast<int64_t>(length) : 0;
       areaTotal += size;
       listed.entrySize = entrySizeOf(size);

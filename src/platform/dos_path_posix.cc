@@ -103,9 +103,41 @@ bool entryExists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
+/// Takes the next component off `rest` (separators run together count as one); empty at the end.
+std::string_view nextComponent(std::string_view& rest) {
+  std::string_view component;
+  while (component.empty() && !rest.empty()) {
+    size_t end = 0;
+    while (end < rest.size() && !isSeparator(rest[end])) ++end;
+    component = rest.substr(0, end);
+    rest.remove_prefix(end < rest.size() ? end + 1 : end);
+  }
+  return component;
+}
+
+/// The path with every component as written, when that names an entry and takes no "." or ".."
+/// step, which a look at each component might resolve otherwise; else empty. Most paths of a
+/// board exist just as written, and one look at the whole path spares one per component.
+std::string existingAsWritten(std::string written, std::string_view rest) {
+  while (!rest.empty()) {
+    std::string_view component = nextComponent(rest);
+    if (component.empty()) break;
+    if (component == "." || component == "..") return std::string();
+    written = joined(written, component);
+  }
+  return !written.empty() && entryExists(written) ? written : std::string();
+}
+
 }  // namespace
 
 void forgetDirectoryListings() { listings().clear(); }
+
+const std::string* caseVariantIn(const std::string& directory, std::string_view name) {
+  const Listing* listing = listingOf(directory);
+  if (!listing) return nullptr;
+  auto found = listing->entries.find(asciiUpper(name));
+  return found == listing->entries.end() ? nullptr : &found->second;
+}
 
 int dosErrorOnPath(int hostErrno, const std::string& hostPath) {
   if (hostErrno != ENOENT) return dosErrorFromErrno(hostErrno);
@@ -130,25 +162,22 @@ HostPath toHostPath(std::string_view dosPath) {
     resolved = "/";
   }
 
+  std::string asWritten = existingAsWritten(resolved, rest);
+  if (!asWritten.empty()) {
+    resolved = std::move(asWritten);
+    rest = std::string_view();
+  }
   bool missing = false;
   while (!rest.empty()) {
-    size_t end = 0;
-    while (end < rest.size() && !isSeparator(rest[end])) ++end;
-    std::string_view component = rest.substr(0, end);
-    rest.remove_prefix(end < rest.size() ? end + 1 : end);
-    if (component.empty()) continue;
+    std::string_view component = nextComponent(rest);
+    if (component.empty()) break;
 
     std::string candidate = joined(resolved, component);
     if (missing || component == "." || component == ".." || entryExists(candidate)) {
       resolved = std::move(candidate);
       continue;
     }
-    const Listing* listing = listingOf(resolved.empty() ? "." : resolved);
-    const std::string* variant = nullptr;
-    if (listing) {
-      auto found = listing->entries.find(asciiUpper(component));
-      if (found != listing->entries.end()) variant = &found->second;
-    }
+    const std::string* variant = caseVariantIn(resolved.empty() ? "." : resolved, component);
     if (variant) {
       resolved = joined(resolved, *variant);
     } else {

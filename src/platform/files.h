@@ -190,6 +190,25 @@ class RecordFile {
 /// nothing is known about the file itself.
 int measureFile(std::string_view dosPath, uint64_t& length);
 
+/// The files of one directory, measured by name as measureFile measures the directory's path and
+/// the name together. The directory is mapped onto the host once, so that measuring the files of
+/// an area costs one look at each, not one at every component of its path.
+class DirectoryFiles {
+ public:
+  /// `dosDirectory` ends in a separator, as the board writes an area's directory; another path
+  /// (the name then runs on from its last component) is mapped anew with each name.
+  explicit DirectoryFiles(std::string_view dosDirectory);
+  /// measureFile of the directory's path followed by `name`, a name without separators.
+  int measure(std::string_view name, uint64_t& length);
+
+ private:
+  std::string dosDirectory_;
+  bool mapped_ = false;
+  std::string hostDirectory_;
+  int error_ = 0;
+  std::string path_;  ///< kept from name to name, so that measuring allocates nothing
+};
+
 /// The packed DOS date and time stamp of a file, or throws IoError.
 uint32_t fileStamp(std::string_view dosPath);
 

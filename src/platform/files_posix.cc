@@ -26,8 +26,11 @@ namespace qx {
 
 namespace {
 
+// Lists and .DIR files are read and written in pieces of a quarter MiB: a large board then costs
+// few system calls, and the three lists open at once still keep the run under 8 MiB.
 constexpr size_t kReadBufferBytes = 64 * 1024;
-constexpr size_t kWriteBufferBytes = 64 * 1024;
+constexpr size_t kWriteBufferBytes = 256 * 1024;
+constexpr size_t kRecordBufferBytes = 256 * 1024;
 constexpr char kCtrlZ = 0x1A;
 
 /// Opens an existing file with `flags`, its status in `info`. Never waits: a FIFO without a writer
@@ -404,7 +407,7 @@ struct RecordFile::Impl {
   }
 
   size_t bufferCapacity() const {
-    size_t records = kReadBufferBytes / recordSize;
+    size_t records = kRecordBufferBytes / recordSize;
     return recordSize * (records == 0 ? 1 : records);
   }
 
@@ -636,12 +639,13 @@ const std::string& RecordFile::dosPath() const { return impl_->dosPath; }
 // ---------------------------------------------------------------------------------------------
 // Files by name
 
-int measureFile(std::string_view dosPath, uint64_t& length) {
-  length = 0;
-  HostPath host = toHostPath(dosPath);
-  if (host.error != 0) return host.error;
+namespace {
+
+/// measureFile of a host path; `found` tells whether anything stands at the name.
+int measureHostPath(const std::string& path, uint64_t& length, bool& found) {
   struct stat info {};
-  if (stat(host.path.c_str(), &info) == 0) {
+  found = true;
+  if (stat(path.c_str(), &info) == 0) {
     if (!S_ISREG(info.st_mode)) return kFileNotFound;
     length = static_cast<uint64_t>(info.st_size);
     return 0;
@@ -649,8 +653,42 @@ int measureFile(std::string_view dosPath, uint64_t& length) {
   int error = errno;
   // An entry that stands at the name but leads nowhere (a dangling link, a loop of links) is a
   // file that is not there; only a failure to reach the directory leaves the file unknown.
-  if (lstat(host.path.c_str(), &info) == 0) return kFileNotFound;
-  return dosErrorOnPath(error, host.path);
+  if (lstat(path.c_str(), &info) == 0) return kFileNotFound;
+  found = false;
+  return dosErrorOnPath(error, path);
+}
+
+}  // namespace
+
+int measureFile(std::string_view dosPath, uint64_t& length) {
+  length = 0;
+  HostPath host = toHostPath(dosPath);
+  if (host.error != 0) return host.error;
+  bool found = false;
+  return measureHostPath(host.path, length, found);
+}
+
+DirectoryFiles::DirectoryFiles(std::string_view dosDirectory) : dosDirectory_(dosDirectory) {
+  if (!dosDirectory.empty() && dosDirectory.back() != '\\' && dosDirectory.back() != '/') return;
+  HostPath host = toHostPath(dosDirectory);
+  mapped_ = true;
+  error_ = host.error;
+  hostDirectory_ = std::move(host.path);
+}
+
+int DirectoryFiles::measure(std::string_view name, uint64_t& length) {
+  length = 0;
+  if (!mapped_) return measureFile(dosDirectory_ + std::string(name), length);
+  if (error_ != 0) return error_;
+  path_.assign(hostDirectory_).append(name);
+  bool found = false;
+  int error = measureHostPath(path_, length, found);
+  if (found) return error;
+  // Not there as written: the name is matched ignoring case, as every component of a path is.
+  const std::string* variant = caseVariantIn(hostDirectory_.empty() ? "." : hostDirectory_, name);
+  if (!variant) return error;
+  path_.assign(hostDirectory_).append(*variant);
+  return measureHostPath(path_, length, found);
 }
 
 uint32_t fileStamp(std::string_view dosPath) {

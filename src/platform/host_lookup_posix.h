@@ -4,12 +4,17 @@
 #define QUENDRIX_PLATFORM_HOST_LOOKUP_POSIX_H_
 
 #include <string>
+#include <string_view>
 
 namespace qx {
 
 /// Drops every remembered directory listing. Called after the layer creates or deletes an entry and
 /// after a child program has run, since either may add a case variant of a name.
 void forgetDirectoryListings();
+
+/// The entry of host directory `directory` whose name equals `name` ignoring ASCII case (the first
+/// in byte order among several), or nullptr.
+const std::string* caseVariantIn(const std::string& directory, std::string_view name);
 
 /// The DOS error number for a failed operation on `hostPath`: ENOENT gives 3 when the directory
 /// that should hold the file does not exist, 2 otherwise.

@@ -125,12 +125,12 @@ TEST_F(FilesTest, TextIsWrittenWithCrLfLineEndsAndItsBytesUnchanged) {
 }
 
 TEST_F(FilesTest, PiecesOfEverySizeArriveInOrderAcrossTheBuffer) {
-  // Pieces of one byte to more than a buffer's worth, so that some end exactly where a buffer
-  // does and some run across several.
+  // Pieces of one byte to more than a buffer's worth (a quarter MiB), so that some end exactly
+  // where a buffer does and some run across several.
   TextWriter writer;
   writer.create("PIECES.LST");
   std::string expected;
-  for (size_t size : {1, 7, 65535, 1, 65536, 0, 200000, 3, 65533, 131072, 5}) {
+  for (size_t size : {1, 7, 262135, 1, 262144, 0, 600000, 3, 262133, 524288, 5}) {
     std::string piece(size, static_cast<char>('a' + expected.size() % 26));
     writer.write(piece);
     expected += piece;
@@ -313,11 +313,23 @@ TEST_F(FilesTest, MeasuringTakesAnyRegularFileAndNothingElse) {
       {"AREA\\PIPE.ZIP", kFileNotFound, 0},
       {"NODIR\\GONE.ZIP", kPathNotFound, 0},
       {"AREA\\LOCKED.ZIP\\X", kPathNotFound, 0},
+      {"area\\locked.zip", 0, 300},
+      {"Q:\\AREA\\LOCKED.ZIP", kInvalidDrive, 0},
   };
   for (const Case& c : cases) {
     uint64_t length = 99;
     EXPECT_EQ(measureFile(c.dosPath, length), c.error) << c.dosPath;
     EXPECT_EQ(length, c.length) << c.dosPath;
+    // The same file measured by name in its directory, and in a "directory" that the name
+    // continues.
+    std::string_view path = c.dosPath;
+    size_t cut = path.rfind('\\') + 1;
+    for (size_t split : {cut, std::min(cut + 2, path.size())}) {
+      DirectoryFiles files(path.substr(0, split));
+      length = 99;
+      EXPECT_EQ(files.measure(path.substr(split), length), c.error) << c.dosPath << " " << split;
+      EXPECT_EQ(length, c.length) << c.dosPath << " " << split;
+    }
   }
 }
 
