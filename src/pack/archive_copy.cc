@@ -1,6 +1,9 @@
 // The move of the list archives into the list area's directory. It is a copy block by block, so
 // that the task bar can follow it, under a work name that becomes the archive's only once the copy
-// is whole; the source is deleted only then.
+// is whole; the source is deleted only then. The board serves the archive as the file it was: the
+// copy takes over its owner and mode, and where a rename would change what the board sees (other
+// links to the archive, an owner this user cannot give) or cannot be made (a list directory this
+// user may not write), the archive is written over in place instead.
 #include "pack/archive_copy.h"
 
 #include <string>
@@ -26,6 +29,52 @@ std::string workNameOf(std::string_view target) {
   return std::string(target.substr(0, dot)) + ".$$$";
 }
 
+/// Copies `from` into `to` from their starts, the task bar following each block.
+void copyBlocks(Console& console, RecordFile& from, RecordFile& to) {
+  const uint64_t size = from.byteSize();
+  std::vector<uint8_t> block(kCopyBlockSize);
+  uint64_t copied = 0;
+  size_t count = 0;
+  from.seek(0);
+  do {
+    count = from.readBytes(block.data(), block.size());
+    if (count > 0) {
+      copied += count;
+      to.writeBytes(block.data(), count);
+    }
+    showTaskProgress(console, copyProgress(copied, size));
+  } while (count > 0);
+}
+
+void deleteQuietly(const std::string& dosPath) {
+  try {
+    deleteFile(dosPath);
+  } catch (const IoError&) {
+    // The report the caller is making matters more than a work file left behind.
+  }
+}
+
+/// The copy under the work name, with the old archive's owner and mode; whether a rename of it
+/// would keep what the board sees of the archive.
+bool copyUnderWorkName(Console& console, RecordFile& from, const StagedArchive& staged,
+                       const EntryAtPath& old) {
+  RecordFile to;
+  try {
+    to.create(staged.workName, 1, CreateRule::kExclusive);
+    copyBlocks(console, from, to);
+    bool keeps = true;
+    if (old.kind == EntryAtPath::Kind::kRegular)
+      keeps = to.setOwnerAndMode(old.owner, old.group, old.mode) && old.links == 1;
+    to.close();
+    return keeps;
+  } catch (const IoError& error) {
+    to.close();
+    deleteQuietly(staged.workName);
+    // The operator knows the archive by its own name, not by the work name.
+    throw IoError(error.code(), error.operation(), staged.target);
+  }
+}
+
 }  // namespace
 
 double copyProgress(uint64_t copied, uint64_t size) {
@@ -33,81 +82,109 @@ double copyProgress(uint64_t copied, uint64_t size) {
   return static_cast<double>(copied) / static_cast<double>(size) * 100.0;
 }
 
-void moveArchive(Console& console, int recordOpenMode, std::string_view source,
-                 std::string_view target, std::string_view message) {
+StagedArchive stageArchive(Console& console, int recordOpenMode, std::string_view source,
+                           std::string_view target, std::string_view message) {
+  StagedArchive staged;
+  staged.source = std::string(source);
+  staged.target = std::string(target);
+  staged.message = std::string(message);
   RecordFile from;
   from.openOrThrow(source, 1, recordOpenMode);
+  console.setForeground(kWhite);
   // A list area whose directory is the working directory already holds the archive; creating the
   // target would empty the source, and deleting it afterwards would lose the archive. The host
   // decides, not the path texts: the list area may be reached through a link.
   if (sameFile(source, target)) {
-    console.setForeground(kWhite);
     showStep(console, message);
     finishTaskBar(console);
-    return;
+    staged.alreadyThere = true;
+    return staged;
   }
-  // A target the operator made read-only stays as it is, as it would if it were written over.
-  RecordFile existing;
-  int access = existing.open(target, 1, kOpenReadWrite);
-  existing.close();
-  if (access != 0 && access != kFileNotFound)
-    throw IoError(access, "creating", std::string(target));
+  // A target the operator made read-only stays as it is, as it would if it were written over;
+  // a directory or a device there is no archive to replace.
+  EntryAtPath old = entryAt(target);
+  bool readOnly = old.kind == EntryAtPath::Kind::kRegular && (old.mode & 0200) == 0;
+  if (readOnly || old.kind == EntryAtPath::Kind::kOther)
+    throw IoError(kAccessDenied, "creating", staged.target);
 
   // The copy takes the target's name only once it is whole: a disk that fills up on the way must
   // not leave callers a piece of tonight's archive in place of yesterday's.
-  std::string workName = workNameOf(target);
-  RecordFile to;
-  to.create(workName, 1);
-  const uint64_t size = from.byteSize();
-
-  console.setForeground(kWhite);
+  staged.workName = workNameOf(target);
   showStep(console, message);
-  std::vector<uint8_t> block(kCopyBlockSize);
-  uint64_t copied = 0;
-  size_t count = 0;
   try {
-    do {
-      count = from.readBytes(block.data(), block.size());
-      if (count > 0) {
-        copied += count;
-        to.writeBytes(block.data(), count);
-      }
-      showTaskProgress(console, copyProgress(copied, size));
-    } while (count > 0);
-    to.close();
-    renameFile(workName, target);
+    staged.inPlace = !copyUnderWorkName(console, from, staged, old);
   } catch (const IoError& error) {
-    to.close();
-    try {
-      deleteFile(workName);
-    } catch (const IoError&) {
-      // The report below matters more than a work file left behind.
-    }
-    // The operator knows the archive by its own name, not by the work name.
-    throw IoError(error.code(), error.operation(), std::string(target));
+    // No work file beside an archive this user may still write: it is written over in place.
+    if (error.code() != kAccessDenied || old.kind != EntryAtPath::Kind::kRegular) throw;
+    RecordFile probe;
+    int access = probe.open(target, 1, kOpenReadWrite);
+    if (access != 0) throw IoError(access, "creating", staged.target);
+    staged.workName.clear();
+    staged.inPlace = true;
   }
-  finishTaskBar(console);
-  // The board looks names up ignoring case: an older variant of the name left beside the new
-  // archive could be the one it offers callers.
-  removeOtherCaseVariants(target);
-
-  from.close();
-  deleteFile(source);
+  if (!staged.inPlace || !staged.workName.empty()) finishTaskBar(console);
+  return staged;
 }
 
-void copyListArchives(RunState& run) {
-  const RunOptions& options = run.options;
-  std::string_view extension = archiveExtension(options.compression);
-  // No archiver ran: the plain lists stay in the working directory and the total bar where the
-  // area pass left it.
-  if (extension.empty()) return;
+void commitArchive(Console& console, int recordOpenMode, const StagedArchive& staged) {
+  if (staged.alreadyThere) return;
+  try {
+    if (staged.inPlace) {
+      RecordFile from;
+      from.openOrThrow(staged.source, 1, recordOpenMode);
+      RecordFile to;
+      to.create(staged.target, 1, CreateRule::kReplaceLinks);
+      // Without a work file the copy itself happens now, and the task bar shows it.
+      if (staged.workName.empty()) showStep(console, staged.message);
+      copyBlocks(console, from, to);
+      to.close();
+      if (staged.workName.empty()) finishTaskBar(console);
+      if (!staged.workName.empty()) deleteFile(staged.workName);
+    } else {
+      renameFile(staged.workName, staged.target);
+    }
+  } catch (const IoError& error) {
+    if (!staged.workName.empty()) deleteQuietly(staged.workName);
+    throw IoError(error.code(), error.operation(), staged.target);
+  }
+  // The board looks names up ignoring case: an older variant of the name left beside the new
+  // archive could be the one it offers callers.
+  removeOtherCaseVariants(staged.target);
+  deleteFile(staged.source);
+}
 
-  auto move = [&](const std::string& baseName, std::string_view message) {
+std::vector<StagedArchive> stageListArchives(RunState& run) {
+  const RunOptions& options = run.options;
+  std::vector<StagedArchive> staged;
+  std::string_view extension = archiveExtension(options.compression);
+  // No archiver ran: the plain lists stay in the working directory.
+  if (extension.empty()) return staged;
+
+  auto stage = [&](const std::string& baseName, std::string_view message) {
     std::string name = baseName + std::string(extension);
-    moveArchive(run.console, run.recordOpenMode, name, run.listAreaDir + "\\" + name, message);
+    staged.push_back(stageArchive(run.console, run.recordOpenMode, name,
+                                  run.listAreaDir + "\\" + name, message));
   };
-  move(options.listName, kCopyingList);
-  if (isYes(options.makeNewList)) move(options.newListName, kCopyingNewList);
+  stage(options.listName, kCopyingList);
+  try {
+    if (isYes(options.makeNewList)) stage(options.newListName, kCopyingNewList);
+  } catch (const IoError&) {
+    // Neither archive moves: the list area keeps no work file of the one that could be copied.
+    discardStagedArchives(staged);
+    throw;
+  }
+  return staged;
+}
+
+void discardStagedArchives(const std::vector<StagedArchive>& staged) {
+  for (const StagedArchive& archive : staged)
+    if (!archive.workName.empty()) deleteQuietly(archive.workName);
+}
+
+void commitListArchives(RunState& run, const std::vector<StagedArchive>& staged) {
+  // No archiver ran: the total bar stays where the area pass left it.
+  if (staged.empty()) return;
+  for (const StagedArchive& archive : staged) commitArchive(run.console, run.recordOpenMode, archive);
   showTotalFinished(run.console);
 }
 

@@ -1,11 +1,14 @@
 // The move of the list archive(s) into the list area's directory, block by block with the task
-// bar, the source deleted afterwards.
+// bar, the source deleted afterwards. It comes in two halves around the refresh of the archive's
+// entry: whatever can fail is done first, so that a failure leaves the entry as it was.
 #ifndef QUENDRIX_PACK_ARCHIVE_COPY_H_
 #define QUENDRIX_PACK_ARCHIVE_COPY_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace qx {
 
@@ -18,14 +21,37 @@ constexpr size_t kCopyBlockSize = 10000;
 /// once, so it shows 100.
 double copyProgress(uint64_t copied, uint64_t size);
 
-/// Moves `source` to `target` with `message` on the Processing row; the source stays when any
-/// step fails.
-void moveArchive(Console& console, int recordOpenMode, std::string_view source,
-                 std::string_view target, std::string_view message);
+/// One archive on its way into the list area.
+struct StagedArchive {
+  std::string source;
+  std::string target;
+  std::string message;
+  std::string workName;       ///< the whole copy under the target's name with ".$$$"; or empty
+  bool alreadyThere = false;  ///< source and target are one file: nothing to move
+  /// The target is written over in place: a rename would give it another owner or cut it off
+  /// from its other links, or no work file can be made beside it.
+  bool inPlace = false;
+};
 
-/// Moves the complete list's archive (and the new-files list's) into run.listAreaDir and shows the
-/// total bar at 100. Nothing is moved when compression is neither "ZIP" nor "ARJ".
-void copyListArchives(RunState& run);
+/// The first half of a move, with `message` on the Processing row: the source is copied whole
+/// under the work name, which gets the owner and mode of the archive it is to replace. Throws
+/// IoError naming the target when the copy cannot be made; the source and the target stay then.
+StagedArchive stageArchive(Console& console, int recordOpenMode, std::string_view source,
+                           std::string_view target, std::string_view message);
+
+/// The second half: the work file takes the target's name (or the target is written over in
+/// place), the target stands alone for its name in any case, and the source is deleted.
+void commitArchive(Console& console, int recordOpenMode, const StagedArchive& staged);
+
+/// Stages the complete list's archive (and the new-files list's) for run.listAreaDir; nothing when
+/// compression is neither "ZIP" nor "ARJ".
+std::vector<StagedArchive> stageListArchives(RunState& run);
+
+/// Deletes the work files of archives staged but not to be committed: the run ends before.
+void discardStagedArchives(const std::vector<StagedArchive>& staged);
+
+/// Commits what stageListArchives staged and shows the total bar at 100 (when an archiver ran).
+void commitListArchives(RunState& run, const std::vector<StagedArchive>& staged);
 
 }  // namespace qx
 

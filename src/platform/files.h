@@ -171,6 +171,9 @@ class RecordFile {
   /// process has appended since, and returns its index; the position moves past it. Throws
   /// IoError as write does, and a record appended only in part is cut off again.
   uint64_t append(const uint8_t* record);
+  /// Gives the file an owner, a group and permission bits, as another file had them. The bits are
+  /// set in every case; false when the host refuses the owner (to a user who is not root).
+  bool setOwnerAndMode(uint32_t owner, uint32_t group, uint32_t mode);
   /// The file's packed DOS date and time stamp.
   uint32_t stamp();
   /// Sets the file's modification time to a packed DOS date and time stamp.
@@ -231,6 +234,17 @@ struct FileVersion {
 
 /// The version of the file a path reaches now (size -1 when there is none).
 FileVersion fileVersion(std::string_view dosPath);
+
+/// What stands at a path, looked at without following a link there.
+struct EntryAtPath {
+  enum class Kind { kNone, kRegular, kLink, kOther };
+  Kind kind = Kind::kNone;
+  uint32_t owner = 0;
+  uint32_t group = 0;
+  uint32_t mode = 0;  ///< the permission bits
+  uint64_t links = 0;
+};
+EntryAtPath entryAt(std::string_view dosPath);
 
 /// True when both paths reach one existing file (the same device and inode), however each is
 /// spelled: through a link, a bind mount or a drive that maps onto the working directory.

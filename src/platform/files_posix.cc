@@ -619,6 +619,15 @@ uint64_t RecordFile::append(const uint8_t* record) {
   return at / impl_->recordSize;
 }
 
+bool RecordFile::setOwnerAndMode(uint32_t owner, uint32_t group, uint32_t mode) {
+  impl_->requireOpen("setting the owner of");
+  bool owned = fchown(impl_->fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)) == 0;
+  // After the owner: a change of owner clears the set-user and set-group bits.
+  if (fchmod(impl_->fd, static_cast<mode_t>(mode & 07777)) != 0)
+    throw IoError(dosErrorFromErrno(errno), "setting the mode of", impl_->dosPath);
+  return owned;
+}
+
 uint32_t RecordFile::stamp() { return packTime(impl_->status("reading the date of").st_mtime); }
 
 void RecordFile::setStamp(uint32_t packedStamp) {
@@ -732,6 +741,21 @@ FileVersion fileVersion(std::string_view dosPath) {
   version.modifiedNs = nanoseconds(info.st_mtim);
   version.changedNs = nanoseconds(info.st_ctim);
   return version;
+}
+
+EntryAtPath entryAt(std::string_view dosPath) {
+  EntryAtPath entry;
+  HostPath host = toHostPath(dosPath);
+  struct stat info {};
+  if (host.error != 0 || lstat(host.path.c_str(), &info) != 0) return entry;
+  entry.kind = S_ISREG(info.st_mode)   ? EntryAtPath::Kind::kRegular
+               : S_ISLNK(info.st_mode) ? EntryAtPath::Kind::kLink
+                                       : EntryAtPath::Kind::kOther;
+  entry.owner = info.st_uid;
+  entry.group = info.st_gid;
+  entry.mode = info.st_mode & 07777;
+  entry.links = info.st_nlink;
+  return entry;
 }
 
 bool sameFile(std::string_view dosPathA, std::string_view dosPathB) {

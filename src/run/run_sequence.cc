@@ -67,8 +67,16 @@ void runSteps(RunState& run, const std::vector<std::string>& arguments, bool& pa
   std::vector<ArchiveWatch> archives = watchListArchives(run.options);
   runArchiver(run);
   takeFreshArchives(archives);
-  refreshListEntries(run);
-  copyListArchives(run);
+  // The copies are made before the entries say the archives are new: a copy that cannot be made
+  // leaves the list area's .DIR file as it was.
+  std::vector<StagedArchive> staged = stageListArchives(run);
+  try {
+    refreshListEntries(run);
+  } catch (const IoError&) {
+    discardStagedArchives(staged);
+    throw;
+  }
+  commitListArchives(run, staged);
 
   showTotalFiles(console, run.totals.filesText);
   console.gotoXY(18, 23);

@@ -367,18 +367,22 @@ const std::vector<Damage>& damages() {
       {"DiskFullWhileWritingTheList",
        [](Faults& f) { fs::create_symlink("/dev/full", f.work("FILES.lst")); }, 101,
        "I/O Error 101 (Disk write error) writing FILES.lst\n"},
-      {"DiskFullWhileCopyingTheArchive",
+      {"LinkPlantedAtTheWorkName",
        [](Faults& f) {
          packIntoTheListArea(f);
-         // The archive is copied under a work name first; that copy meets the full disk.
+         // Whoever can write the list area may plant a link where the work file goes: it is
+         // replaced by the work file, never written through. (A full disk during the copy is
+         // DiskFullDuringTheCopy.)
          fs::create_symlink("/dev/full", f.bbs("Files/Lists/FILES.$$$"));
        },
-       101, "I/O Error 101 (Disk write error) writing C:\\FILES\\LISTS\\FILES.zip\n",
-       {"Files/Lists/Lists.Dir", "Files/Lists/FILES.$$$"},
+       0, "",
+       {"Files/Lists/Lists.Dir", "Files/Lists/FILES.$$$", "Files/Lists/files.zip",
+        "Files/Lists/newfiles.zip"},
        [](Faults& f) {
          EXPECT_FALSE(fs::exists(fs::symlink_status(f.bbs("Files/Lists/FILES.$$$"))))
-             << "the work file is cleared away";
-         EXPECT_GT(fs::file_size(f.work("FILES.zip")), 0u) << "the archive stays, whole";
+             << "the work file took the archive's name";
+         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(f.bbs("Files/Lists/files.zip"))));
+         EXPECT_FALSE(fs::exists(f.work("FILES.zip"))) << "the archive was moved";
        }},
   };
   return table;
@@ -510,6 +514,81 @@ TEST_F(Faults, DiskFullDuringTheCopy) {
   std::string offered = readText(rootPath("after/files.zip"));
   EXPECT_TRUE(offered == yesterday) << "the list area offers " << offered.size()
                                     << " bytes of the new archive in place of yesterday's";
+}
+
+// --- The list archive replaced -------------------------------------------------------------
+
+/// "owner:group mode" of a file, as the host has them.
+std::string ownerAndMode(const std::string& hostPath) {
+  return shellOutput("stat -c '%u:%g %a' " + shellQuote(hostPath));
+}
+
+// Yesterday's archives belong to the board's user, mode 0644, and the new-files archive has a
+// second link in a mirror directory; the run works under umask 077. Tonight's archives keep that
+// owner and mode, and the mirror's link shows tonight's archive too.
+TEST_F(Faults, ReplacedArchivesKeepTheirOwnerModeAndLinks) {
+  packIntoTheListArea(*this);
+  const std::string complete = bbs("Files/Lists/files.zip");
+  const std::string newer = bbs("Files/Lists/newfiles.zip");
+  ASSERT_EQ(std::system(("chown 1234:1234 " + shellQuote(complete) + " && chmod 644 " +
+                         shellQuote(complete) + " " + shellQuote(newer))
+                            .c_str()),
+            0);
+  const std::string mirror = rootDir("mirror") + "/newfiles.zip";
+  fs::create_hard_link(newer, mirror);
+
+  WholeRun result =
+      runScript("umask 077; " + programCommand() + " </dev/null >\"$OUT\" 2>\"$ERR\"");
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(ownerAndMode(complete), "1234:1234 644\n");
+  EXPECT_EQ(ownerAndMode(newer), "0:0 644\n");
+  EXPECT_TRUE(fs::equivalent(newer, mirror)) << "the mirror's link was cut off";
+  EXPECT_EQ(shellOutput("unzip -p " + shellQuote(mirror)), readText(work("NEWFILES.lst")));
+  EXPECT_EQ(entriesNamed(bbs("Files/Lists"), "FILES.$$$"), std::vector<fs::path>());
+  EXPECT_EQ(entriesNamed(bbs("Files/Lists"), "NEWFILES.$$$"), std::vector<fs::path>());
+}
+
+// The board's user runs the program; the list directory is not writable to it, though yesterday's
+// archives are. No work file can be made beside them, so they are written over in place. When one
+// of them is not there to be written over, the run ends on it before the entries are refreshed.
+TEST_F(Faults, ArchivesInAListDirectoryThatIsNotWritable) {
+  bool root = std::system("test \"$(id -u)\" = 0") == 0;
+  QX_NEEDS_TOOL(root && onPath("setpriv"), "root (to run as another user) and setpriv");
+  packIntoTheListArea(*this);
+  const std::string lists = bbs("Files/Lists");
+  const std::string newer = bbs("Files/Lists/newfiles.zip");
+  const std::string yesterday = readText(newer);
+  fs::rename(newer, rootPath("kept.zip"));
+  config.write(work("quendrix.cfg"));
+  ASSERT_EQ(std::system(("chown -R 65534:65534 " + shellQuote(root_.path().string()) +
+                         " && chmod 555 " + shellQuote(lists))
+                            .c_str()),
+            0);
+  const std::string asBoardUser = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+  const std::string dirBefore = readText(bbs("Files/Lists/Lists.Dir"));
+  const std::string completeBefore = readText(bbs("Files/Lists/files.zip"));
+
+  WholeRun result = runScript(asBoardUser + " " + programCommand() + " </dev/null >\"$OUT\" 2>\"$ERR\"");
+  EXPECT_EQ(result.exitCode, 5);
+  EXPECT_EQ(result.standardError,
+            "I/O Error 5 (Access denied) creating C:\\FILES\\LISTS\\NEWFILES.zip\n");
+  EXPECT_EQ(readText(bbs("Files/Lists/Lists.Dir")), dirBefore) << "refreshed before the failure";
+  EXPECT_EQ(readText(bbs("Files/Lists/files.zip")), completeBefore);
+
+  ASSERT_EQ(std::system(("chmod 755 " + shellQuote(lists) + " && mv " +
+                         shellQuote(rootPath("kept.zip")) + " " + shellQuote(newer) +
+                         " && chmod 555 " + shellQuote(lists))
+                            .c_str()),
+            0);
+  result = runScript(asBoardUser + " " + programCommand() + " </dev/null >\"$OUT\" 2>\"$ERR\"");
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_NE(readText(newer), yesterday);
+  EXPECT_EQ(shellOutput("unzip -p " + shellQuote(newer)), readText(work("NEWFILES.lst")));
+  EXPECT_EQ(shellOutput("unzip -p " + shellQuote(bbs("Files/Lists/files.zip"))),
+            readText(work("FILES.lst")));
+  EXPECT_EQ(readDirFile(bbs("Files/Lists/Lists.Dir"))[1].dayNumber, kRunDay);
+  EXPECT_FALSE(fs::exists(work("FILES.zip"))) << "the archive was moved";
+  fs::permissions(lists, fs::perms::owner_all);
 }
 
 // --- Other processes at work --------------------------------------------------------------

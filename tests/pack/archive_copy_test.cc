@@ -40,6 +40,13 @@ TEST(CopyProgress, IsThePercentageCopiedAndAWholeEmptyArchive) {
     EXPECT_DOUBLE_EQ(copyProgress(c.copied, c.size), c.percent) << c.copied << "/" << c.size;
 }
 
+/// Both halves of a move at once, as the run does them around the refresh.
+void moveArchive(Console& console, int recordOpenMode, const std::string& source,
+                 const std::string& target, std::string_view message) {
+  commitArchive(console, recordOpenMode,
+                stageArchive(console, recordOpenMode, source, target, message));
+}
+
 TEST(ArchiveMove, TheTaskBarShowsEveryBlockAndTheEmptyReadAfterIt) {
   struct Case {
     size_t size;
@@ -157,20 +164,23 @@ TEST_F(ArchiveCopy, AFailedCopyKeepsTheSource) {
   EXPECT_EQ(board::readText(host("LISTS/FILES.zip")), "old");
   EXPECT_EQ(board::readText(host("FILES.zip")), bytes);
 
-  // The copy is made under a work name and meets a full disk there: the source stays, the
-  // target keeps what it held, and the work file is cleared away.
-  fs::create_symlink("/dev/full", host("LISTS/OLD.$$$"));
-  board::writeFile(host("LISTS/OLD.zip"), "yesterday");
-  EXPECT_EQ(errorCode([&] { move("FILES.zip", "LISTS\\OLD.zip"); }), kDiskWriteError);
-  EXPECT_EQ(board::readText(host("FILES.zip")), bytes);
-  EXPECT_EQ(board::readText(host("LISTS/OLD.zip")), "yesterday");
-  EXPECT_FALSE(fs::exists(fs::symlink_status(host("LISTS/OLD.$$$"))));
-
   EXPECT_EQ(errorCode([&] { move("FILES.zip", "MISSING\\FILES.zip"); }), kPathNotFound);
   EXPECT_EQ(board::readText(host("FILES.zip")), bytes);
 
   EXPECT_EQ(errorCode([&] { move("NONE.zip", "LISTS\\NONE.zip"); }), kFileNotFound);
   EXPECT_FALSE(fs::exists(host("LISTS/NONE.zip")));
+}
+
+// A link planted at the work name is replaced, never written through.
+TEST_F(ArchiveCopy, TheWorkFileIsMadeAnewWhateverStandsAtItsName) {
+  std::string bytes = makeArchive("FILES.zip", 25000);
+  board::writeFile(host("elsewhere.txt"), "keep");
+  fs::create_symlink(host("elsewhere.txt"), host("LISTS/OLD.$$$"));
+  board::writeFile(host("LISTS/OLD.zip"), "yesterday");
+  move("FILES.zip", "LISTS\\OLD.zip");
+  EXPECT_EQ(board::readText(host("LISTS/OLD.zip")), bytes);
+  EXPECT_EQ(board::readText(host("elsewhere.txt")), "keep");
+  EXPECT_EQ(entries("LISTS"), std::vector<std::string>{"OLD.zip"});
 }
 
 TEST_F(ArchiveCopy, AListAreaInTheWorkingDirectoryKeepsTheArchive) {
@@ -183,7 +193,7 @@ TEST_F(ArchiveCopy, CopiesBothListsArchivesAndFinishesTheTotalBar) {
   std::string complete = makeArchive("FILES.zip", 20000);
   std::string newer = makeArchive("NEWFILES.zip", 300);
   run_.options.makeNewList = 'Y';
-  copyListArchives(run_);
+  commitListArchives(run_, stageListArchives(run_));
   EXPECT_EQ(board::readText(host("LISTS/FILES.zip")), complete);
   EXPECT_EQ(board::readText(host("LISTS/NEWFILES.zip")), newer);
   EXPECT_EQ(console_.screen().textAt(38, 15, 32), "Copying New Files List          ");
@@ -195,7 +205,7 @@ TEST_F(ArchiveCopy, TheArchiveExtensionFollowsTheCompression) {
   std::string complete = makeArchive("FILES.arj", 2000);
   makeArchive("NEWFILES.arj", 2000);
   run_.options.compression = "ARJ";
-  copyListArchives(run_);
+  commitListArchives(run_, stageListArchives(run_));
   EXPECT_EQ(board::readText(host("LISTS/FILES.arj")), complete);
   // Without the new list its archive stays where it is.
   EXPECT_TRUE(fs::exists(host("NEWFILES.arj")));
@@ -207,7 +217,7 @@ TEST_F(ArchiveCopy, WithoutAnArchiverNothingIsMovedAndTheTotalBarStays) {
   board::writeFile(host("FILES.lst"), "list");
   for (const char* compression : {"", "NO", "zip"}) {
     run_.options.compression = compression;
-    copyListArchives(run_);
+    commitListArchives(run_, stageListArchives(run_));
   }
   EXPECT_TRUE(entries("LISTS").empty());
   EXPECT_TRUE(fs::exists(host("FILES.zip")));
