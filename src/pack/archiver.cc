@@ -2,10 +2,13 @@
 // tools expect (it takes the comment on its standard input); arj is run directly and reads the
 // comment from the file named in its -z switch. The lists, the comment file and the archive are
 // named to them as they are on disk, since they look names up with the host's case rules.
-// Neither run is checked: a missing archive shows up when the copy step opens it.
+// A candidate that cannot start is passed over for the next; when none starts, the operator is
+// told which was tried and why. The archiver's own exit status is not looked at: a missing
+// archive shows up when the copy step opens it.
 #include "pack/archiver.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "run/run_state.h"
@@ -54,30 +57,51 @@ bool commentPresent(RunState& run) {
   return false;
 }
 
+/// Tells the operator, once a step, which archiver could not be started and why. The missing
+/// archive is then reported by the copy step.
+void tellWhenNotStarted(Console& console, const ChildStart& start, bool& told) {
+  if (start.started || told) return;
+  told = true;
+  std::vector<std::string> reasons;
+  for (const RefusedStart& refused : start.refused)
+    reasons.push_back("Archiver not started: " + refused.name + ": " + refused.reason);
+  showArchiverNotStarted(console, reasons);
+}
+
 void runPkzip(RunState& run) {
   const RunOptions& options = run.options;
   Console& console = run.console;
-  std::string archiverPath = findProgram("Pkzip.exe");
+  bool told = false;
+  ProgramChoice zip = findProgram("Pkzip.exe");
   showStep(console, kZippingList);
-  runCommandInterpreter(console,
-                        pkzipListTail(archiverPath, options.archiverSwitches, options.listName));
+  tellWhenNotStarted(
+      console,
+      runCommandInterpreter(console, pkzipListTail(zip, options.archiverSwitches, options.listName)),
+      told);
 
   bool withComment = commentPresent(run);
   if (withComment) {
-    archiverPath = findProgram("PKzip.exe");
+    zip = findProgram("PKzip.exe");
     showStep(console, kAddingZipComments);
-    runCommandInterpreter(console,
-                          pkzipCommentTail(archiverPath, options.listName, options.commentFile));
+    tellWhenNotStarted(console,
+                       runCommandInterpreter(
+                           console, pkzipCommentTail(zip, options.listName, options.commentFile)),
+                       told);
   }
 
   if (isYes(options.makeNewList)) {
     showStep(console, kZippingNewList);
-    runCommandInterpreter(
-        console, pkzipListTail(archiverPath, options.archiverSwitches, options.newListName));
+    tellWhenNotStarted(console,
+                       runCommandInterpreter(console, pkzipListTail(zip, options.archiverSwitches,
+                                                                    options.newListName)),
+                       told);
     if (withComment) {
       showStep(console, kAddingZipComments);
-      runCommandInterpreter(
-          console, pkzipCommentTail(archiverPath, options.newListName, options.commentFile));
+      tellWhenNotStarted(
+          console,
+          runCommandInterpreter(console,
+                                pkzipCommentTail(zip, options.newListName, options.commentFile)),
+          told);
     }
   }
   showTotalArchived(console);
@@ -86,36 +110,42 @@ void runPkzip(RunState& run) {
 void runArj(RunState& run) {
   const RunOptions& options = run.options;
   Console& console = run.console;
+  bool told = false;
   bool withComment = commentPresent(run);
-  std::string archiverPath = findProgram("ARJ.exe");
+  ProgramChoice arj = findProgram("ARJ.exe");
   std::string_view commentFile = withComment ? std::string_view(options.commentFile) : "";
 
   showStep(console, withComment ? kArjListWithComments : kArjList);
-  runProgram(console, archiverPath,
-             arjTail(options.archiverSwitches, options.listName, commentFile));
+  tellWhenNotStarted(
+      console,
+      runProgram(console, arj, arjTail(options.archiverSwitches, options.listName, commentFile)),
+      told);
 
   if (isYes(options.makeNewList)) {
     showStep(console, withComment ? kArjNewListWithComments : kArjNewList);
-    runProgram(console, archiverPath,
-               arjTail(options.archiverSwitches, options.newListName, commentFile));
+    tellWhenNotStarted(console,
+                       runProgram(console, arj,
+                                  arjTail(options.archiverSwitches, options.newListName,
+                                          commentFile)),
+                       told);
   }
   showTotalArchived(console);
 }
 
 }  // namespace
 
-CommandTail pkzipListTail(std::string_view archiverPath, std::string_view switches,
+CommandTail pkzipListTail(const ProgramChoice& zip, std::string_view switches,
                           std::string_view baseName) {
   CommandTail tail;
-  tail.add("/C").add(archiverPath).add(" ").add(switches).add(" ").add(baseName).add(" ");
+  tail.add("/C").addProgram(zip).add(" ").add(switches).add(" ").add(baseName).add(" ");
   tail.addFile(std::string(baseName) + ".lst").add(" > nul");
   return tail;
 }
 
-CommandTail pkzipCommentTail(std::string_view archiverPath, std::string_view baseName,
+CommandTail pkzipCommentTail(const ProgramChoice& zip, std::string_view baseName,
                              std::string_view commentFile) {
   CommandTail tail;
-  tail.add("/c").add(archiverPath).add(" -k -z ").addFile(std::string(baseName) + ".zip");
+  tail.add("/c").addProgram(zip).add(" -k -z ").addFile(std::string(baseName) + ".zip");
   tail.add("<").addFile(commentFile);
   return tail;
 }

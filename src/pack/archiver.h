@@ -12,11 +12,11 @@ namespace qx {
 
 struct RunState;
 
-/// "/C" + path + " " + switches + " " + name + " " + name + ".lst > nul".
-CommandTail pkzipListTail(std::string_view archiverPath, std::string_view switches,
+/// "/C" + zip + " " + switches + " " + name + " " + name + ".lst > nul".
+CommandTail pkzipListTail(const ProgramChoice& zip, std::string_view switches,
                           std::string_view baseName);
-/// "/c" + path + " -k -z " + name + ".zip<" + commentFile.
-CommandTail pkzipCommentTail(std::string_view archiverPath, std::string_view baseName,
+/// "/c" + zip + " -k -z " + name + ".zip<" + commentFile.
+CommandTail pkzipCommentTail(const ProgramChoice& zip, std::string_view baseName,
                              std::string_view commentFile);
 /// " " + switches + " " + name + " " + name + ".lst", and " -z" + commentFile with a comment.
 CommandTail arjTail(std::string_view switches, std::string_view baseName,

@@ -14,12 +14,30 @@ class Console;
 /// The DOS limit on a command tail, counted in its DOS form.
 constexpr size_t kMaxCommandTail = 126;
 
-/// Looks for `dosName` ("Pkzip.exe") in the working directory, then in each directory of PATH: an
-/// executable regular file whose name equals it ignoring case or equals it without ".exe" (the
-/// first in byte order when a directory holds several). When none exists the host's own archiver
-/// stands in ("zip" for Pkzip.exe, "arj" for ARJ.exe), found along PATH. Returns the full path, or
-/// the working directory when nothing is found.
-std::string findProgram(std::string_view dosName);
+/// The programs that may stand for a DOS program name, in the order they are tried.
+struct ProgramChoice {
+  std::string dosName;                  ///< as the system names it ("Pkzip.exe")
+  std::vector<std::string> candidates;  ///< full host paths; empty when none exists
+};
+
+/// Looks for `dosName` ("Pkzip.exe") in the working directory, then in each directory of PATH (the
+/// host's default search path when PATH is unset): every executable regular file whose name
+/// equals it ignoring case or equals it without ".exe", in byte order within a directory. The
+/// host's own archiver ("zip" for Pkzip.exe, "arj" for ARJ.exe), found along PATH, comes last, so
+/// that a DOS program that cannot run on the host is passed over for it.
+ProgramChoice findProgram(std::string_view dosName);
+
+/// A program (or a redirection's file) that kept a child from starting, and why.
+struct RefusedStart {
+  std::string name;
+  std::string reason;
+};
+
+/// How a child run went: whether a program started, and each candidate passed over on the way.
+struct ChildStart {
+  bool started = false;
+  std::vector<RefusedStart> refused;
+};
 
 /// A command tail as the system builds it: its own text, split into words at blanks, and the
 /// names of the files it hands to the child. A child looks names up with the host's case rules,
@@ -38,12 +56,16 @@ class CommandTail {
   CommandTail& add(std::string_view text);
   /// A file named to the child, resolved to its name on disk when the child starts.
   CommandTail& addFile(std::string_view dosName);
+  /// The program, counted as its DOS name; the interpreter tries its candidates in order. The
+  /// choice must outlive the tail.
+  CommandTail& addProgram(const ProgramChoice& program);
   /// The tail as DOS would hold it.
   std::string dosForm() const;
 
   struct Piece {
-    std::string text;
+    std::string text;  ///< the DOS form
     bool isFile = false;
+    const ProgramChoice* program = nullptr;
   };
   const std::vector<Piece>& pieces() const { return pieces_; }
 
@@ -58,6 +80,8 @@ struct CommandLine {
   std::string outputFile;     ///< empty: standard output to /dev/null
   bool appendOutput = false;  ///< ">>": the output is added at the end of the file
   bool incomplete = false;    ///< a '<' or '>' without a file name: the command is not run
+  /// The program piece that the first word holds, whose candidates are tried in turn.
+  const ProgramChoice* program = nullptr;
 };
 
 /// Splits a tail, cut to 126 characters of its DOS form, into words at blanks (spaces and tabs),
@@ -67,17 +91,18 @@ struct CommandLine {
 /// reaches stays as far as DOS would have kept it.
 CommandLine parseCommandTail(const CommandTail& tail);
 
-/// Runs the host program `programPath` with the words of `tail` as its arguments, in the working
-/// directory, its standard streams on /dev/null. The console is flushed first. Its exit status is
-/// not looked at, and a program that cannot be started is not reported.
-void runProgram(Console& console, std::string_view programPath, const CommandTail& tail);
+/// Runs the first candidate of `program` that starts, with the words of `tail` as its arguments,
+/// in the working directory, its standard streams on /dev/null. The console is flushed first. Its
+/// exit status is not looked at; whether any candidate started is returned.
+ChildStart runProgram(Console& console, const ProgramChoice& program, const CommandTail& tail);
 
 /// Runs a "/C ..." tail through the layer's own command interpreter: the first word
 /// after "/C" is the program, the rest its arguments, with the redirections of parseCommandTail.
-/// No shell is run, so nothing in the tail can start a second command. A program named without a
-/// directory is looked for as findProgram does; a tail without "/C", or a redirection whose file
-/// cannot be opened, runs nothing. Standard error goes to /dev/null. The console is flushed first.
-void runCommandInterpreter(Console& console, const CommandTail& tail);
+/// No shell is run, so nothing in the tail can start a second command. The program is tried as
+/// runProgram tries it: a program piece's candidates, a program named without a directory as
+/// findProgram finds it. A tail without "/C", or a redirection whose file cannot be opened, runs
+/// nothing. Standard error goes to /dev/null. The console is flushed first.
+ChildStart runCommandInterpreter(Console& console, const CommandTail& tail);
 
 }  // namespace qx
 

@@ -12,10 +12,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <optional>
+#include <set>
+#include <utility>
 
 #include "platform/console.h"
 #include "platform/dos_case.h"
@@ -42,13 +45,21 @@ std::string fullPath(const std::string& path) {
   return std::filesystem::absolute(path, ignored).lexically_normal().string();
 }
 
-/// The directories of the search: the working directory, then PATH (an empty entry is the working
-/// directory, as the host's own search takes it).
+/// The directories of PATH (an empty entry is the working directory, as the host's own search
+/// takes it). A run with PATH unset, as some schedulers start programs, searches the host's
+/// default path, as the host's own search does.
 std::vector<std::string> pathDirectories() {
   std::vector<std::string> directories;
+  std::string defaultPath;
   const char* path = std::getenv("PATH");
-  std::string_view rest = path ? path : "";
-  while (path) {
+  if (!path) {
+    defaultPath.resize(confstr(_CS_PATH, nullptr, 0));
+    if (!defaultPath.empty()) confstr(_CS_PATH, defaultPath.data(), defaultPath.size());
+    defaultPath = defaultPath.c_str();
+    path = defaultPath.c_str();
+  }
+  std::string_view rest = path;
+  for (;;) {
     size_t end = rest.find(':');
     std::string_view entry = rest.substr(0, end);
     directories.push_back(entry.empty() ? "." : std::string(entry));
@@ -58,25 +69,24 @@ std::vector<std::string> pathDirectories() {
   return directories;
 }
 
-/// The executable in `directory` that stands for `dosName`: its name equals the DOS name ignoring
-/// case, or the DOS name without ".exe"; the first in byte order when several do.
-std::optional<std::string> programIn(const std::string& directory, std::string_view dosName) {
+/// The executables in `directory` that stand for `dosName`, in byte order: their names equal the
+/// DOS name ignoring case, or the DOS name without ".exe".
+std::vector<std::string> programsIn(const std::string& directory, std::string_view dosName) {
   std::string_view bare = dosName;
   if (bare.size() > 4 && equalIgnoringCase(bare.substr(bare.size() - 4), ".exe"))
     bare.remove_suffix(4);
+  std::vector<std::string> names;
   DIR* stream = opendir(directory.c_str());
-  if (!stream) return std::nullopt;
-  std::optional<std::string> best;
+  if (!stream) return names;
   while (dirent* entry = readdir(stream)) {
     std::string_view name = entry->d_name;
     if (!equalIgnoringCase(name, dosName) && !equalIgnoringCase(name, bare)) continue;
-    if (best && name >= *best) continue;
-    std::string candidate = directory + "/" + std::string(name);
-    if (isExecutableFile(candidate)) best = std::string(name);
+    if (isExecutableFile(directory + "/" + std::string(name))) names.emplace_back(name);
   }
   closedir(stream);
-  if (!best) return std::nullopt;
-  return directory + "/" + *best;
+  std::sort(names.begin(), names.end());
+  for (std::string& name : names) name = fullPath(directory + "/" + name);
+  return names;
 }
 
 /// The host's own archiver for a DOS archiver's name, or empty.
@@ -86,9 +96,19 @@ std::string_view hostArchiver(std::string_view dosName) {
   return {};
 }
 
+/// Why a program could not be started, for the operator.
+std::string refusalReason(int error) {
+  switch (error) {
+    case ENOEXEC: return "not a program of this host";
+    case EACCES: return "not allowed to run";
+    default: return std::strerror(error);
+  }
+}
+
 /// Starts `program` with `arguments` and waits for it to end. Its standard input and output are
-/// the descriptors given (-1: /dev/null); standard error is always /dev/null.
-void spawnAndWait(const std::string& program, const std::vector<std::string>& arguments,
+/// the descriptors given (-1: /dev/null); standard error is always /dev/null. Returns 0, or the
+/// host's error when the program could not be started.
+int spawnAndWait(const std::string& program, const std::vector<std::string>& arguments,
                   int inputFd, int outputFd) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -118,8 +138,8 @@ void spawnAndWait(const std::string& program, const std::vector<std::string>& ar
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   pid_t child = 0;
-  // A program that cannot be started is not reported, as the DOS run was not checked either.
-  if (posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ) == 0) {
+  int error = posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
+  if (error == 0) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
@@ -128,6 +148,30 @@ void spawnAndWait(const std::string& program, const std::vector<std::string>& ar
   posix_spawn_file_actions_destroy(&actions);
   // The child may have made files the remembered listings do not know of.
   forgetDirectoryListings();
+  return error;
+}
+
+/// Runs the first candidate that starts. The exit status of the child is not looked at, as the
+/// DOS run did not look at it either; a program that cannot be started at all is passed over.
+ChildStart startFirstThatRuns(const ProgramChoice& program,
+                              const std::vector<std::string>& arguments, int inputFd,
+                              int outputFd) {
+  ChildStart start;
+  if (program.candidates.empty()) {
+    std::string reason = "not found in the working directory or along PATH";
+    if (std::string_view standIn = hostArchiver(program.dosName); !standIn.empty())
+      reason += ", nor " + std::string(standIn);
+    start.refused.push_back({program.dosName, reason});
+  }
+  for (const std::string& candidate : program.candidates) {
+    int error = spawnAndWait(candidate, arguments, inputFd, outputFd);
+    if (error == 0) {
+      start.started = true;
+      break;
+    }
+    start.refused.push_back({candidate, refusalReason(error)});
+  }
+  return start;
 }
 
 /// Opens the file of an output redirection as the command interpreter does: the entry of the same
@@ -152,18 +196,30 @@ int openRedirectedInput(const std::string& dosPath) {
 
 }  // namespace
 
-std::string findProgram(std::string_view dosName) {
+ProgramChoice findProgram(std::string_view dosName) {
+  ProgramChoice choice{std::string(dosName), {}};
+  // A program met again along PATH (a directory listed twice, /bin beside /usr/bin) would only
+  // be refused again.
+  std::set<std::pair<dev_t, ino_t>> seen;
+  auto add = [&](const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && seen.insert({info.st_dev, info.st_ino}).second)
+      choice.candidates.push_back(path);
+  };
   std::vector<std::string> directories = pathDirectories();
-  if (auto found = programIn(".", dosName)) return fullPath(*found);
+  for (const std::string& path : programsIn(".", dosName)) add(path);
   for (const std::string& directory : directories)
-    if (auto found = programIn(directory, dosName)) return fullPath(*found);
+    for (const std::string& path : programsIn(directory, dosName)) add(path);
   std::string_view standIn = hostArchiver(dosName);
   if (!standIn.empty())
     for (const std::string& directory : directories) {
       std::string candidate = directory + "/" + std::string(standIn);
-      if (isExecutableFile(candidate)) return fullPath(candidate);
+      if (isExecutableFile(candidate)) {
+        add(fullPath(candidate));
+        break;
+      }
     }
-  return expandPath("");
+  return choice;
 }
 
 CommandTail& CommandTail::add(std::string_view text) {
@@ -173,6 +229,11 @@ CommandTail& CommandTail::add(std::string_view text) {
 
 CommandTail& CommandTail::addFile(std::string_view dosName) {
   pieces_.push_back({std::string(dosName), true});
+  return *this;
+}
+
+CommandTail& CommandTail::addProgram(const ProgramChoice& program) {
+  pieces_.push_back({program.dosName, false, &program});
   return *this;
 }
 
@@ -188,12 +249,13 @@ CommandLine parseCommandTail(const CommandTail& tail) {
   struct Unit {
     char c = 0;
     const std::string* dosName = nullptr;
+    const ProgramChoice* program = nullptr;
   };
   std::vector<Unit> units;
   size_t left = kMaxCommandTail;
   for (const CommandTail::Piece& piece : tail.pieces()) {
-    if (piece.isFile && piece.text.size() <= left) {
-      units.push_back({0, &piece.text});
+    if ((piece.isFile || piece.program) && piece.text.size() <= left) {
+      units.push_back({0, &piece.text, piece.program});
       left -= piece.text.size();
       continue;
     }
@@ -232,14 +294,18 @@ CommandLine parseCommandTail(const CommandTail& tail) {
     bool empty = true;
     for (; i < units.size() && !isSpecial(units[i]); ++i, empty = false) {
       const Unit& u = units[i];
-      if (!u.dosName)
+      if (!u.dosName) {
         word += u.c;
-      else if (redirection != 0)
+      } else if (u.program) {
+        word += u.program->candidates.empty() ? *u.dosName : u.program->candidates.front();
+        if (command.words.empty() && redirection == 0) command.program = u.program;
+      } else if (redirection != 0) {
         word += *u.dosName;
-      else if (HostPath host = toHostPath(*u.dosName); host.error == 0)
+      } else if (HostPath host = toHostPath(*u.dosName); host.error == 0) {
         word += host.path;
-      else
+      } else {
         word += *u.dosName;
+      }
     }
     if (redirection == 0) {
       command.words.push_back(std::move(word));
@@ -260,47 +326,55 @@ CommandLine parseCommandTail(const CommandTail& tail) {
   return command;
 }
 
-void runProgram(Console& console, std::string_view programPath, const CommandTail& tail) {
+ChildStart runProgram(Console& console, const ProgramChoice& program, const CommandTail& tail) {
   console.flush();
-  HostPath program = toHostPath(programPath);
-  if (program.error != 0) return;
-  spawnAndWait(program.path, parseCommandTail(tail).words, -1, -1);
+  return startFirstThatRuns(program, parseCommandTail(tail).words, -1, -1);
 }
 
-void runCommandInterpreter(Console& console, const CommandTail& tail) {
+ChildStart runCommandInterpreter(Console& console, const CommandTail& tail) {
   console.flush();
   CommandLine command = parseCommandTail(tail);
   // The first word starts with the interpreter's "/C", which the program's name follows.
-  if (command.words.empty()) return;
+  ChildStart nothing;
+  if (command.words.empty()) return nothing;
   std::string& first = command.words.front();
-  if (first.size() < 2 || first[0] != '/' || (first[1] != 'C' && first[1] != 'c')) return;
+  if (first.size() < 2 || first[0] != '/' || (first[1] != 'C' && first[1] != 'c')) return nothing;
   first.erase(0, 2);
-  if (first.empty()) command.words.erase(command.words.begin());
-  if (command.incomplete || command.words.empty()) return;
-
-  const std::string& name = command.words.front();
-  std::string program;
-  if (name.find_first_of("\\/:") != std::string::npos) {
-    HostPath host = toHostPath(name);
-    if (host.error != 0) return;
-    program = host.path;
-  } else {
-    program = findProgram(name);
+  if (first.empty()) {
+    command.words.erase(command.words.begin());
+    command.program = nullptr;
   }
+  if (command.incomplete || command.words.empty()) return nothing;
+
+  ProgramChoice named;
+  const std::string& name = command.words.front();
+  if (!command.program && name.find_first_of("\\/:") != std::string::npos) {
+    HostPath host = toHostPath(name);
+    named = {name, {}};
+    if (host.error == 0) named.candidates.push_back(host.path);
+  } else if (!command.program) {
+    named = findProgram(name);
+  }
+  const ProgramChoice& program = command.program ? *command.program : named;
 
   int inputFd = -1;
   int outputFd = -1;
   // A redirection that cannot be opened stops the command before it runs.
-  if (!command.inputFile.empty() && (inputFd = openRedirectedInput(command.inputFile)) < 0) return;
+  if (!command.inputFile.empty() && (inputFd = openRedirectedInput(command.inputFile)) < 0) {
+    nothing.refused.push_back({command.inputFile, "cannot be opened"});
+    return nothing;
+  }
   if (!command.outputFile.empty() &&
       (outputFd = openRedirectedOutput(command.outputFile, command.appendOutput)) < 0) {
     if (inputFd >= 0) ::close(inputFd);
-    return;
+    nothing.refused.push_back({command.outputFile, "cannot be made"});
+    return nothing;
   }
   std::vector<std::string> arguments(command.words.begin() + 1, command.words.end());
-  spawnAndWait(program, arguments, inputFd, outputFd);
+  ChildStart start = startFirstThatRuns(program, arguments, inputFd, outputFd);
   if (inputFd >= 0) ::close(inputFd);
   if (outputFd >= 0) ::close(outputFd);
+  return start;
 }
 
 }  // namespace qx

@@ -44,6 +44,10 @@ constexpr int kTotalBarThresholds = 23;
 constexpr std::string_view kMissingDirFile = "MISSING DIR FILE !!!";
 constexpr std::string_view kCorruptDirFile = "Corrupt .DIR File!";
 constexpr int kDirAlarmPauseMs = 3000;
+constexpr std::string_view kArchiverNotStarted = "Archiver Could Not Be Started   ";
+/// The row below the panel where the reason stands, until a report of the run takes it.
+constexpr int kReasonRow = 24;
+constexpr int kBlack = 0;
 
 constexpr char kFullBlock = '\xDB';
 constexpr char kRightHalfBlock = '\xDE';
@@ -375,6 +379,17 @@ void showMissingDirFile(Console& console) {
 
 void showCorruptDirFile(Console& console) {
   showAlarm(console, kValueColumn + 1, kFilesRow, kCorruptDirFile, kDirAlarmPauseMs);
+}
+
+void showArchiverNotStarted(Console& console, const std::vector<std::string>& reasons) {
+  if (!reasons.empty()) {
+    console.gotoXY(1, kReasonRow);
+    console.setForeground(kWhite);
+    console.setBackground(kBlack);
+    console.write(std::string_view(reasons.front()).substr(0, kScreenColumns - 1));
+  }
+  showAlarm(console, kValueColumn, kStepRow, kArchiverNotStarted, kDirAlarmPauseMs);
+  for (const std::string& reason : reasons) console.message(reason);
 }
 
 void PanelProgress::showTaskProgress(double percent) { taskBar_.show(percent); }

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "list/area_section.h"
 #include "platform/screen.h"
@@ -95,6 +97,10 @@ void showTotalFiles(Console& console, std::string_view filesText);
 void showMissingDirFile(Console& console);
 /// "Corrupt .DIR File!" from column 39 of the Total Files row, for 3 seconds.
 void showCorruptDirFile(Console& console);
+/// "Archiver Could Not Be Started" on the Processing row, for 3 seconds, with the first of the
+/// reasons (the program tried and why) on row 24 below the panel; every reason also goes to
+/// standard error, after the alarm's own line.
+void showArchiverNotStarted(Console& console, const std::vector<std::string>& reasons);
 
 /// The panel as the units below the run see it: the operations each of them drives.
 class PanelProgress final : public AreaProgress {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -257,6 +258,108 @@ TEST_F(Packaging, ListsInAnotherCaseOnDiskAreTheOnesPacked) {
       EXPECT_EQ(arjContent(inListArea("NEWFILES.arj"), "NewFiles.Lst"), newList);
       EXPECT_NE(arjListing(inListArea("FILES.arj")).find(kComment), std::string::npos);
     }
+  }
+}
+
+/// A program as a DOS disk gives it: an MZ header, with the execute bit a vfat mount sets.
+void writeDosProgram(const std::string& path) {
+  board::writeFile(path, std::string("MZ\x90\x00\x03\x00\x00\x00", 8) + std::string(120, '\0'));
+  fs::permissions(path, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+}
+
+void writeExecutable(const std::string& path, const std::string& text) {
+  board::writeFile(path, text);
+  fs::permissions(path, fs::perms::owner_all);
+}
+
+// An archiver that is found but cannot run on the host (a DOS program with the execute bit, a
+// wrapper script without "#!") is passed over for the next one and then for the host's own
+// archiver, which makes the archive; nothing is reported.
+TEST_F(Packaging, AnArchiverThatCannotRunIsPassedOver) {
+  const std::string bin = root_.file("bin/");
+  struct Case {
+    const char* compression;
+    std::function<void()> plant;
+  } const cases[] = {
+      {"ZIP", [&] { writeDosProgram(work("PKZIP.EXE")); }},
+      {"ARJ", [&] { writeDosProgram(work("ARJ.EXE")); }},
+      {"ZIP", [&] { writeExecutable(bin + "pkzip", "exec zip \"$@\"\n"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.compression);
+    config.line(15) = c.compression;
+    if (std::string(c.compression) == "ARJ") useArjEntries();
+    c.plant();
+    WholeRun result = run({}, {"PATH=" + bin + ":/usr/bin:/bin"});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_EQ(result.standardError, "");
+    std::string archive = std::string("FILES.") + (std::string(c.compression) == "ZIP" ? "zip" : "arj");
+    fs::path moved = inListArea(archive);
+    if (std::string(c.compression) == "ZIP")
+      EXPECT_EQ(zipContent(moved), board::readText(work("FILES.lst")));
+    else
+      EXPECT_EQ(arjContent(moved, "FILES.lst"), board::readText(work("FILES.lst")));
+    fs::remove(work("PKZIP.EXE"));
+    fs::remove(work("ARJ.EXE"));
+    fs::remove(bin + "pkzip");
+  }
+}
+
+// DOS's length limits are not a host path's: a working directory deeper than DOS could name, with
+// a blank in it, whose own zip wrapper is the archiver; and a run whose PATH is unset, which finds
+// the host's zip along the host's default path.
+TEST_F(Packaging, DeepWorkingDirectoriesAndAnUnsetPathStillPack) {
+  config.line(15) = "ZIP";
+  config.line(19) = "Y";
+  fs::path deep = root_.path() / "night lists";
+  while (deep.string().size() < 140) deep /= "deeper";
+  fs::create_directories(deep);
+  board::writeFile((deep / "Comment.Txt").string(), board::crlfLines({kComment}));
+  writeExecutable((deep / "Pkzip").string(), "#!/bin/sh\necho \"$@\" >> wrapper.log\nexec zip \"$@\"\n");
+  WholeRun result = runIn(deep);
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_EQ(board::readText((deep / "wrapper.log").string()),
+            "FILES FILES.lst\n-k -z FILES.zip\nNEWFILES NEWFILES.lst\n-k -z NEWFILES.zip\n");
+  EXPECT_EQ(zipContent(inListArea("FILES.zip")), board::readText((deep / "FILES.lst").string()));
+  EXPECT_NE(zipComment(inListArea("NEWFILES.zip")).find(kComment), std::string::npos);
+
+  fs::remove(inListArea("FILES.zip"));
+  result = runScript(programCommand("env -u PATH") + " </dev/null >\"$OUT\" 2>\"$ERR\"");
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_EQ(zipContent(inListArea("FILES.zip")), board::readText(work("FILES.lst")));
+}
+
+// When no archiver can start, the run says which program it tried and why before the copy step
+// reports the missing archive.
+TEST_F(Packaging, NoArchiverThatCanStartIsReported) {
+  const std::string bin = root_.file("bin/");
+  fs::create_directories(bin);
+  config.line(11) = "N";
+  struct Case {
+    const char* compression;
+    bool dosProgram;
+    std::string reason;
+  } const cases[] = {
+      {"ZIP", true, "Archiver not started: " + work("PKZIP.EXE") + ": not a program of this host"},
+      {"ZIP", false,
+       "Archiver not started: Pkzip.exe: not found in the working directory or along PATH, nor zip"},
+      {"ARJ", false,
+       "Archiver not started: ARJ.exe: not found in the working directory or along PATH, nor arj"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    config.line(15) = c.compression;
+    if (c.dosProgram) writeDosProgram(work("PKZIP.EXE"));
+    WholeRun result = run({}, {"PATH=" + bin});
+    std::vector<std::string> lines = linesOf(result.standardError);
+    ASSERT_GE(lines.size(), 3u) << result.standardError;
+    EXPECT_EQ(lines[0], "Archiver Could Not Be Started   ");
+    EXPECT_EQ(lines[1], c.reason);
+    EXPECT_NE(lines.back().find("FILES."), std::string::npos) << lines.back();
+    EXPECT_NE(result.exitCode, 0);
+    fs::remove(work("PKZIP.EXE"));
   }
 }
 

@@ -23,16 +23,17 @@ namespace fs = std::filesystem;
 using testing::shellQuote;
 
 TEST(ArchiverTails, AreJoinedAsTheArchiversExpectThem) {
+  // The program counts as its DOS name in the tail's DOS form; it is handed over as its path.
+  const ProgramChoice zip{"Pkzip.exe", {"/usr/bin/zip"}};
   struct Case {
     std::string tail;
     std::string expected;
   } const cases[] = {
-      {pkzipListTail("/usr/bin/zip", "", "FILES").dosForm(),
-       "/C/usr/bin/zip  FILES FILES.lst > nul"},
-      {pkzipListTail("/usr/bin/zip", "-9 -q", "NEWFILES").dosForm(),
-       "/C/usr/bin/zip -9 -q NEWFILES NEWFILES.lst > nul"},
-      {pkzipCommentTail("/usr/bin/zip", "FILES", "COMMENT.TXT").dosForm(),
-       "/c/usr/bin/zip -k -z FILES.zip<COMMENT.TXT"},
+      {pkzipListTail(zip, "", "FILES").dosForm(), "/CPkzip.exe  FILES FILES.lst > nul"},
+      {pkzipListTail(zip, "-9 -q", "NEWFILES").dosForm(),
+       "/CPkzip.exe -9 -q NEWFILES NEWFILES.lst > nul"},
+      {pkzipCommentTail(zip, "FILES", "COMMENT.TXT").dosForm(),
+       "/cPkzip.exe -k -z FILES.zip<COMMENT.TXT"},
       {arjTail("a", "FILES", "").dosForm(), " a FILES FILES.lst"},
       {arjTail("a -e", "NEWFILES", "C:\\BBS\\COMMENT.TXT").dosForm(),
        " a -e NEWFILES NEWFILES.lst -zC:\\BBS\\COMMENT.TXT"},
@@ -181,16 +182,46 @@ TEST_F(Archiver, AMissingCommentFileIsShownBeforeTheArjRun) {
 TEST_F(Archiver, ALongSwitchTextIsCutWithTheTail) {
   installRecorder("Pkzip.exe");
   run_.options.archiverSwitches = std::string(200, 'x');
-  std::string zipPath = findProgram("Pkzip.exe");
   runArchiver(run_);
-  // "/C", the path and a blank come first; the cut leaves part of the switches and no names.
-  EXPECT_EQ(calls(), "Pkzip.exe\n[" + std::string(126 - 3 - zipPath.size(), 'x') + "]\n");
+  // "/C", the program's DOS name and a blank come first; the cut leaves part of the switches and
+  // no names.
+  EXPECT_EQ(calls(), "Pkzip.exe\n[" + std::string(126 - 3 - 9, 'x') + "]\n");
 
   fs::remove(host("calls.log"));
   installRecorder("arj");
   run_.options.compression = "ARJ";
   runArchiver(run_);
   EXPECT_EQ(calls(), "arj\n[" + std::string(125, 'x') + "]\n");
+}
+
+TEST_F(Archiver, AnArchiverThatCannotStartIsShownOnThePanelOnceAStep) {
+  board::writeFile(host("PKZIP.EXE"), std::string("MZ\x90\x00", 4) + std::string(60, '\0'));
+  fs::permissions(host("PKZIP.EXE"), fs::perms::owner_all);
+  const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", host("no-archivers-here").c_str(), 1);
+  const std::string reason =
+      "Archiver not started: " + host("PKZIP.EXE") + ": not a program of this host";
+
+  ::testing::internal::CaptureStderr();
+  runArchiver(run_);
+  std::string once = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(row(15), "Archiver Could Not Be Started   ");
+  EXPECT_EQ(console_.screen().attributeAt(38, 15), 0x9C);
+  // Below the panel, as much of it as a row holds.
+  const std::string shown = reason.substr(0, 79);
+  EXPECT_EQ(console_.screen().textAt(1, 24, static_cast<int>(shown.size())), shown);
+  EXPECT_EQ(console_.pausedMilliseconds(), 3000);
+  EXPECT_EQ(console_.screen().textAt(38, 17, 3), " 95");
+  EXPECT_EQ(once, "Archiver Could Not Be Started   \n" + reason + "\n");
+
+  // Every run of the step meets the same refusal; the operator is told once.
+  run_.options.makeNewList = 'Y';
+  run_.options.addComment = 'Y';
+  board::writeFile(host("COMMENT.TXT"), kComment);
+  ::testing::internal::CaptureStderr();
+  runArchiver(run_);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), once);
+  setenv("PATH", savedPath.c_str(), 1);
 }
 
 TEST_F(Archiver, OtherCompressionsRunNoArchiver) {

@@ -67,35 +67,56 @@ class ProgramSearchTest : public ::testing::Test {
   ScopedPath path_;
 };
 
+/// The candidates for `dosName`, in the order they are tried.
+std::vector<std::string> candidates(std::string_view dosName) {
+  return findProgram(dosName).candidates;
+}
+std::vector<std::string> paths(std::initializer_list<fs::path> list) {
+  std::vector<std::string> texts;
+  for (const fs::path& path : list) texts.push_back(path.string());
+  return texts;
+}
+
 TEST_F(ProgramSearchTest, TheWorkingDirectoryComesFirstThenPathInOrder) {
   writeScript(bin1_ / "pkzip");
   writeScript(bin2_ / "PKZIP.EXE");
-  EXPECT_EQ(findProgram("Pkzip.exe"), (bin1_ / "pkzip").string());
+  EXPECT_EQ(candidates("Pkzip.exe"), paths({bin1_ / "pkzip", bin2_ / "PKZIP.EXE"}));
+  writeScript(work_ / "pkzip");
   writeScript(work_ / "PKZIP.EXE");
-  EXPECT_EQ(findProgram("Pkzip.exe"), (work_ / "PKZIP.EXE").string());
-  EXPECT_EQ(findProgram("PKzip.exe"), (work_ / "PKZIP.EXE").string());
+  EXPECT_EQ(candidates("PKzip.exe"), paths({work_ / "PKZIP.EXE", work_ / "pkzip", bin1_ / "pkzip",
+                                            bin2_ / "PKZIP.EXE"}));
+  EXPECT_EQ(findProgram("PKzip.exe").dosName, "PKzip.exe");
 }
 
 TEST_F(ProgramSearchTest, OnlyExecutableFilesCount) {
   writeScript(work_ / "Pkzip.exe", false);
   fs::create_directories(bin1_ / "PKZIP");
   writeScript(bin2_ / "PkZip");
-  EXPECT_EQ(findProgram("Pkzip.exe"), (bin2_ / "PkZip").string());
+  EXPECT_EQ(candidates("Pkzip.exe"), paths({bin2_ / "PkZip"}));
 }
 
-TEST_F(ProgramSearchTest, TheHostsArchiversStandInAndNothingGivesTheWorkingDirectory) {
-  EXPECT_EQ(findProgram("Pkzip.exe"), work_.string());
-  EXPECT_EQ(findProgram("ARJ.exe"), work_.string());
+TEST_F(ProgramSearchTest, TheHostsArchiversComeLastAndNothingFoundIsNoCandidate) {
+  EXPECT_EQ(candidates("Pkzip.exe"), paths({}));
+  EXPECT_EQ(candidates("ARJ.exe"), paths({}));
   writeScript(bin2_ / "zip");
-  writeScript(bin2_ / "arj");
+  writeScript(bin1_ / "arj");
   writeScript(work_ / "zip");  // the stand-ins are looked for along PATH only
-  EXPECT_EQ(findProgram("Pkzip.exe"), (bin2_ / "zip").string());
-  EXPECT_EQ(findProgram("PKzip.exe"), (bin2_ / "zip").string());
-  EXPECT_EQ(findProgram("ARJ.exe"), (bin2_ / "arj").string());
-  EXPECT_EQ(findProgram("LHA.exe"), work_.string());
-  // A program of the DOS name still wins over the stand-in.
+  EXPECT_EQ(candidates("Pkzip.exe"), paths({bin2_ / "zip"}));
+  EXPECT_EQ(candidates("ARJ.exe"), paths({bin1_ / "arj"}));
+  EXPECT_EQ(candidates("LHA.exe"), paths({}));
+  // Programs of the DOS name come before the stand-in; one met twice is tried once.
+  writeScript(bin2_ / "PKZIP.EXE");
+  fs::create_symlink(bin2_ / "PKZIP.EXE", bin1_ / "pkzip");
   writeScript(bin2_ / "ARJ.EXE");
-  EXPECT_EQ(findProgram("ARJ.exe"), (bin2_ / "ARJ.EXE").string());
+  EXPECT_EQ(candidates("Pkzip.exe"), paths({bin1_ / "pkzip", bin2_ / "zip"}));
+  EXPECT_EQ(candidates("ARJ.exe"), paths({bin1_ / "arj", bin2_ / "ARJ.EXE"}));
+}
+
+TEST_F(ProgramSearchTest, WithoutPathTheHostsDefaultPathIsSearched) {
+  unsetenv("PATH");
+  std::vector<std::string> zip = candidates("Pkzip.exe");
+  ASSERT_EQ(zip.size(), 1u);
+  EXPECT_TRUE(zip.front() == "/usr/bin/zip" || zip.front() == "/bin/zip") << zip.front();
 }
 
 TEST(CommandTail, SplitsWordsAndRedirectionsAndNothingElse) {
@@ -179,7 +200,7 @@ TEST_F(CommandInterpreterTest, TheChildsConsoleOutputIsDiscarded) {
   ::testing::internal::CaptureStderr();
   runCommandInterpreter(console_, "/C/bin/echo shown");
   runCommandInterpreter(console_, "/C/bin/ls /no/such/directory > listing.txt");
-  runProgram(console_, "/bin/echo", " shown too");
+  runProgram(console_, {"echo", {"/bin/echo"}}, " shown too");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(read("listing.txt"), "");
@@ -203,7 +224,7 @@ TEST_F(CommandInterpreterTest, WhatCannotRunIsNotRunAndNotReported) {
   EXPECT_TRUE(exists("false.txt"));
   runCommandInterpreter(console_, "/C/no/such/program > none.txt");
   runCommandInterpreter(console_, "/C" + fs::current_path().string() + " > none.txt");
-  runProgram(console_, fs::current_path().string(), " a FILES FILES.lst");
+  runProgram(console_, {"ARJ.exe", {fs::current_path().string()}}, " a FILES FILES.lst");
 }
 
 TEST_F(CommandInterpreterTest, FilesTheChildMadeAreFoundIgnoringCase) {
@@ -257,7 +278,7 @@ TEST_F(CommandInterpreterTest, ThePanelIsDrawnBeforeTheChildRuns) {
   console.write("Zipping Files List              ");
   runCommandInterpreter(console, "/C/bin/echo > run.txt");
   EXPECT_EQ(events, std::vector<std::string>{"drawn"});
-  runProgram(console, "/bin/true", "");
+  runProgram(console, {"true", {"/bin/true"}}, "");
   EXPECT_EQ(events, (std::vector<std::string>{"drawn", "drawn"}));
 }
 
@@ -267,15 +288,15 @@ TEST_F(CommandInterpreterTest, TheHostArchiversTakeTheTailsAsTheyStand) {
   ScopedPath path("/usr/bin:/bin");
   std::ofstream(dir_.path() / "FILES.lst") << "The list\r\n";
   std::ofstream(dir_.path() / "comment.txt") << "Our board\r\n";
-  std::string zip = findProgram("Pkzip.exe");
+  std::string zip = findProgram("Pkzip.exe").candidates.at(0);
   EXPECT_EQ(zip, "/usr/bin/zip");
   runCommandInterpreter(console_, "/C" + zip + " -q FILES FILES.lst > nul");
   EXPECT_TRUE(exists("FILES.zip"));
   runCommandInterpreter(console_, "/c" + zip + " -k -z FILES.zip<comment.txt");
   EXPECT_NE(read("FILES.zip").find("Our board"), std::string::npos);
 
-  std::string arj = findProgram("ARJ.exe");
-  EXPECT_EQ(arj, "/usr/bin/arj");
+  ProgramChoice arj = findProgram("ARJ.exe");
+  EXPECT_EQ(arj.candidates.at(0), "/usr/bin/arj");
   runProgram(console_, arj, " a FILES FILES.lst -z" + expandPath("comment.txt"));
   EXPECT_TRUE(exists("FILES.arj"));
   EXPECT_NE(read("FILES.arj").find("Our board"), std::string::npos);
