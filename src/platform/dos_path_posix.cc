@@ -154,24 +154,37 @@ HostPath toHostPath(std::string_view dosPath) {
 
   std::string resolved;
   std::string_view rest = dosPath;
-  if (rest.size() >= 2 && rest[1] == ':' && isDriveLetter(rest[0])) {
+  bool onDrive = rest.size() >= 2 && rest[1] == ':' && isDriveLetter(rest[0]);
+  if (onDrive) {
     if (!mappedDrive(rest[0], resolved)) return {std::string(), kInvalidDrive};
     if (resolved.empty()) resolved = "/";
     rest.remove_prefix(2);
   } else if (!rest.empty() && isSeparator(rest.front())) {
     resolved = "/";
   }
+  // A path on a drive never leaves the drive's host directory: there "." and ".." are taken as
+  // DOS takes them, by the text of the path, and ".." at the drive's root stays at the root.
+  const size_t driveRoot = resolved.size();
 
   std::string asWritten = existingAsWritten(resolved, rest);
   if (!asWritten.empty()) {
     resolved = std::move(asWritten);
     rest = std::string_view();
   }
-  bool missing = false;
+  // The length `resolved` had before its first component that does not exist, or npos.
+  size_t missingFrom = std::string::npos;
   while (!rest.empty()) {
     std::string_view component = nextComponent(rest);
     if (component.empty()) break;
 
+    if (onDrive && (component == "." || component == "..")) {
+      if (component == ".." && resolved.size() > driveRoot)
+        resolved.resize(std::max(resolved.rfind('/'), driveRoot));
+      if (missingFrom != std::string::npos && resolved.size() <= missingFrom)
+        missingFrom = std::string::npos;
+      continue;
+    }
+    bool missing = missingFrom != std::string::npos;
     std::string candidate = joined(resolved, component);
     if (missing || component == "." || component == ".." || entryExists(candidate)) {
       resolved = std::move(candidate);
@@ -182,8 +195,8 @@ HostPath toHostPath(std::string_view dosPath) {
       resolved = joined(resolved, *variant);
     } else {
       // Nothing below a missing component can exist: the rest is taken as written.
+      missingFrom = resolved.size();
       resolved = std::move(candidate);
-      missing = true;
     }
   }
   if (!dosPath.empty() && isSeparator(dosPath.back()) && !resolved.empty() &&

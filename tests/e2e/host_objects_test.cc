@@ -114,6 +114,35 @@ TEST_F(HostObjects, LinkAtTheWorkFileIsReplacedNotFollowed) {
   }
 }
 
+// --- A path never leaves its drive ---------------------------------------------------------------
+
+// An area whose path climbs above the drive's root ("C:\FILES\..\..\OUTSIDE\") reaches the
+// directory OUTSIDE of the drive's own root, as under DOS, not the host directory beside the drive;
+// there the run imports, lists and writes nothing.
+TEST_F(HostObjects, DotDotStaysAtTheDrivesRoot) {
+  config.line(22) = "Y";
+  const std::string outside = root_.file("OUTSIDE");
+  fs::create_directories(outside);
+  writeFile(outside + "/OUT.DIR",
+            board::dirFileBytes({entryDated("secret.txt", 8, 1, "A file beside the drive")}));
+  makeFile(outside + "/secret.txt", 1024);
+  makeFile(outside + "/passwd", 1024);
+  writeFile(outside + "/Files.BBS", "PASSWD        Imported from beside the drive\r\n");
+  std::vector<uint8_t> table = board::readFile(bbs("Data/Fboards.DAT"));
+  std::vector<uint8_t> climbing =
+      board::areaTableBytes({{"Climbing", "OUT", "C:\\FILES\\..\\..\\OUTSIDE\\", "", 10, 'A'}});
+  table.insert(table.end(), climbing.begin(), climbing.end());
+  writeFile(bbs("Data/Fboards.DAT"), table);
+  const std::string before = readText(outside + "/OUT.DIR");
+
+  WholeRun result = run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "MISSING DIR FILE !!!\n");
+  EXPECT_FALSE(fs::exists(outside + "/files.qdx"));
+  EXPECT_TRUE(readText(outside + "/OUT.DIR") == before) << "imported into";
+  EXPECT_EQ(readText(work("FILES.lst")).find("SECRET"), std::string::npos);
+}
+
 // --- The request list offers only files inside the areas ---------------------------------------
 
 // Entries whose stored names hold a line break, a path or a control character give no line of

@@ -95,6 +95,12 @@ TEST_F(DosPathTest, DrivesComeFromTheDriveMap) {
       {"C:FOO.TXT", board + "/Foo.TXT", 0},
       {"C:", board, 0},
       {"d:\\ALL\\FILE.ZIP", "/srv/cdrom/ALL/FILE.ZIP", 0},
+      // ".." at a drive's root stays there, as under DOS; elsewhere it goes up one component.
+      {"C:\\..\\..\\FOO.TXT", board + "/Foo.TXT", 0},
+      {"C:\\DATA\\..\\..\\..\\DATA\\.\\SUB\\AREA.DIR", board + "/Data/Sub/Area.DIR", 0},
+      {"C:\\GONE\\..\\FOO.TXT", board + "/Foo.TXT", 0},
+      {"C:..\\", board + "/", 0},
+      {"d:\\..\\ALL\\..\\..\\FILE.ZIP", "/srv/cdrom/FILE.ZIP", 0},
       {"E:\\FILES.DIR", "", kInvalidDrive},
   };
   for (const Case& c : cases) {
