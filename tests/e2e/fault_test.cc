@@ -667,28 +667,37 @@ TEST_F(Faults, InterruptedFirstImportIsCompletedByTheNextRun) {
   }
   const std::string bbsPath = bbs("Files/Util/Files.BBS");
   const std::string dirPath = bbs("Files/Util/Util.Dir");
-  const auto sizeBefore = fs::file_size(dirPath);
+  const std::string workPath = bbs("Files/Util/files.qdx");
+  const std::string dirBefore = readText(dirPath);
   writeFile(bbsPath, board::crlfLines(lines));
 
-  // Files.BBS is stamped with the start of a two-second step of the host's clock, and the run
-  // starts at once: the work file it makes falls in the same step, as checked below.
-  while (system_clock::now().time_since_epoch() % 2s > 200ms) std::this_thread::sleep_for(5ms);
-  const auto step = floor<seconds>(system_clock::now());
-  fs::last_write_time(bbsPath, file_clock::from_sys(step));
-  const std::string pidFile = rootPath("pid");
-  WholeRun stopped;
-  std::thread runner([&] {
-    stopped = runScript(writingItsPid(programCommand(), pidFile) + " </dev/null >\"$OUT\" 2>\"$ERR\"");
-  });
-  const int pid = pidFrom(pidFile);
-  while (pid > 0 && fs::file_size(dirPath) == sizeBefore) std::this_thread::yield();
-  const auto seen = system_clock::now();
-  std::system(("kill -TERM " + std::to_string(pid)).c_str());
-  runner.join();
-  ASSERT_GT(pid, 0);
-  ASSERT_LT(seen - step, 2s) << "too slow to make files.qdx in the two seconds of Files.BBS";
-  EXPECT_EQ(stopped.exitCode, 128 + 15) << stopped.standardError;
-  ASSERT_LT(fs::file_size(dirPath), sizeBefore + kLines * kDirEntrySize) << "not stopped in time";
+  // Files.BBS is stamped with the start of a two-second step of the host's clock and the run
+  // starts at once, so that the work file it makes falls in the same step. A machine too busy to
+  // get there within the step, or to stop the run before the import ends, tries again.
+  bool interrupted = false;
+  for (int attempt = 0; attempt < 5 && !interrupted; ++attempt) {
+    writeFile(dirPath, dirBefore);
+    fs::remove(workPath);
+    while (system_clock::now().time_since_epoch() % 2s > 200ms) std::this_thread::sleep_for(5ms);
+    const auto step = floor<seconds>(system_clock::now());
+    fs::last_write_time(bbsPath, file_clock::from_sys(step));
+    const std::string pidFile = rootPath("pid" + std::to_string(attempt));
+    WholeRun stopped;
+    std::atomic<bool> over{false};
+    std::thread runner([&] {
+      stopped = runScript(writingItsPid(programCommand(), pidFile) + " </dev/null >\"$OUT\" 2>\"$ERR\"");
+      over = true;
+    });
+    const int pid = pidFrom(pidFile);
+    while (pid > 0 && !over && fs::file_size(dirPath) == dirBefore.size()) std::this_thread::yield();
+    const auto seen = system_clock::now();
+    std::system(("kill -TERM " + std::to_string(pid)).c_str());
+    runner.join();
+    ASSERT_GT(pid, 0);
+    interrupted = stopped.exitCode == 128 + 15 && seen - step < 2s &&
+                  fs::file_size(dirPath) < dirBefore.size() + kLines * kDirEntrySize;
+  }
+  ASSERT_TRUE(interrupted) << "the first import was never stopped inside its two seconds";
 
   WholeRun result = run();
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
@@ -697,8 +706,8 @@ TEST_F(Faults, InterruptedFirstImportIsCompletedByTheNextRun) {
   int notOnce = 0;
   for (int i = 0; i < kLines; ++i) notOnce += entries[toDirName("up" + std::to_string(i) + ".zip")] != 1;
   EXPECT_EQ(notOnce, 0) << "files of Files.BBS without exactly one entry";
-  EXPECT_EQ(readText(bbs("Files/Util/files.qdx")), std::to_string(kLines) + "\r\n");
-  EXPECT_EQ(fs::last_write_time(bbs("Files/Util/files.qdx")), fs::last_write_time(bbsPath));
+  EXPECT_EQ(readText(workPath), std::to_string(kLines) + "\r\n");
+  EXPECT_EQ(fs::last_write_time(workPath), fs::last_write_time(bbsPath));
 }
 
 /// A tmux server of the test's own with one 80 x 25 pane, in which a shell runs the program and
