@@ -14,27 +14,13 @@
 #include "support/board_fixture.h"
 #include "support/needed_tool.h"
 #include "support/stopped_process.h"
+#include "support/tmux_pane.h"
 
 namespace qx::testing {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-/// A row of the screen as characters (code points), so that columns can be counted.
-std::u32string decodeUtf8(const std::string& text) {
-  std::u32string decoded;
-  for (size_t i = 0; i < text.size();) {
-    auto byte = static_cast<unsigned char>(text[i]);
-    int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
-    char32_t c = extra == 0 ? byte : byte & (0x3F >> extra);
-    for (int k = 1; k <= extra && i + k < text.size(); ++k)
-      c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    decoded.push_back(c);
-    i += static_cast<size_t>(extra) + 1;
-  }
-  return decoded;
-}
 
 /// A tmux server of its own for one test (its socket in the test's directory), with one session of 80 x 25 and no status line; the
 /// server is killed with everything in it when the test ends, however it ends.
@@ -75,17 +61,6 @@ class TmuxSession {
   std::string name_;
   std::string socket_;
 };
-
-/// Whether `expected` stands at (column, row) of a captured screen, counted from 1.
-::testing::AssertionResult textAt(const std::vector<std::string>& screen, int column, int row,
-                                  const std::string& expected) {
-  std::u32string line = decodeUtf8(screen.at(static_cast<size_t>(row - 1)));
-  std::u32string wanted = decodeUtf8(expected);
-  size_t from = static_cast<size_t>(column - 1);
-  if (line.size() >= from && line.substr(from, wanted.size()) == wanted) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << column << ", " << row << ") is not \"" << expected
-                                       << "\" in row: " << screen.at(static_cast<size_t>(row - 1));
-}
 
 class PanelInTmux : public BoardFixture {
  protected:
