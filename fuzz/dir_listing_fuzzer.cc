@@ -111,6 +111,7 @@ class NoProgress : public AreaProgress {
  public:
   void showTaskProgress(double) override {}
   void showCorruptDirFile() override {}
+  void showUnreachableDirectory(std::string_view) override {}
 };
 
 }  // namespace

@@ -88,6 +88,7 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
   // A record cut short is the last one the walk handles: bytes another node adds behind it
   // meanwhile would be read out of step with the record boundaries.
   bool lastRecord = false;
+  bool unreachableShown = false;
   uint16_t today = 0;
   uint64_t recordsRead = 0;
   while (!lastRecord && !dirFile.atEnd()) {
@@ -125,6 +126,15 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
       uint64_t length = 0;
       int measured = measureListedFile(*areaFiles, entry.fileName.text(), length);
       size = measured == 0 ? static_cast<int64_t>(length) : 0;
+      // Only a file found, or known to be missing, has a size to write back. When the area's
+      // directory cannot be reached nothing is known of its files: they are listed as missing,
+      // but their entries are left as they are, or one night without a drive would mark the
+      // whole area offline for good.
+      bool sizeKnown = measured == 0 || measured == kFileNotFound;
+      if (!sizeKnown && !unreachableShown) {
+        progress.showUnreachableDirectory(areaDir);
+        unreachableShown = true;
+      }
       areaTotal += size;
       listed.entrySize = entrySizeOf(size);
       listed.sizeBytes = size;
@@ -133,7 +143,7 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
       // record's bytes and hide the damage the alarm has just reported. A record whose size
       // is right already is left alone: rewriting it would change no byte of the file.
       uint16_t blocks = sizeBlocksOf(static_cast<uint64_t>(size));
-      if (options.updateDir && whole && blocks != entry.sizeBlocks) {
+      if (options.updateDir && whole && sizeKnown && blocks != entry.sizeBlocks) {
         entry.sizeBlocks = blocks;  // the new-files list shows the size written back
         writeBackSize(dirFile, recordIndex, entry.fileName.text(), blocks);
       }

@@ -19,6 +19,9 @@ class AreaProgress {
   virtual void showTaskProgress(double percent) = 0;
   /// The .DIR file ends inside a record: the alarm, once, before that record is listed.
   virtual void showCorruptDirFile() = 0;
+  /// The directory of the area's files cannot be reached (a drive this night's map lacks, a
+  /// directory not mounted): the alarm, once an area, naming `directory`.
+  virtual void showUnreachableDirectory(std::string_view directory) = 0;
 };
 
 /// What one area added to the lists.

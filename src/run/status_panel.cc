@@ -45,6 +45,7 @@ constexpr std::string_view kMissingDirFile = "MISSING DIR FILE !!!";
 constexpr std::string_view kCorruptDirFile = "Corrupt .DIR File!";
 constexpr int kDirAlarmPauseMs = 3000;
 constexpr std::string_view kArchiverNotStarted = "Archiver Could Not Be Started   ";
+constexpr std::string_view kCannotReach = "Cannot Reach ";
 /// The row below the panel where the reason stands, until a report of the run takes it.
 constexpr int kReasonRow = 24;
 constexpr int kBlack = 0;
@@ -204,15 +205,21 @@ void drawBar(Console& console, int row, int colour, double percent, int threshol
 
 /// The bell, `text` at (column, row) in blinking light red (and on standard error without a
 /// terminal), the pause, white again.
-void showAlarm(Console& console, int column, int row, std::string_view text, int pauseMs) {
+/// An alarm whose line for standard error (`line`) says more than the panel has room for.
+void showAlarm(Console& console, int column, int row, std::string_view text, std::string_view line,
+               int pauseMs) {
   ScreenOperation operation(console);
   console.bell();
   console.setBackground(kBlue);
   console.setForeground(kAlarmColour);
   writeValue(console, column, row, text);
-  console.message(text);
+  console.message(line);
   console.pause(pauseMs);
   console.setForeground(kWhite);
+}
+
+void showAlarm(Console& console, int column, int row, std::string_view text, int pauseMs) {
+  showAlarm(console, column, row, text, text, pauseMs);
 }
 
 }  // namespace
@@ -381,6 +388,12 @@ void showCorruptDirFile(Console& console) {
   showAlarm(console, kValueColumn + 1, kFilesRow, kCorruptDirFile, kDirAlarmPauseMs);
 }
 
+void showUnreachableDirectory(Console& console, std::string_view directory) {
+  std::string line = std::string(kCannotReach) + std::string(directory);
+  std::string_view field = std::string_view(line).substr(0, kBoxRight - kValueColumn);
+  showAlarm(console, kValueColumn, kStepRow, field, line, kDirAlarmPauseMs);
+}
+
 void showArchiverNotStarted(Console& console, const std::vector<std::string>& reasons) {
   if (!reasons.empty()) {
     console.gotoXY(1, kReasonRow);
@@ -396,6 +409,10 @@ void PanelProgress::showTaskProgress(double percent) { taskBar_.show(percent); }
 void PanelProgress::showCorruptDirFile() {
   taskBar_.settle();
   qx::showCorruptDirFile(console_);
+}
+void PanelProgress::showUnreachableDirectory(std::string_view directory) {
+  taskBar_.settle();
+  qx::showUnreachableDirectory(console_, directory);
 }
 
 bool isShareLoaded() { return true; }

@@ -97,6 +97,9 @@ void showTotalFiles(Console& console, std::string_view filesText);
 void showMissingDirFile(Console& console);
 /// "Corrupt .DIR File!" from column 39 of the Total Files row, for 3 seconds.
 void showCorruptDirFile(Console& console);
+/// "Cannot Reach " and the directory on the Processing row (as much as the field holds), for 3
+/// seconds; standard error gets the whole line.
+void showUnreachableDirectory(Console& console, std::string_view directory);
 /// "Archiver Could Not Be Started" on the Processing row, for 3 seconds, with the first of the
 /// reasons (the program tried and why) on row 24 below the panel; every reason also goes to
 /// standard error, after the alarm's own line.
@@ -108,6 +111,7 @@ class PanelProgress final : public AreaProgress {
   explicit PanelProgress(Console& console) : console_(console), taskBar_(console) {}
   void showTaskProgress(double percent) override;
   void showCorruptDirFile() override;
+  void showUnreachableDirectory(std::string_view directory) override;
   /// The area's task is done: finishTaskBar.
   void finishTask() { taskBar_.finish(); }
 

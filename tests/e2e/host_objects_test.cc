@@ -114,6 +114,39 @@ TEST_F(HostObjects, LinkAtTheWorkFileIsReplacedNotFollowed) {
   }
 }
 
+// --- An unreachable area directory changes nothing ----------------------------------------
+
+// Tonight's drive map lacks the CD-ROM drive, and another area's directory is not mounted. With
+// the directory update on, their entries are listed as missing files are, but no size in their
+// .DIR files becomes 0: nothing happened to the files. Each directory is named once.
+TEST_F(HostObjects, UnreachableAreaDirectoryLeavesItsDirFileAlone) {
+  config.line(6) = "Y";
+  config.line(8) = "Y";
+  config.line(9) = "S";
+  std::vector<uint8_t> table = board::readFile(bbs("Data/Fboards.DAT"));
+  std::vector<uint8_t> unreachable = board::areaTableBytes({
+      {"CD-ROM Shareware", "@CDROM", "E:\\SHARE\\", "", 10, 'A'},
+      {"Not Mounted", "@MOUNT", "C:\\MNT\\NAS\\", "", 10, 'A'},
+  });
+  table.insert(table.end(), unreachable.begin(), unreachable.end());
+  writeFile(bbs("Data/Fboards.DAT"), table);
+  for (const char* dir : {"Data/CDROM.DIR", "Data/MOUNT.DIR"})
+    writeDir(dir, {entryDated("pkz204g.exe", 1600, 40, "Shareware archiver"),
+                   entryDated("arj241.exe", 900, 40, "Another archiver")});
+  const std::string cdrom = readText(bbs("Data/CDROM.DIR"));
+  const std::string mount = readText(bbs("Data/MOUNT.DIR"));
+
+  WholeRun result = run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "Cannot Reach E:\\SHARE\\\nCannot Reach C:\\MNT\\NAS\\\n");
+  EXPECT_TRUE(readText(bbs("Data/CDROM.DIR")) == cdrom) << "sizes of a drive not mapped zeroed";
+  EXPECT_TRUE(readText(bbs("Data/MOUNT.DIR")) == mount) << "sizes of a missing directory zeroed";
+  std::string list = readText(work("FILES.lst"));
+  EXPECT_NE(list.find("PKZ204G .EXE   OFFLINE Shareware archiver"), std::string::npos) << list;
+  // The other areas are confirmed and written back as ever.
+  EXPECT_EQ(readDirFile(bbs("Files/Util/Util.Dir"))[1].sizeBlocks, (2240 * 128 + 4000) / 128);
+}
+
 // --- A path never leaves its drive ---------------------------------------------------------------
 
 // An area whose path climbs above the drive's root ("C:\FILES\..\..\OUTSIDE\") reaches the

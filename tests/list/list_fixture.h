@@ -21,9 +21,13 @@ class RecordedProgress : public AreaProgress {
  public:
   void showTaskProgress(double percent) override { percents.push_back(percent); }
   void showCorruptDirFile() override { ++corruptAlarms; }
+  void showUnreachableDirectory(std::string_view directory) override {
+    unreachable.emplace_back(directory);
+  }
 
   std::vector<double> percents;
   int corruptAlarms = 0;
+  std::vector<std::string> unreachable;
 };
 
 class ListFixture : public ::testing::Test {

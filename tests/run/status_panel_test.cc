@@ -555,5 +555,17 @@ TEST_F(StatusPanelTest, AlarmWithoutATerminalIsAPlainLineOnStandardError) {
   EXPECT_EQ(kAttrValue, screen().attribute());
 }
 
+// The Processing field holds as much of the directory as fits inside the box; the log gets it
+// whole.
+TEST_F(StatusPanelTest, AnUnreachableDirectoryIsNamedWholeOnStandardError) {
+  paintStatusPanel(run);
+  ::testing::internal::CaptureStderr();
+  showUnreachableDirectory(console, "E:\\CDROM\\SHAREWARE\\UTILITIES\\DISK\\");
+  std::string errorOutput = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ("Cannot Reach E:\\CDROM\\SHAREWARE\\UTILITIES\\DISK\\\n", errorOutput);
+  expectText(screen(), 38, 15, "Cannot Reach E:\\CDROM\\SHAREWARE\\", kAttrAlarm);
+  expectText(screen(), 70, 15, "\xBA", kAttrBox);
+}
+
 }  // namespace
 }  // namespace qx
