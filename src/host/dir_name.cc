@@ -29,8 +29,8 @@ std::string toDirName(std::string_view nameField) {
 }
 
 std::string nameOnDisk(std::string_view dirName) {
-  std::string name;
-  forEachPieceOfNameOnDisk(dirName, [&](std::string_view piece) { name += piece; });
+  std::string name(dirName);
+  std::erase(name, ' ');
   return name;
 }
 

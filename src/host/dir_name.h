@@ -18,18 +18,6 @@ std::string toDirName(std::string_view nameField);
 /// import all open this one name.
 std::string nameOnDisk(std::string_view dirName);
 
-/// nameOnDisk without building it: `piece` gets each run of the name between blanks in turn, for
-/// a writer that copies the name of every listed file straight into a list.
-template <typename Piece>
-void forEachPieceOfNameOnDisk(std::string_view dirName, Piece piece) {
-  while (!dirName.empty()) {
-    size_t blank = dirName.find(' ');
-    if (blank != 0) piece(dirName.substr(0, blank));
-    if (blank == std::string_view::npos) return;
-    dirName.remove_prefix(blank + 1);
-  }
-}
-
 /// A stored name as names are matched: without the blanks at its end, so that an entry written
 /// as "FOO     .C  " and one written as "FOO     .C" name the same file.
 std::string_view dirNameKey(std::string_view dirName);

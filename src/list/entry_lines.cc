@@ -80,6 +80,13 @@ class LineFill {
     std::memcpy(at_, field.chars.data(), Capacity);
     at_ += field.text().size();
   }
+  /// groupThousands of `value`, right-aligned in `width` columns; a longer text is put whole.
+  void putGrouped(uint64_t value, size_t width) {
+    size_t length = groupedLength(value);
+    if (length < width) blanks(width - length);
+    at_ += length;
+    groupThousandsBefore(value, at_);
+  }
   void blanks(size_t count) {
     std::memset(at_, ' ', count <= kShortBlanks ? kShortBlanks : count);
     at_ += count;
@@ -100,14 +107,6 @@ class LineFill {
   TextWriter& list_;
   char* at_;
 };
-
-/// The grouped size, right-aligned in `width` columns; a longer text is written whole.
-void putSize(LineFill& line, int64_t bytes, size_t width) {
-  GroupedNumber room;
-  std::string_view text = groupThousands(static_cast<uint64_t>(bytes), room);
-  if (text.size() < width) line.blanks(width - text.size());
-  line.put(text);
-}
 
 /// Where a description longer than the limit is divided: it keeps `keep` characters, and the
 /// rest runs from `restStart`.
@@ -139,7 +138,7 @@ void putMiddleColumns(LineFill& line, Columns columns, const DirEntry& entry, bo
                       int64_t bytes, size_t sizeWidth, std::string_view offline) {
   if (columns == Columns::kBoth || columns == Columns::kSize) {
     if (present) {
-      putSize(line, bytes, sizeWidth);
+      line.putGrouped(static_cast<uint64_t>(bytes), sizeWidth);
       line.put(' ');
     } else {
       line.put(offline);

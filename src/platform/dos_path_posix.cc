@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
 #include <algorithm>
 #include <cstdlib>
@@ -207,7 +208,15 @@ HostPath toHostPath(std::string_view dosPath) {
 
 bool isSafeDataName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("\\/:\0", 4)) == std::string_view::npos;
+  // Every listed entry's name is checked, so each byte is one look in a table.
+  static constexpr auto kReaches = [] {
+    std::array<bool, 256> reaches{};
+    for (unsigned char c : {'\\', '/', ':', '\0'}) reaches[c] = true;
+    return reaches;
+  }();
+  for (char c : name)
+    if (kReaches[static_cast<unsigned char>(c)]) return false;
+  return true;
 }
 
 std::vector<std::string> caseVariants(std::string_view dosPath) {

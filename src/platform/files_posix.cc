@@ -580,7 +580,17 @@ void RecordFile::seek(uint64_t recordIndex) {
   impl_->offset = recordIndex * impl_->recordSize;
 }
 
-size_t RecordFile::readNext(uint8_t* buffer) { return readBytes(buffer, impl_->recordSize); }
+size_t RecordFile::readNext(uint8_t* buffer) {
+  // A walk over a large file takes nearly every record whole from the buffer.
+  Impl& file = *impl_;
+  if (file.fd >= 0 && file.buffered(file.offset) &&
+      file.offset + file.recordSize <= file.bufferStart + file.bufferLength) {
+    std::memcpy(buffer, file.buffer.get() + (file.offset - file.bufferStart), file.recordSize);
+    file.offset += file.recordSize;
+    return file.recordSize;
+  }
+  return readBytes(buffer, file.recordSize);
+}
 
 void RecordFile::readRecord(uint8_t* buffer) {
   if (readNext(buffer) != impl_->recordSize) throw IoError(kReadPastEnd, "reading", impl_->dosPath);

@@ -18,6 +18,10 @@ TEST(GroupThousands, PutsCommasBetweenGroupsOfThree) {
   const Case cases[] = {
       {0, "0"},
       {7, "7"},
+      {9, "9"},
+      {10, "10"},
+      {99, "99"},
+      {100, "100"},
       {999, "999"},
       {1000, "1,000"},
       {12345, "12,345"},
@@ -26,7 +30,11 @@ TEST(GroupThousands, PutsCommasBetweenGroupsOfThree) {
       {2147483647, "2,147,483,647"},
       // Totals of a large board run past 32 bits.
       {2147483648ULL, "2,147,483,648"},
+      {4294967295ULL, "4,294,967,295"},
+      {4294967296ULL, "4,294,967,296"},
       {123456789012ULL, "123,456,789,012"},
+      {9999999999999999999ULL, "9,999,999,999,999,999,999"},
+      {10000000000000000000ULL, "10,000,000,000,000,000,000"},
       {18446744073709551615ULL, "18,446,744,073,709,551,615"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.text, groupThousands(c.value)) << c.value;
