@@ -18,7 +18,6 @@
 #include "host/dir_name.h"
 #include "maint/files_bbs_import.h"
 #include "platform/files.h"
-#include "run/run_state.h"
 
 namespace qx::fuzz {
 namespace {
@@ -114,6 +113,12 @@ void checkDir(const std::string& before, const std::string& after, const Expecte
   }
 }
 
+/// The panel is not looked at here.
+class NoProgress : public ImportProgress {
+ public:
+  void showImporting() override {}
+};
+
 }  // namespace
 }  // namespace qx::fuzz
 
@@ -133,12 +138,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   writeBytes(inputDir.path() / "AREA" / "FILES.BBS", asText(data, size));
   Expected expected = expectedImport(before, size);
 
-  qx::RunState run(quietConsole());
-  run.recordOpenMode = qx::kOpenReadWriteDenyNone;
-  run.system.uploaderName = std::string(kUploader);
+  NoProgress progress;
   bool imported = false;
   bool ended = runToProperEnd(
-      [&] { imported = qx::importFilesBbs(run, std::string(kAreaDir), "DATA\\AREA.DIR"); });
+      [&] { imported = qx::importFilesBbs(progress, kUploader, kAreaDir, "DATA\\AREA.DIR"); });
   require(ended, "any Files.BBS is imported to its end");
   require(imported, "a Files.BBS never looked at is imported");
 
@@ -152,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   bool again = true;
   ended = runToProperEnd(
-      [&] { again = qx::importFilesBbs(run, std::string(kAreaDir), "DATA\\AREA.DIR"); });
+      [&] { again = qx::importFilesBbs(progress, kUploader, kAreaDir, "DATA\\AREA.DIR"); });
   require(ended && !again, "an unchanged Files.BBS is not imported again");
   require(readBytes(dirFile) == after, "nor is the .DIR file touched");
   return 0;

@@ -39,6 +39,18 @@ void encodeAreaRecord(const AreaRecord& area, uint8_t* bytes) {
   bytes[at::kArFlag] = area.arFlag;
 }
 
+AreaTable::AreaTable(std::string_view tablePath) {
+  file_.openOrThrow(tablePath, kAreaRecordSize, kOpenReadWrite);
+}
+
+bool AreaTable::next(AreaRecord& area) {
+  if (file_.atEnd()) return false;
+  uint8_t bytes[kAreaRecordSize];
+  file_.readRecord(bytes);
+  decodeAreaRecord(bytes, area);
+  return true;
+}
+
 std::string areaTablePath(const SystemRecord& system) {
   if (system.multiuser != 0) return system.sharedDataPath + "Fboards.dat";
   return system.dataPath + "fboards.dat";

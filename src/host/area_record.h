@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "host/counted_field.h"
+#include "platform/files.h"
 
 namespace qx {
 
@@ -45,6 +46,20 @@ void encodeAreaRecord(const AreaRecord& area, uint8_t* bytes);
 /// The file-area table's path: sharedDataPath + "Fboards.dat" on a multiuser board, else
 /// dataPath + "fboards.dat".
 std::string areaTablePath(const SystemRecord& system);
+
+/// The area table read record by record in file order, as the area pass and the list-area lookup
+/// walk it.
+class AreaTable {
+ public:
+  /// Opens the table or throws IoError.
+  explicit AreaTable(std::string_view tablePath);
+  /// Reads the next record into `area`; false at the end of the table. A table that ends inside a
+  /// record is damaged: IoError 100.
+  bool next(AreaRecord& area);
+
+ private:
+  RecordFile file_;
+};
 
 /// The two eligibility flags of an area.
 struct AreaCheck {

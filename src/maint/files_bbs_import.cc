@@ -13,14 +13,10 @@
 #include "host/dir_entry.h"
 #include "host/dir_name.h"
 #include "platform/platform.h"
-#include "run/run_state.h"
-#include "run/status_panel.h"
 
 namespace qx {
 
 namespace {
-
-constexpr std::string_view kUpdatingMessage = "Updating .DIR Using FILES.BBS";
 
 // The fixed columns of a Files.BBS line: the name in 1-12, 13-14 ignored, the description in
 // 15-92; anything beyond is not read.
@@ -108,13 +104,13 @@ void appendEntry(RecordFile& dir, const DirEntry& entry) {
 }
 
 /// A validated entry uploaded today. The fields for the host (hostWord, hostByte, tailByte) are 0.
-DirEntry newEntry(const RunState& run, const std::string& name, std::string_view description,
-                  uint16_t blocks) {
+DirEntry newEntry(std::string_view uploaderName, const std::string& name,
+                  std::string_view description, uint16_t blocks) {
   DirEntry entry;
   entry.fileName.assign(name);
   entry.description.assign(description);
   entry.sizeBlocks = blocks;
-  entry.uploader.assign(run.system.uploaderName);
+  entry.uploader.assign(uploaderName);
   entry.dateText.assign(shortDateText());
   entry.dayNumber = todayDayNumber();
   return entry;
@@ -122,7 +118,8 @@ DirEntry newEntry(const RunState& run, const std::string& name, std::string_view
 
 }  // namespace
 
-bool importFilesBbs(RunState& run, std::string_view filePath, std::string_view dirPath) {
+bool importFilesBbs(ImportProgress& progress, std::string_view uploaderName,
+                    std::string_view filePath, std::string_view dirPath) {
   const std::string bbsPath = std::string(filePath) + "Files.BBS";
   const std::string workPath = std::string(filePath) + "files.qdx";
 
@@ -149,10 +146,10 @@ bool importFilesBbs(RunState& run, std::string_view filePath, std::string_view d
   if (workStamp == bbsStamp) setFileStamp(workPath, bbsStamp ^ 1);
 
   bbs.openOrThrow(bbsPath);
-  showStep(run.console, kUpdatingMessage);
+  progress.showImporting();
 
   RecordFile dir;
-  dir.openOrThrow(dirPath, kDirEntrySize, run.recordOpenMode);
+  dir.openOrThrow(dirPath, kDirEntrySize, kOpenReadWrite);
   // New entries go at the end; after a partial record they would be out of step with every
   // record boundary, so a damaged file is left as it is.
   if (dir.byteSize() % kDirEntrySize != 0)
@@ -178,7 +175,7 @@ bool importFilesBbs(RunState& run, std::string_view filePath, std::string_view d
     if (records == 0 && dir.recordCount() == 0) appendEntry(dir, DirEntry{});
     // Appended, never written at an index counted earlier: another node may have added a record
     // since the names were read, and it must stay.
-    appendEntry(dir, newEntry(run, name, description, blocks));
+    appendEntry(dir, newEntry(uploaderName, name, description, blocks));
     names.insert(std::move(key));
   }
   bbs.close();

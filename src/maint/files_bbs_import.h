@@ -7,11 +7,19 @@
 
 namespace qx {
 
-struct RunState;
+/// The panel operation the import drives.
+class ImportProgress {
+ public:
+  virtual ~ImportProgress() = default;
+  /// Files.BBS has changed and its new lines are being imported.
+  virtual void showImporting() = 0;
+};
 
 /// Imports the area's Files.BBS (in `filePath`) into the .DIR file at `dirPath` when its time stamp
-/// differs from that of files.qdx. Returns true when the import ran.
-bool importFilesBbs(RunState& run, std::string_view filePath, std::string_view dirPath);
+/// differs from that of files.qdx; new entries name `uploaderName` as their uploader. Returns true
+/// when the import ran.
+bool importFilesBbs(ImportProgress& progress, std::string_view uploaderName,
+                    std::string_view filePath, std::string_view dirPath);
 
 }  // namespace qx
 

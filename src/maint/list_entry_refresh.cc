@@ -10,8 +10,8 @@
 #include "host/area_record.h"
 #include "host/day_number.h"
 #include "host/dir_entry.h"
+#include "host/system_record.h"
 #include "platform/platform.h"
-#include "run/run_state.h"
 
 namespace qx {
 
@@ -22,8 +22,7 @@ constexpr size_t kListNameWidth = 8;
 /// Rewrites every entry (records 1 on) whose name is exactly `entryName` with today's date and the
 /// size of `archivePath`. The archive is measured when the first entry matches, so a missing one
 /// ends the run before that entry is written, and goes unnoticed when nothing names it.
-void refreshEntries(RecordFile& dir, const std::string& entryName, const std::string& archivePath,
-                    int openMode) {
+void refreshEntries(RecordFile& dir, const std::string& entryName, const std::string& archivePath) {
   std::optional<uint16_t> archiveBlocks;
   uint8_t bytes[kDirEntrySize];
   DirEntry entry;
@@ -39,7 +38,7 @@ void refreshEntries(RecordFile& dir, const std::string& entryName, const std::st
     entry.dayNumber = todayDayNumber();
     if (!archiveBlocks) {
       RecordFile archive;
-      archive.openOrThrow(archivePath, 1, openMode);
+      archive.openOrThrow(archivePath, 1, kOpenReadWrite);
       archiveBlocks = sizeBlocksOf(archive.byteSize());
     }
     entry.sizeBlocks = *archiveBlocks;
@@ -47,16 +46,6 @@ void refreshEntries(RecordFile& dir, const std::string& entryName, const std::st
     dir.seek(index);
     dir.write(bytes);
   }
-}
-
-void refreshPass(RunState& run, std::string_view listName, bool refresh) {
-  const RunOptions& options = run.options;
-  RecordFile dir;
-  dir.openOrThrow(run.listAreaDirFile, kDirEntrySize, run.recordOpenMode);
-  if (!refresh) return;
-  std::string archivePath = std::string(listName) + "." + options.compression;
-  refreshEntries(dir, listEntryName(listName, options.compression), archivePath,
-                 run.recordOpenMode);
 }
 
 }  // namespace
@@ -69,34 +58,34 @@ std::string listEntryName(std::string_view listName, std::string_view compressio
   return name;
 }
 
-void findListArea(RunState& run) {
-  RecordFile table;
-  table.openOrThrow(areaTablePath(run.system), kAreaRecordSize, run.recordOpenMode);
-  uint8_t bytes[kAreaRecordSize];
+ListArea findListArea(std::string_view tablePath, std::string_view listAreaName,
+                      std::string_view fallbackDir, const SystemRecord& system) {
+  std::string filePath(fallbackDir);
+  AreaTable table(tablePath);
   AreaRecord area;
-  while (!table.atEnd()) {
-    table.readRecord(bytes);
-    decodeAreaRecord(bytes, area);
+  while (table.next(area)) {
     // The last match wins, as the board itself would find it last.
-    if (area.dirName.text() == run.options.listAreaName)
-      run.currentAreaDir = std::string(area.filePath.text());
+    if (area.dirName.text() == listAreaName) filePath = area.filePath.text();
   }
-  table.close();
 
   // Stored directories end in a backslash, which the copy puts back between directory and name;
   // a path stored without one keeps its last letter.
-  run.listAreaDir = run.currentAreaDir;
-  char last = run.listAreaDir.empty() ? '\0' : run.listAreaDir.back();
-  if (last == '\\' || last == '/') run.listAreaDir.pop_back();
-  run.listAreaDirFile =
-      resolveDirName(run.options.listAreaName, run.listAreaDir + "\\", run.system);
+  ListArea listArea;
+  listArea.dir = filePath;
+  char last = listArea.dir.empty() ? '\0' : listArea.dir.back();
+  if (last == '\\' || last == '/') listArea.dir.pop_back();
+  listArea.dirFile = resolveDirName(listAreaName, listArea.dir + "\\", system);
+  return listArea;
 }
 
-void refreshListEntries(RunState& run) {
-  const RunOptions& options = run.options;
-  bool refresh = isYes(options.refreshListEntry);
-  refreshPass(run, options.listName, refresh);
-  if (refresh && isYes(options.makeNewList)) refreshPass(run, options.newListName, true);
+void refreshListEntries(std::string_view dirFilePath, std::string_view compression,
+                        const std::vector<std::string>& listNames) {
+  RecordFile dir;
+  dir.openOrThrow(dirFilePath, kDirEntrySize, kOpenReadWrite);
+  for (const std::string& listName : listNames) {
+    refreshEntries(dir, listEntryName(listName, compression),
+                   listName + "." + std::string(compression));
+  }
 }
 
 }  // namespace qx

@@ -5,20 +5,32 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qx {
 
-struct RunState;
+struct SystemRecord;
 
 /// The .DIR form of an archive name: the list name upper-cased and padded to 8, ".", compression.
 std::string listEntryName(std::string_view listName, std::string_view compression);
 
-/// Reads the area table once more and sets run.listAreaDir and run.listAreaDirFile.
-void findListArea(RunState& run);
+/// The area that receives the list archives.
+struct ListArea {
+  std::string dir;      ///< its directory, without a closing separator
+  std::string dirFile;  ///< its .DIR file
+};
 
-/// Opens run.listAreaDirFile in every case (a missing one ends the run); when refreshListEntry is
-/// 'Y' rewrites every entry named like the list archive (and the new-files archive).
-void refreshListEntries(RunState& run);
+/// Reads the area table at `tablePath` once more for the last area whose dirName is
+/// `listAreaName`. Without one the directory is `fallbackDir`: the run passes the directory of
+/// the area it read last, where the board's own walk would have left it.
+ListArea findListArea(std::string_view tablePath, std::string_view listAreaName,
+                      std::string_view fallbackDir, const SystemRecord& system);
+
+/// Opens the list area's .DIR file at `dirFilePath` in every case (a missing one ends the run) and
+/// gives every entry named like the archive of one of `listNames` (with extension `compression`)
+/// today's date and the archive's size.
+void refreshListEntries(std::string_view dirFilePath, std::string_view compression,
+                        const std::vector<std::string>& listNames);
 
 }  // namespace qx
 

@@ -11,15 +11,10 @@
 
 #include "pack/list_archives.h"
 #include "platform/platform.h"
-#include "run/run_state.h"
-#include "run/status_panel.h"
 
 namespace qx {
 
 namespace {
-
-constexpr std::string_view kCopyingList = "Copying Files List              ";
-constexpr std::string_view kCopyingNewList = "Copying New Files List          ";
 
 /// The name the archive is copied under until it is whole: the target's, with extension "$$$".
 std::string workNameOf(std::string_view target) {
@@ -30,7 +25,7 @@ std::string workNameOf(std::string_view target) {
 }
 
 /// Copies `from` into `to` from their starts, the task bar following each block.
-void copyBlocks(Console& console, RecordFile& from, RecordFile& to) {
+void copyBlocks(PackProgress& progress, RecordFile& from, RecordFile& to) {
   const uint64_t size = from.byteSize();
   std::vector<uint8_t> block(kCopyBlockSize);
   uint64_t copied = 0;
@@ -42,7 +37,7 @@ void copyBlocks(Console& console, RecordFile& from, RecordFile& to) {
       copied += count;
       to.writeBytes(block.data(), count);
     }
-    showTaskProgress(console, copyProgress(copied, size));
+    progress.showTaskProgress(copyProgress(copied, size));
   } while (count > 0);
 }
 
@@ -56,12 +51,12 @@ void deleteQuietly(const std::string& dosPath) {
 
 /// The copy under the work name, with the old archive's owner and mode; whether a rename of it
 /// would keep what the board sees of the archive.
-bool copyUnderWorkName(Console& console, RecordFile& from, const StagedArchive& staged,
+bool copyUnderWorkName(PackProgress& progress, RecordFile& from, const StagedArchive& staged,
                        const EntryAtPath& old) {
   RecordFile to;
   try {
     to.create(staged.workName, 1, CreateRule::kExclusive);
-    copyBlocks(console, from, to);
+    copyBlocks(progress, from, to);
     bool keeps = true;
     if (old.kind == EntryAtPath::Kind::kRegular)
       keeps = to.setOwnerAndMode(old.owner, old.group, old.mode) && old.links == 1;
@@ -82,21 +77,20 @@ double copyProgress(uint64_t copied, uint64_t size) {
   return static_cast<double>(copied) / static_cast<double>(size) * 100.0;
 }
 
-StagedArchive stageArchive(Console& console, int recordOpenMode, std::string_view source,
-                           std::string_view target, std::string_view message) {
+StagedArchive stageArchive(PackProgress& progress, std::string_view source,
+                           std::string_view target, PackProgress::Step step) {
   StagedArchive staged;
   staged.source = std::string(source);
   staged.target = std::string(target);
-  staged.message = std::string(message);
+  staged.step = step;
   RecordFile from;
-  from.openOrThrow(source, 1, recordOpenMode);
-  console.setForeground(kWhite);
+  from.openOrThrow(source, 1, kOpenReadWrite);
   // A list area whose directory is the working directory already holds the archive; creating the
   // target would empty the source, and deleting it afterwards would lose the archive. The host
   // decides, not the path texts: the list area may be reached through a link.
   if (sameFile(source, target)) {
-    showStep(console, message);
-    finishTaskBar(console);
+    progress.showStep(step);
+    progress.finishTaskBar();
     staged.alreadyThere = true;
     return staged;
   }
@@ -110,9 +104,9 @@ StagedArchive stageArchive(Console& console, int recordOpenMode, std::string_vie
   // The copy takes the target's name only once it is whole: a disk that fills up on the way must
   // not leave callers a piece of tonight's archive in place of yesterday's.
   staged.workName = workNameOf(target);
-  showStep(console, message);
+  progress.showStep(step);
   try {
-    staged.inPlace = !copyUnderWorkName(console, from, staged, old);
+    staged.inPlace = !copyUnderWorkName(progress, from, staged, old);
   } catch (const IoError& error) {
     // No work file beside an archive this user may still write: it is written over in place.
     if (error.code() != kAccessDenied || old.kind != EntryAtPath::Kind::kRegular) throw;
@@ -122,23 +116,23 @@ StagedArchive stageArchive(Console& console, int recordOpenMode, std::string_vie
     staged.workName.clear();
     staged.inPlace = true;
   }
-  if (!staged.inPlace || !staged.workName.empty()) finishTaskBar(console);
+  if (!staged.inPlace || !staged.workName.empty()) progress.finishTaskBar();
   return staged;
 }
 
-void commitArchive(Console& console, int recordOpenMode, const StagedArchive& staged) {
+void commitArchive(PackProgress& progress, const StagedArchive& staged) {
   if (staged.alreadyThere) return;
   try {
     if (staged.inPlace) {
       RecordFile from;
-      from.openOrThrow(staged.source, 1, recordOpenMode);
+      from.openOrThrow(staged.source, 1, kOpenReadWrite);
       RecordFile to;
       to.create(staged.target, 1, CreateRule::kReplaceLinks);
       // Without a work file the copy itself happens now, and the task bar shows it.
-      if (staged.workName.empty()) showStep(console, staged.message);
-      copyBlocks(console, from, to);
+      if (staged.workName.empty()) progress.showStep(staged.step);
+      copyBlocks(progress, from, to);
       to.close();
-      if (staged.workName.empty()) finishTaskBar(console);
+      if (staged.workName.empty()) progress.finishTaskBar();
       if (!staged.workName.empty()) deleteFile(staged.workName);
     } else {
       renameFile(staged.workName, staged.target);
@@ -153,21 +147,23 @@ void commitArchive(Console& console, int recordOpenMode, const StagedArchive& st
   deleteFile(staged.source);
 }
 
-std::vector<StagedArchive> stageListArchives(RunState& run) {
-  const RunOptions& options = run.options;
+std::vector<StagedArchive> stageListArchives(const PackOptions& options,
+                                             std::string_view listAreaDir,
+                                             PackProgress& progress) {
   std::vector<StagedArchive> staged;
   std::string_view extension = archiveExtension(options.compression);
   // No archiver ran: the plain lists stay in the working directory.
   if (extension.empty()) return staged;
 
-  auto stage = [&](const std::string& baseName, std::string_view message) {
+  auto stage = [&](const std::string& baseName, PackProgress::Step step) {
     std::string name = baseName + std::string(extension);
-    staged.push_back(stageArchive(run.console, run.recordOpenMode, name,
-                                  run.listAreaDir + "\\" + name, message));
+    staged.push_back(
+        stageArchive(progress, name, std::string(listAreaDir) + "\\" + name, step));
   };
-  stage(options.listName, kCopyingList);
+  stage(options.listName, PackProgress::Step::kCopyingList);
   try {
-    if (isYes(options.makeNewList)) stage(options.newListName, kCopyingNewList);
+    if (!options.newListName.empty())
+      stage(options.newListName, PackProgress::Step::kCopyingNewList);
   } catch (const IoError&) {
     // Neither archive moves: the list area keeps no work file of the one that could be copied.
     discardStagedArchives(staged);
@@ -181,11 +177,9 @@ void discardStagedArchives(const std::vector<StagedArchive>& staged) {
     if (!archive.workName.empty()) deleteQuietly(archive.workName);
 }
 
-void commitListArchives(RunState& run, const std::vector<StagedArchive>& staged) {
-  // No archiver ran: the total bar stays where the area pass left it.
-  if (staged.empty()) return;
-  for (const StagedArchive& archive : staged) commitArchive(run.console, run.recordOpenMode, archive);
-  showTotalFinished(run.console);
+bool commitListArchives(PackProgress& progress, const std::vector<StagedArchive>& staged) {
+  for (const StagedArchive& archive : staged) commitArchive(progress, archive);
+  return !staged.empty();
 }
 
 }  // namespace qx

@@ -10,10 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace qx {
+#include "pack/packing.h"
 
-class Console;
-struct RunState;
+namespace qx {
 
 constexpr size_t kCopyBlockSize = 10000;
 
@@ -25,7 +24,7 @@ double copyProgress(uint64_t copied, uint64_t size);
 struct StagedArchive {
   std::string source;
   std::string target;
-  std::string message;
+  PackProgress::Step step = PackProgress::Step::kCopyingList;
   std::string workName;       ///< the whole copy under the target's name with ".$$$"; or empty
   bool alreadyThere = false;  ///< source and target are one file: nothing to move
   /// The target is written over in place: a rename would give it another owner or cut it off
@@ -33,25 +32,27 @@ struct StagedArchive {
   bool inPlace = false;
 };
 
-/// The first half of a move, with `message` on the Processing row: the source is copied whole
-/// under the work name, which gets the owner and mode of the archive it is to replace. Throws
-/// IoError naming the target when the copy cannot be made; the source and the target stay then.
-StagedArchive stageArchive(Console& console, int recordOpenMode, std::string_view source,
-                           std::string_view target, std::string_view message);
+/// The first half of a move, as the panel's `step`: the source is copied whole under the work
+/// name, which gets the owner and mode of the archive it is to replace. Throws IoError naming the
+/// target when the copy cannot be made; the source and the target stay then.
+StagedArchive stageArchive(PackProgress& progress, std::string_view source,
+                           std::string_view target, PackProgress::Step step);
 
 /// The second half: the work file takes the target's name (or the target is written over in
 /// place), the target stands alone for its name in any case, and the source is deleted.
-void commitArchive(Console& console, int recordOpenMode, const StagedArchive& staged);
+void commitArchive(PackProgress& progress, const StagedArchive& staged);
 
-/// Stages the complete list's archive (and the new-files list's) for run.listAreaDir; nothing when
+/// Stages the complete list's archive (and the new-files list's) for `listAreaDir`; nothing when
 /// compression is neither "ZIP" nor "ARJ".
-std::vector<StagedArchive> stageListArchives(RunState& run);
+std::vector<StagedArchive> stageListArchives(const PackOptions& options,
+                                             std::string_view listAreaDir,
+                                             PackProgress& progress);
 
 /// Deletes the work files of archives staged but not to be committed: the run ends before.
 void discardStagedArchives(const std::vector<StagedArchive>& staged);
 
-/// Commits what stageListArchives staged and shows the total bar at 100 (when an archiver ran).
-void commitListArchives(RunState& run, const std::vector<StagedArchive>& staged);
+/// Commits what stageListArchives staged; false when nothing was staged (no archiver ran).
+bool commitListArchives(PackProgress& progress, const std::vector<StagedArchive>& staged);
 
 }  // namespace qx
 

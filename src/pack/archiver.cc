@@ -11,125 +11,93 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "run/run_state.h"
-#include "run/status_panel.h"
 
 namespace qx {
 
 namespace {
 
-// Each step message covers the whole value column of the Processing row (columns 38-69).
-constexpr std::string_view kZippingList = "Zipping Files List              ";
-constexpr std::string_view kAddingZipComments = "Adding ZIP Comments             ";
-constexpr std::string_view kZippingNewList = "Zipping New Files List          ";
-constexpr std::string_view kArjList = "ARJing Files List               ";
-constexpr std::string_view kArjListWithComments = "ARJing Files List With Comments ";
-constexpr std::string_view kArjNewList = "ARJing New Files List           ";
-constexpr std::string_view kArjNewListWithComments = "ARJ New Files List With Comments";
-constexpr size_t kStepWidth = 32;
-static_assert(kZippingList.size() == kStepWidth && kAddingZipComments.size() == kStepWidth &&
-              kZippingNewList.size() == kStepWidth && kArjList.size() == kStepWidth &&
-              kArjListWithComments.size() == kStepWidth && kArjNewList.size() == kStepWidth &&
-              kArjNewListWithComments.size() == kStepWidth);
-
-constexpr std::string_view kCommentMissing = "Comment Text File Missing       ";
-constexpr int kCommentMissingPauseMs = 1000;
+using Step = PackProgress::Step;
 
 /// Whether the comment file can be read. When it cannot, the operator is told on the panel and
 /// the lists are archived without a comment; the run goes on.
-bool commentPresent(RunState& run) {
-  if (!isYes(run.options.addComment)) return false;
+bool commentPresent(const PackOptions& options, PackProgress& progress) {
+  if (!options.addComment) return false;
   TextReader comment;
-  if (comment.open(run.options.commentFile) == 0) {
+  if (comment.open(options.commentFile) == 0) {
     comment.close();
     return true;
   }
-  Console& console = run.console;
-  ScreenOperation operation(console);
-  console.bell();
-  console.lineEnd();
-  console.gotoXY(38, 15);
-  console.setForeground(kAlarmColour);
-  console.writeLine(kCommentMissing);
-  console.message(kCommentMissing);
-  console.pause(kCommentMissingPauseMs);
-  console.setForeground(kWhite);
+  progress.showCommentMissing();
   return false;
 }
 
 /// Tells the operator, once a step, which archiver could not be started and why. The missing
 /// archive is then reported by the copy step.
-void tellWhenNotStarted(Console& console, const ChildStart& start, bool& told) {
+void tellWhenNotStarted(PackProgress& progress, const ChildStart& start, bool& told) {
   if (start.started || told) return;
   told = true;
   std::vector<std::string> reasons;
   for (const RefusedStart& refused : start.refused)
     reasons.push_back("Archiver not started: " + refused.name + ": " + refused.reason);
-  showArchiverNotStarted(console, reasons);
+  progress.showArchiverNotStarted(reasons);
 }
 
-void runPkzip(RunState& run) {
-  const RunOptions& options = run.options;
-  Console& console = run.console;
+void runPkzip(const PackOptions& options, Console& console, PackProgress& progress) {
   bool told = false;
   ProgramChoice zip = findProgram("Pkzip.exe");
-  showStep(console, kZippingList);
+  progress.showStep(Step::kZippingList);
   tellWhenNotStarted(
-      console,
+      progress,
       runCommandInterpreter(console, pkzipListTail(zip, options.archiverSwitches, options.listName)),
       told);
 
-  bool withComment = commentPresent(run);
+  bool withComment = commentPresent(options, progress);
   if (withComment) {
     zip = findProgram("PKzip.exe");
-    showStep(console, kAddingZipComments);
-    tellWhenNotStarted(console,
+    progress.showStep(Step::kAddingZipComments);
+    tellWhenNotStarted(progress,
                        runCommandInterpreter(
                            console, pkzipCommentTail(zip, options.listName, options.commentFile)),
                        told);
   }
 
-  if (isYes(options.makeNewList)) {
-    showStep(console, kZippingNewList);
-    tellWhenNotStarted(console,
+  if (!options.newListName.empty()) {
+    progress.showStep(Step::kZippingNewList);
+    tellWhenNotStarted(progress,
                        runCommandInterpreter(console, pkzipListTail(zip, options.archiverSwitches,
                                                                     options.newListName)),
                        told);
     if (withComment) {
-      showStep(console, kAddingZipComments);
+      progress.showStep(Step::kAddingZipComments);
       tellWhenNotStarted(
-          console,
+          progress,
           runCommandInterpreter(console,
                                 pkzipCommentTail(zip, options.newListName, options.commentFile)),
           told);
     }
   }
-  showTotalArchived(console);
 }
 
-void runArj(RunState& run) {
-  const RunOptions& options = run.options;
-  Console& console = run.console;
+void runArj(const PackOptions& options, Console& console, PackProgress& progress) {
   bool told = false;
-  bool withComment = commentPresent(run);
+  bool withComment = commentPresent(options, progress);
   ProgramChoice arj = findProgram("ARJ.exe");
   std::string_view commentFile = withComment ? std::string_view(options.commentFile) : "";
 
-  showStep(console, withComment ? kArjListWithComments : kArjList);
+  progress.showStep(withComment ? Step::kArjListWithComments : Step::kArjList);
   tellWhenNotStarted(
-      console,
+      progress,
       runProgram(console, arj, arjTail(options.archiverSwitches, options.listName, commentFile)),
       told);
 
-  if (isYes(options.makeNewList)) {
-    showStep(console, withComment ? kArjNewListWithComments : kArjNewList);
-    tellWhenNotStarted(console,
+  if (!options.newListName.empty()) {
+    progress.showStep(withComment ? Step::kArjNewListWithComments : Step::kArjNewList);
+    tellWhenNotStarted(progress,
                        runProgram(console, arj,
                                   arjTail(options.archiverSwitches, options.newListName,
                                           commentFile)),
                        told);
   }
-  showTotalArchived(console);
 }
 
 }  // namespace
@@ -159,12 +127,16 @@ CommandTail arjTail(std::string_view switches, std::string_view baseName,
   return tail;
 }
 
-void runArchiver(RunState& run) {
-  if (run.options.compression == "ZIP") {
-    runPkzip(run);
-  } else if (run.options.compression == "ARJ") {
-    runArj(run);
+bool runArchiver(const PackOptions& options, Console& console, PackProgress& progress) {
+  if (options.compression == "ZIP") {
+    runPkzip(options, console, progress);
+    return true;
   }
+  if (options.compression == "ARJ") {
+    runArj(options, console, progress);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace qx

@@ -6,11 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "pack/packing.h"
 #include "platform/child_program.h"
 
 namespace qx {
 
-struct RunState;
+class Console;
 
 /// "/C" + zip + " " + switches + " " + name + " " + name + ".lst > nul".
 CommandTail pkzipListTail(const ProgramChoice& zip, std::string_view switches,
@@ -22,8 +23,9 @@ CommandTail pkzipCommentTail(const ProgramChoice& zip, std::string_view baseName
 CommandTail arjTail(std::string_view switches, std::string_view baseName,
                     std::string_view commentFile);
 
-/// PKZIP for "ZIP", ARJ for "ARJ", nothing otherwise.
-void runArchiver(RunState& run);
+/// Packs the lists with PKZIP for "ZIP", ARJ for "ARJ"; returns false, having done nothing, for
+/// any other compression. The console is flushed before each archiver runs.
+bool runArchiver(const PackOptions& options, Console& console, PackProgress& progress);
 
 }  // namespace qx
 

@@ -6,7 +6,6 @@
 #include "pack/list_archives.h"
 
 #include "platform/platform.h"
-#include "run/run_options.h"
 
 namespace qx {
 
@@ -49,12 +48,13 @@ std::string_view archiveExtension(std::string_view compression) {
   return {};
 }
 
-std::vector<ArchiveWatch> watchListArchives(const RunOptions& options) {
+std::vector<ArchiveWatch> watchListArchives(const PackOptions& options) {
   std::vector<ArchiveWatch> watches;
   std::string_view extension = archiveExtension(options.compression);
   if (extension.empty()) return watches;
   watches.push_back(watch(options.listName + std::string(extension)));
-  if (isYes(options.makeNewList)) watches.push_back(watch(options.newListName + std::string(extension)));
+  if (!options.newListName.empty())
+    watches.push_back(watch(options.newListName + std::string(extension)));
   return watches;
 }
 

@@ -8,11 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "pack/packing.h"
 #include "platform/files.h"
 
 namespace qx {
-
-struct RunOptions;
 
 /// The archive's extension as the host's archivers write it (".zip", ".arj"), or nothing when no
 /// archiver runs.
@@ -27,7 +26,7 @@ struct ArchiveWatch {
 
 /// The archives of the complete list (and of the new-files list when it is made), watched before
 /// the archiver runs; none when no archiver runs.
-std::vector<ArchiveWatch> watchListArchives(const RunOptions& options);
+std::vector<ArchiveWatch> watchListArchives(const PackOptions& options);
 
 /// Deletes every entry that DOS would take for the name of `dosPath` (its case variants) but that
 /// is another file than the one the path reaches: the archive alone stands for its name.

@@ -20,14 +20,6 @@ namespace qx {
 
 namespace {
 
-/// Reads the next whole area record; a table that ends inside a record is damaged.
-void readAreaRecord(RecordFile& table, AreaRecord& area) {
-  uint8_t bytes[kAreaRecordSize];
-  if (table.readNext(bytes) != kAreaRecordSize)
-    throw IoError(kReadPastEnd, "reading", table.dosPath());
-  decodeAreaRecord(bytes, area);
-}
-
 /// Adds an area's counts into the run's totals and shows them; the area's task is then done.
 void addAreaResult(RunState& run, PanelProgress& panel, const AreaResult& result) {
   RunTotals& totals = run.totals;
@@ -35,20 +27,18 @@ void addAreaResult(RunState& run, PanelProgress& panel, const AreaResult& result
   totals.filesText = groupThousands(static_cast<uint64_t>(totals.filesListed));
   totals.grandTotal += result.bytes;
   showTotalFiles(run.console, totals.filesText);
-  panel.finishTask();
+  panel.finishTaskBar();
 }
 
 }  // namespace
 
-uint16_t countListedAreas(RunState& run, std::string_view tablePath) {
-  RecordFile table;
-  table.openOrThrow(tablePath, kAreaRecordSize, run.recordOpenMode);
-  uint16_t count = 0;
+uint64_t countListedAreas(const RunOptions& options, std::string_view tablePath) {
+  AreaTable table(tablePath);
+  uint64_t count = 0;
   AreaRecord area;
-  while (!table.atEnd()) {
-    readAreaRecord(table, area);
-    AreaCheck check = checkArea(area, run.options.arFlags, run.options.listPassworded);
-    if (areaListed(area, check, run.options.maxDsl)) ++count;
+  while (table.next(area)) {
+    AreaCheck check = checkArea(area, options.arFlags, options.listPassworded);
+    if (areaListed(area, check, options.maxDsl)) ++count;
   }
   return count;
 }
@@ -56,18 +46,16 @@ uint16_t countListedAreas(RunState& run, std::string_view tablePath) {
 void runAreaPass(RunState& run) {
   const RunOptions& options = run.options;
   std::string tablePath = areaTablePath(run.system);
-  run.totals.areasToList = countListedAreas(run, tablePath);
+  run.totals.areasToList = countListedAreas(options, tablePath);
 
   const ListOptions listOptions = listOptionsOf(options);
   const ListFiles lists = run.lists();
   TextWriter* requestList = options.requestFormat == 'C' ? &run.requestList : nullptr;
   PanelProgress panel(run.console);
 
-  RecordFile table;
-  table.openOrThrow(tablePath, kAreaRecordSize, run.recordOpenMode);
+  AreaTable table(tablePath);
   AreaRecord area;
-  while (!table.atEnd()) {
-    readAreaRecord(table, area);
+  while (table.next(area)) {
     run.currentAreaDir = std::string(area.filePath.text());
     std::string dirPath = resolveDirPath(area, run.system);
     AreaCheck check = checkArea(area, options.arFlags, options.listPassworded);
@@ -94,7 +82,7 @@ void runAreaPass(RunState& run) {
     dirFile.close();
     if (!listed) continue;
 
-    if (isYes(options.useFilesBbs)) importFilesBbs(run, area.filePath.text(), dirPath);
+    if (isYes(options.useFilesBbs)) importFilesBbs(panel, run.system.uploaderName, area.filePath.text(), dirPath);
     showProcessingTitle(run.console, title);
     AreaResult result = listArea(listOptions, lists, requestList, panel, run.currentAreaDir, dirPath);
     addAreaResult(run, panel, result);

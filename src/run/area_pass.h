@@ -9,10 +9,11 @@
 
 namespace qx {
 
+struct RunOptions;
 struct RunState;
 
-/// Counts the records of the table at `tablePath` that areaListed admits.
-uint16_t countListedAreas(RunState& run, std::string_view tablePath);
+/// Counts the records of the table at `tablePath` that areaListed admits with `options`.
+uint64_t countListedAreas(const RunOptions& options, std::string_view tablePath);
 
 /// The whole pass over the table at areaTablePath(run.system).
 void runAreaPass(RunState& run);

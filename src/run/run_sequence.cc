@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/area_record.h"
 #include "host/system_record.h"
 #include "list/list_banner.h"
 #include "maint/list_entry_refresh.h"
@@ -27,6 +28,25 @@ namespace {
 constexpr std::string_view kClosingLine = "***** Thank You For Using QUENDRIX *****";
 constexpr int kLightGrey = 7;
 constexpr int kBlack = 0;
+
+PackOptions packOptionsOf(const RunOptions& options) {
+  PackOptions pack;
+  pack.compression = options.compression;
+  pack.archiverSwitches = options.archiverSwitches;
+  pack.listName = options.listName;
+  if (isYes(options.makeNewList)) pack.newListName = options.newListName;
+  pack.addComment = isYes(options.addComment);
+  pack.commentFile = options.commentFile;
+  return pack;
+}
+
+/// The lists whose archives get their entries refreshed: none unless refreshListEntry is 'Y'.
+std::vector<std::string> archivedLists(const RunOptions& options) {
+  if (!isYes(options.refreshListEntry)) return {};
+  std::vector<std::string> names{options.listName};
+  if (isYes(options.makeNewList)) names.push_back(options.newListName);
+  return names;
+}
 
 /// Closes the files of the list-writing phase in their order: lists, header, footer, request list.
 void closeListFiles(RunState& run) {
@@ -63,20 +83,24 @@ void runSteps(RunState& run, const std::vector<std::string>& arguments, bool& pa
   showTotalFiles(console, run.totals.filesText);
   console.gotoXY(1, 24);
 
-  findListArea(run);
-  std::vector<ArchiveWatch> archives = watchListArchives(run.options);
-  runArchiver(run);
+  run.listArea = findListArea(areaTablePath(run.system), run.options.listAreaName,
+                              run.currentAreaDir, run.system);
+  PanelProgress panel(console);
+  const PackOptions packOptions = packOptionsOf(run.options);
+  std::vector<ArchiveWatch> archives = watchListArchives(packOptions);
+  if (runArchiver(packOptions, console, panel)) showTotalArchived(console);
   takeFreshArchives(archives);
   // The copies are made before the entries say the archives are new: a copy that cannot be made
   // leaves the list area's .DIR file as it was.
-  std::vector<StagedArchive> staged = stageListArchives(run);
+  std::vector<StagedArchive> staged = stageListArchives(packOptions, run.listArea.dir, panel);
   try {
-    refreshListEntries(run);
+    refreshListEntries(run.listArea.dirFile, run.options.compression, archivedLists(run.options));
   } catch (const IoError&) {
     discardStagedArchives(staged);
     throw;
   }
-  commitListArchives(run, staged);
+  // Without an archiver the total bar stays where the area pass left it.
+  if (commitListArchives(panel, staged)) showTotalFinished(console);
 
   showTotalFiles(console, run.totals.filesText);
   console.gotoXY(18, 23);

@@ -8,6 +8,7 @@
 
 #include "host/system_record.h"
 #include "list/list_options.h"
+#include "maint/list_entry_refresh.h"
 #include "platform/files.h"
 #include "run/run_options.h"
 #include "run/run_totals.h"
@@ -35,8 +36,7 @@ struct RunState {
   int runHour = 0;
   int runMinute = 0;
   std::string currentAreaDir;  ///< filePath of the area record read last
-  std::string listAreaDir;
-  std::string listAreaDirFile;
+  ListArea listArea;
 
   /// The complete list, and the new-files list when one is made.
   ListFiles lists() { return ListFiles{completeList, isYes(options.makeNewList) ? &newList : nullptr}; }

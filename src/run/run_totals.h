@@ -13,8 +13,8 @@ struct RunTotals {
   int64_t filesListed = 0;
   std::string filesText;  ///< filesListed grouped; empty until the first area is listed
   int64_t grandTotal = 0;  ///< bytes listed
-  uint16_t areasToList = 0;
-  uint16_t areasDone = 0;
+  uint64_t areasToList = 0;
+  uint64_t areasDone = 0;
   double totalPercent = 0;
 };
 

@@ -41,6 +41,7 @@ constexpr int kFirstCellColumn = 42;
 constexpr int kBarCells = 25;
 constexpr int kTotalBarThresholds = 23;
 
+constexpr std::string_view kImporting = "Updating .DIR Using FILES.BBS";
 constexpr std::string_view kMissingDirFile = "MISSING DIR FILE !!!";
 constexpr std::string_view kCorruptDirFile = "Corrupt .DIR File!";
 constexpr int kDirAlarmPauseMs = 3000;
@@ -49,6 +50,26 @@ constexpr std::string_view kCannotReach = "Cannot Reach ";
 /// The row below the panel where the reason stands, until a report of the run takes it.
 constexpr int kReasonRow = 24;
 constexpr int kBlack = 0;
+// Each text of a packing step covers the whole value column of the Processing row (columns
+// 38-69), so nothing of the area title before it stays.
+constexpr std::string_view kCommentMissing = "Comment Text File Missing       ";
+constexpr int kCommentMissingPauseMs = 1000;
+
+std::string_view packStepText(PackProgress::Step step) {
+  using Step = PackProgress::Step;
+  switch (step) {
+    case Step::kZippingList: return "Zipping Files List              ";
+    case Step::kAddingZipComments: return "Adding ZIP Comments             ";
+    case Step::kZippingNewList: return "Zipping New Files List          ";
+    case Step::kArjList: return "ARJing Files List               ";
+    case Step::kArjListWithComments: return "ARJing Files List With Comments ";
+    case Step::kArjNewList: return "ARJing New Files List           ";
+    case Step::kArjNewListWithComments: return "ARJ New Files List With Comments";
+    case Step::kCopyingList: return "Copying Files List              ";
+    case Step::kCopyingNewList: return "Copying New Files List          ";
+  }
+  return {};
+}
 
 constexpr char kFullBlock = '\xDB';
 constexpr char kRightHalfBlock = '\xDE';
@@ -414,6 +435,21 @@ void PanelProgress::showUnreachableDirectory(std::string_view directory) {
   taskBar_.settle();
   qx::showUnreachableDirectory(console_, directory);
 }
+void showCommentMissing(Console& console) {
+  showAlarm(console, kValueColumn, kStepRow, kCommentMissing, kCommentMissingPauseMs);
+}
+
+void PanelProgress::showImporting() { qx::showStep(console_, kImporting); }
+void PanelProgress::showStep(Step step) {
+  ScreenOperation operation(console_);
+  console_.setForeground(kWhite);
+  qx::showStep(console_, packStepText(step));
+}
+void PanelProgress::showCommentMissing() { qx::showCommentMissing(console_); }
+void PanelProgress::showArchiverNotStarted(const std::vector<std::string>& reasons) {
+  qx::showArchiverNotStarted(console_, reasons);
+}
+void PanelProgress::finishTaskBar() { taskBar_.finish(); }
 
 bool isShareLoaded() { return true; }
 

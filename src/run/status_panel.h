@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "list/area_section.h"
+#include "maint/files_bbs_import.h"
+#include "pack/packing.h"
 #include "platform/screen.h"
 
 namespace qx {
@@ -104,16 +106,22 @@ void showUnreachableDirectory(Console& console, std::string_view directory);
 /// reasons (the program tried and why) on row 24 below the panel; every reason also goes to
 /// standard error, after the alarm's own line.
 void showArchiverNotStarted(Console& console, const std::vector<std::string>& reasons);
+/// "Comment Text File Missing" over the Processing value, for a second.
+void showCommentMissing(Console& console);
 
 /// The panel as the units below the run see it: the operations each of them drives.
-class PanelProgress final : public AreaProgress {
+class PanelProgress final : public AreaProgress, public ImportProgress, public PackProgress {
  public:
   explicit PanelProgress(Console& console) : console_(console), taskBar_(console) {}
   void showTaskProgress(double percent) override;
   void showCorruptDirFile() override;
   void showUnreachableDirectory(std::string_view directory) override;
-  /// The area's task is done: finishTaskBar.
-  void finishTask() { taskBar_.finish(); }
+  void showImporting() override;
+  void showStep(Step step) override;
+  void showCommentMissing() override;
+  void showArchiverNotStarted(const std::vector<std::string>& reasons) override;
+  /// The task of an area or a copy is done: finishTaskBar.
+  void finishTaskBar() override;
 
  private:
   Console& console_;

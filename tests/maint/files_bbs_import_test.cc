@@ -14,7 +14,6 @@
 #include "host/dir_entry.h"
 #include "host/dir_name.h"
 #include "platform/platform.h"
-#include "run/run_state.h"
 #include "support/temp_dir.h"
 
 namespace qx {
@@ -27,12 +26,17 @@ using board::EntrySpec;
 constexpr DateTime kToday{1993, 6, 15, 2, 10, 30, 0, 0};
 constexpr uint16_t kTodayNumber = 3088;
 
+/// How often the import said it was importing.
+class CountedImports : public ImportProgress {
+ public:
+  void showImporting() override { ++shown; }
+  int shown = 0;
+};
+
 class FilesBbsImport : public ::testing::Test {
  protected:
-  FilesBbsImport() : cwd_(dir_.path()), run_(console_) {
+  FilesBbsImport() : cwd_(dir_.path()) {
     setClockForTesting(&kToday);
-    console_.setPausesRecordedOnly(true);
-    run_.system.uploaderName = "Board Sysop";
     fs::create_directories(dir_.path() / "AREA");
   }
   ~FilesBbsImport() override { setClockForTesting(nullptr); }
@@ -61,7 +65,7 @@ class FilesBbsImport : public ::testing::Test {
     fs::resize_file(host("AREA/" + name), size);
   }
 
-  bool import() { return importFilesBbs(run_, "AREA\\", "AREA\\AREA.DIR"); }
+  bool import() { return importFilesBbs(progress_, "Board Sysop", "AREA\\", "AREA\\AREA.DIR"); }
 
   std::string workFileText() const { return board::readText(host("AREA/files.qdx")); }
 
@@ -89,8 +93,7 @@ class FilesBbsImport : public ::testing::Test {
 
   testing::TempDir dir_;
   testing::ScopedWorkingDir cwd_;
-  Console console_;
-  RunState run_;
+  CountedImports progress_;
   int bbsVersion_ = 0;
 };
 
@@ -113,8 +116,7 @@ TEST_F(FilesBbsImport, AppendsDescribedFilesAndRemembersTheLinesAndStamp) {
   EXPECT_EQ(bytesOf(records[2]), bytesOf(expectedEntry("NEW     .ZIP", 2, "A new file")));
   EXPECT_EQ(workFileText(), "4\r\n");
   EXPECT_EQ(fileStamp("AREA\\files.qdx"), fileStamp("AREA\\Files.BBS"));
-  EXPECT_EQ(console_.screen().textAt(38, 15, 29), "Updating .DIR Using FILES.BBS");
-  EXPECT_EQ(console_.screen().cursorRow(), 16);
+  EXPECT_EQ(progress_.shown, 1);
 }
 
 TEST_F(FilesBbsImport, FirstRunImportsAFilesBbsWrittenTheSameMoment) {
@@ -137,7 +139,7 @@ TEST_F(FilesBbsImport, SecondRunWithAnUnchangedFilesBbsChangesNothing) {
   std::string workBefore = workFileText();
   fs::file_time_type dirTime = fs::last_write_time(host("AREA/AREA.DIR"));
   fs::file_time_type workTime = fs::last_write_time(host("AREA/files.qdx"));
-  console_.clearScreen();
+  progress_.shown = 0;
 
   EXPECT_FALSE(import());
 
@@ -145,7 +147,7 @@ TEST_F(FilesBbsImport, SecondRunWithAnUnchangedFilesBbsChangesNothing) {
   EXPECT_EQ(workFileText(), workBefore);
   EXPECT_EQ(fs::last_write_time(host("AREA/AREA.DIR")), dirTime);
   EXPECT_EQ(fs::last_write_time(host("AREA/files.qdx")), workTime);
-  EXPECT_EQ(console_.screen().textAt(38, 15, 29), std::string(29, ' '));
+  EXPECT_EQ(progress_.shown, 0);
 }
 
 TEST_F(FilesBbsImport, LinesAddedLaterAreImportedAndEarlierOnesAreNotLookedAtAgain) {
@@ -327,7 +329,7 @@ TEST_F(FilesBbsImport, WithoutFilesBbsNothingIsShownOrWritten) {
   EXPECT_FALSE(import());
   EXPECT_FALSE(fs::exists(host("AREA/files.qdx")));
   EXPECT_EQ(dirBytes(), before);
-  EXPECT_EQ(console_.screen().textAt(38, 15, 29), std::string(29, ' '));
+  EXPECT_EQ(progress_.shown, 0);
 }
 
 TEST_F(FilesBbsImport, WorkFileCounts) {

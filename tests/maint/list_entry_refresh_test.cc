@@ -13,7 +13,8 @@
 #include "board/board_writer.h"
 #include "host/dir_entry.h"
 #include "platform/platform.h"
-#include "run/run_state.h"
+#include "host/area_record.h"
+#include "host/system_record.h"
 #include "support/temp_dir.h"
 
 namespace qx {
@@ -43,22 +44,25 @@ constexpr DateTime kToday{1993, 6, 15, 2, 10, 30, 0, 0};
 
 class ListEntryRefresh : public ::testing::Test {
  protected:
-  ListEntryRefresh() : cwd_(dir_.path()), run_(console_) {
+  ListEntryRefresh() : cwd_(dir_.path()) {
     setClockForTesting(&kToday);
-    console_.setPausesRecordedOnly(true);
-    run_.system.dataPath = "DATA\\";
-    run_.system.sharedDataPath = "SHARED\\";
+    system_.dataPath = "DATA\\";
+    system_.sharedDataPath = "SHARED\\";
     fs::create_directories(dir_.path() / "DATA");
     fs::create_directories(dir_.path() / "SHARED");
     fs::create_directories(dir_.path() / "LISTS");
-    run_.options.listName = "FILES";
-    run_.options.newListName = "NEWFILES";
-    run_.options.compression = "ZIP";
-    run_.options.refreshListEntry = 'Y';
-    run_.options.makeNewList = 'N';
-    run_.listAreaDirFile = "LISTS\\LISTS.DIR";
   }
   ~ListEntryRefresh() override { setClockForTesting(nullptr); }
+
+  /// The list area named `listAreaName` in the board's table; `fallbackDir` is the directory of
+  /// the area the pass read last.
+  ListArea find(const std::string& listAreaName, const std::string& fallbackDir = "") {
+    return findListArea(areaTablePath(system_), listAreaName, fallbackDir, system_);
+  }
+  /// Refreshes the entries of the archives of `listNames` in LISTS\LISTS.DIR.
+  void refresh(const std::vector<std::string>& listNames = {"FILES"}) {
+    refreshListEntries("LISTS\\LISTS.DIR", compression_, listNames);
+  }
 
   std::string host(const std::string& relative) const { return (dir_.path() / relative).string(); }
 
@@ -123,19 +127,16 @@ class ListEntryRefresh : public ::testing::Test {
 
   testing::TempDir dir_;
   testing::ScopedWorkingDir cwd_;
-  Console console_;
-  RunState run_;
+  SystemRecord system_;
+  std::string compression_ = "ZIP";
 };
 
 TEST_F(ListEntryRefresh, FindsTheLastAreaOfTheListAreaName) {
   writeTable({area("LISTS", "FIRST\\"), area("OTHER", "OTHER\\"), area("LISTS", "SECOND\\"),
               area("lists", "LOWER\\")});
-  run_.options.listAreaName = "LISTS";
-  run_.currentAreaDir = "LOWER\\";
-  findListArea(run_);
-  EXPECT_EQ(run_.listAreaDir, "SECOND");
-  EXPECT_EQ(run_.listAreaDirFile, "SECOND\\LISTS.DIR");
-  EXPECT_EQ(run_.currentAreaDir, "SECOND\\");
+  ListArea found = find("LISTS", "LOWER\\");
+  EXPECT_EQ(found.dir, "SECOND");
+  EXPECT_EQ(found.dirFile, "SECOND\\LISTS.DIR");
 }
 
 TEST_F(ListEntryRefresh, PrefixesOfTheListAreaNamePlaceItsDirFile) {
@@ -150,52 +151,45 @@ TEST_F(ListEntryRefresh, PrefixesOfTheListAreaNamePlaceItsDirFile) {
   };
   for (const Case& c : cases) {
     writeTable({area(c.listAreaName, "UP\\"), area("LAST", "LAST\\")});
-    run_.options.listAreaName = c.listAreaName;
-    findListArea(run_);
-    EXPECT_EQ(run_.listAreaDir, "UP") << c.listAreaName;
-    EXPECT_EQ(run_.listAreaDirFile, c.dirFile) << c.listAreaName;
+    ListArea found = find(c.listAreaName);
+    EXPECT_EQ(found.dir, "UP") << c.listAreaName;
+    EXPECT_EQ(found.dirFile, c.dirFile) << c.listAreaName;
   }
 }
 
 TEST_F(ListEntryRefresh, WithoutAMatchingAreaTheLastAreaOfThePassIsUsed) {
   writeTable({area("ONE", "ONE\\"), area("LAST", "C:\\BBS\\LAST\\")});
-  run_.options.listAreaName = "NOWHERE";
-  run_.currentAreaDir = "C:\\BBS\\LAST\\";
-  findListArea(run_);
-  EXPECT_EQ(run_.listAreaDir, "C:\\BBS\\LAST");
-  EXPECT_EQ(run_.listAreaDirFile, "C:\\BBS\\LAST\\NOWHERE.DIR");
+  ListArea found = find("NOWHERE", "C:\\BBS\\LAST\\");
+  EXPECT_EQ(found.dir, "C:\\BBS\\LAST");
+  EXPECT_EQ(found.dirFile, "C:\\BBS\\LAST\\NOWHERE.DIR");
 
   // A directory stored without its backslash keeps every letter.
-  run_.currentAreaDir = "LAST";
-  findListArea(run_);
-  EXPECT_EQ(run_.listAreaDir, "LAST");
-  EXPECT_EQ(run_.listAreaDirFile, "LAST\\NOWHERE.DIR");
+  found = find("NOWHERE", "LAST");
+  EXPECT_EQ(found.dir, "LAST");
+  EXPECT_EQ(found.dirFile, "LAST\\NOWHERE.DIR");
 }
 
 TEST_F(ListEntryRefresh, AMultiuserBoardsTableIsInTheSharedDirectory) {
-  run_.system.multiuser = 1;
+  system_.multiuser = 1;
   writeTable({area("LISTS", "SHAREDLISTS\\")}, "SHARED/Fboards.dat");
   writeTable({area("LISTS", "WRONG\\")});
-  run_.options.listAreaName = "LISTS";
-  findListArea(run_);
-  EXPECT_EQ(run_.listAreaDir, "SHAREDLISTS");
+  EXPECT_EQ(find("LISTS").dir, "SHAREDLISTS");
 }
 
 TEST_F(ListEntryRefresh, EveryCutOfTheAreaTableIsHandled) {
   std::vector<uint8_t> whole = board::areaTableBytes({area("LISTS", "A\\"), area("B", "B\\")});
-  run_.options.listAreaName = "LISTS";
   for (size_t cut = 0; cut <= whole.size(); ++cut) {
     board::writeFile(host("DATA/fboards.dat"),
                      std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(cut)));
-    run_.currentAreaDir = "B\\";
-    int code = errorCode([&] { findListArea(run_); });
+    ListArea found;
+    int code = errorCode([&] { found = find("LISTS", "B\\"); });
     EXPECT_EQ(code, cut % kAreaRecordSize == 0 ? 0 : kReadPastEnd) << cut;
     if (code == 0) {
-      EXPECT_EQ(run_.listAreaDir, cut == 0 ? "B" : "A") << cut;
+      EXPECT_EQ(found.dir, cut == 0 ? "B" : "A") << cut;
     }
   }
   fs::remove(host("DATA/fboards.dat"));
-  EXPECT_EQ(errorCode([&] { findListArea(run_); }), kFileNotFound);
+  EXPECT_EQ(errorCode([&] { find("LISTS"); }), kFileNotFound);
 }
 
 TEST_F(ListEntryRefresh, RewritesEveryEntryOfTheArchiveNameInPlace) {
@@ -207,7 +201,7 @@ TEST_F(ListEntryRefresh, RewritesEveryEntryOfTheArchiveNameInPlace) {
   std::vector<uint8_t> before = writeListDir(names);
   makeArchive("files.zip", 10000);
 
-  refreshListEntries(run_);
+  refresh();
 
   std::vector<uint8_t> after = listDirBytes();
   ASSERT_EQ(after.size(), before.size());
@@ -222,51 +216,49 @@ TEST_F(ListEntryRefresh, RewritesEveryEntryOfTheArchiveNameInPlace) {
 
 TEST_F(ListEntryRefresh, TheNewFilesArchiveIsRefreshedOnlyWithTheNewList) {
   std::vector<std::string> names = {"FILES   .ARJ", "NEWFILES.ARJ"};
-  run_.options.compression = "ARJ";
+  compression_ = "ARJ";
   makeArchive("FILES.arj", 1280);
   makeArchive("NEWFILES.arj", 256);
-  for (char makeNewList : {'N', 'Y'}) {
+  for (bool withNewList : {false, true}) {
     std::vector<uint8_t> before = writeListDir(names);
-    run_.options.makeNewList = makeNewList;
-    refreshListEntries(run_);
+    refresh(withNewList ? std::vector<std::string>{"FILES", "NEWFILES"}
+                        : std::vector<std::string>{"FILES"});
     std::vector<uint8_t> after = listDirBytes();
     EXPECT_EQ(recordOf(after, 1), refreshed(before, 1, 10));
-    EXPECT_EQ(recordOf(after, 2),
-              makeNewList == 'Y' ? refreshed(before, 2, 2) : recordOf(before, 2));
+    EXPECT_EQ(recordOf(after, 2), withNewList ? refreshed(before, 2, 2) : recordOf(before, 2));
   }
 }
 
 TEST_F(ListEntryRefresh, WithoutRefreshNothingChangesButTheDirFileMustExist) {
-  run_.options.refreshListEntry = 'N';
   std::vector<uint8_t> before = writeListDir({"FILES   .ZIP"});
   makeArchive("FILES.zip", 10000);
-  EXPECT_EQ(errorCode([&] { refreshListEntries(run_); }), 0);
+  EXPECT_EQ(errorCode([&] { refresh({}); }), 0);
   EXPECT_EQ(listDirBytes(), before);
 
   fs::remove(host("LISTS/LISTS.DIR"));
-  EXPECT_EQ(errorCode([&] { refreshListEntries(run_); }), kFileNotFound);
+  EXPECT_EQ(errorCode([&] { refresh({}); }), kFileNotFound);
   EXPECT_FALSE(fs::exists(host("LISTS/LISTS.DIR")));
 }
 
 TEST_F(ListEntryRefresh, AMissingArchiveEndsTheRunOnlyWhenAnEntryNamesIt) {
   writeListDir({"OTHER   .ZIP"});
-  EXPECT_EQ(errorCode([&] { refreshListEntries(run_); }), 0);
+  EXPECT_EQ(errorCode([&] { refresh(); }), 0);
 
   std::vector<uint8_t> before = writeListDir({"OTHER   .ZIP", "FILES   .ZIP"});
-  EXPECT_EQ(errorCode([&] { refreshListEntries(run_); }), kFileNotFound);
+  EXPECT_EQ(errorCode([&] { refresh(); }), kFileNotFound);
   EXPECT_EQ(listDirBytes(), before);
 
   // No archiver ran: there is no archive for the entry of that name either.
-  run_.options.compression = "NO";
+  compression_ = "NO";
   before = writeListDir({"FILES   .NO"});
-  EXPECT_EQ(errorCode([&] { refreshListEntries(run_); }), kFileNotFound);
+  EXPECT_EQ(errorCode([&] { refresh(); }), kFileNotFound);
   EXPECT_EQ(listDirBytes(), before);
 }
 
 TEST_F(ListEntryRefresh, AnArchiveOfSixtyFourKilobytesOrMoreKeepsTheLowBitsOfItsBlocks) {
   std::vector<uint8_t> before = writeListDir({"FILES   .ZIP"});
   makeArchive("FILES.zip", 65538u * 128 + 127);
-  refreshListEntries(run_);
+  refresh();
   EXPECT_EQ(recordBytes(1), refreshed(before, 1, 2));
 }
 
@@ -276,7 +268,7 @@ TEST_F(ListEntryRefresh, EveryCutOfTheDirFileIsHandledAndItsTailKept) {
   for (size_t cut = 0; cut <= whole.size(); ++cut) {
     std::vector<uint8_t> part(whole.begin(), whole.begin() + static_cast<long>(cut));
     board::writeFile(host("LISTS/LISTS.DIR"), part);
-    ASSERT_EQ(errorCode([&] { refreshListEntries(run_); }), 0) << cut;
+    ASSERT_EQ(errorCode([&] { refresh(); }), 0) << cut;
     std::vector<uint8_t> after = listDirBytes();
     ASSERT_EQ(after.size(), cut);
     size_t records = cut / kDirEntrySize;

@@ -14,18 +14,14 @@
 
 #include "board/board_writer.h"
 #include "platform/platform.h"
-#include "run/run_state.h"
-#include "run/status_panel.h"
-#include "support/task_bar_recorder.h"
+#include "pack/pack_recorder.h"
 #include "support/temp_dir.h"
 
 namespace qx {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TaskBar;
-using testing::TaskBarRecorder;
-using testing::taskBarOf;
+using Step = PackProgress::Step;
 
 TEST(CopyProgress, IsThePercentageCopiedAndAWholeEmptyArchive) {
   struct Case {
@@ -41,56 +37,37 @@ TEST(CopyProgress, IsThePercentageCopiedAndAWholeEmptyArchive) {
 }
 
 /// Both halves of a move at once, as the run does them around the refresh.
-void moveArchive(Console& console, int recordOpenMode, const std::string& source,
-                 const std::string& target, std::string_view message) {
-  commitArchive(console, recordOpenMode,
-                stageArchive(console, recordOpenMode, source, target, message));
+void moveArchive(PackProgress& progress, const std::string& source, const std::string& target) {
+  commitArchive(progress, stageArchive(progress, source, target, Step::kCopyingList));
 }
 
 TEST(ArchiveMove, TheTaskBarShowsEveryBlockAndTheEmptyReadAfterIt) {
   struct Case {
     size_t size;
-    std::vector<std::string> percents;  // the last one is finishTaskBar's
+    std::vector<std::string> percents;
   } const cases[] = {
-      {25000, {" 40", " 80", "100", "100", "100"}},
-      {10000, {"100", "100", "100"}},
-      {10001, {"100", "100", "100", "100"}},
-      {0, {"100", "100"}},
+      {25000, {"40", "80", "100", "100", "finished"}},
+      {10000, {"100", "100", "finished"}},
+      {10001, {"100", "100", "100", "finished"}},
+      {0, {"100", "finished"}},
   };
   for (const Case& c : cases) {
     testing::TempDir dir;
     testing::ScopedWorkingDir cwd(dir.path());
     board::writeFile((dir.path() / "FILES.zip").string(), std::string(c.size, 'z'));
-    std::vector<std::string> percents;
-    std::vector<TaskBar> looks;
-    Console console(std::make_unique<TaskBarRecorder>(percents, looks));
-    console.setPausesRecordedOnly(true);
-    moveArchive(console, kOpenReadWrite, "FILES.zip", "COPY.zip",
-                "Copying Files List              ");
-    EXPECT_EQ(percents, c.percents) << c.size;
-    EXPECT_EQ(looks.back(), (TaskBar{"   ", 0})) << c.size;
-    EXPECT_EQ(console.pausedMilliseconds(), 200) << c.size;
-    if (c.size == 25000) {
-      // 40 % fills the ten cells of 4 to 38 %, 80 % the twenty below 80.
-      std::vector<TaskBar> expected = {{"   ", 0},  {" 40", 0},  {" 40", 10}, {" 80", 10},
-                                       {" 80", 20}, {"100", 20}, {"100", 25}, {"   ", 0}};
-      EXPECT_EQ(looks, expected);
-    }
+    testing::PackRecorder progress;
+    moveArchive(progress, "FILES.zip", "COPY.zip");
+    EXPECT_EQ(progress.percents, c.percents) << c.size;
+    EXPECT_EQ(progress.steps, std::vector<Step>{Step::kCopyingList}) << c.size;
   }
 }
 
 class ArchiveCopy : public ::testing::Test {
  protected:
-  ArchiveCopy() : cwd_(dir_.path()), run_(console_) {
-    console_.setPausesRecordedOnly(true);
-    console_.showImage(panelImage().data());
-    console_.setBackground(kBlue);
+  ArchiveCopy() : cwd_(dir_.path()) {
     fs::create_directories(dir_.path() / "LISTS");
-    run_.options.listName = "FILES";
-    run_.options.newListName = "NEWFILES";
-    run_.options.compression = "ZIP";
-    run_.options.makeNewList = 'N';
-    run_.listAreaDir = "LISTS";
+    options_.listName = "FILES";
+    options_.compression = "ZIP";
   }
 
   std::string host(const std::string& relative) const { return (dir_.path() / relative).string(); }
@@ -117,14 +94,16 @@ class ArchiveCopy : public ::testing::Test {
     return 0;
   }
   void move(const std::string& source, const std::string& target) {
-    moveArchive(console_, kOpenReadWriteDenyNone, source, target,
-                "Copying Files List              ");
+    qx::moveArchive(progress_, source, target);
+  }
+  bool copyListArchives() {
+    return commitListArchives(progress_, stageListArchives(options_, "LISTS", progress_));
   }
 
   testing::TempDir dir_;
   testing::ScopedWorkingDir cwd_;
-  Console console_;
-  RunState run_;
+  PackOptions options_;
+  testing::PackRecorder progress_;
 };
 
 TEST_F(ArchiveCopy, MovesTheArchiveWholeAndLeavesTheTaskBarEmpty) {
@@ -133,8 +112,8 @@ TEST_F(ArchiveCopy, MovesTheArchiveWholeAndLeavesTheTaskBarEmpty) {
 
   EXPECT_EQ(board::readText(host("LISTS/FILES.zip")), bytes);
   EXPECT_FALSE(fs::exists(host("FILES.zip")));
-  EXPECT_EQ(console_.screen().textAt(38, 15, 32), "Copying Files List              ");
-  EXPECT_EQ(taskBarOf(console_.screen()), (TaskBar{"   ", 0}));
+  EXPECT_EQ(progress_.steps, std::vector<Step>{Step::kCopyingList});
+  EXPECT_EQ(progress_.percents.back(), "finished");
 }
 
 TEST_F(ArchiveCopy, MovesArchivesOfEveryBlockEdge) {
@@ -192,20 +171,18 @@ TEST_F(ArchiveCopy, AListAreaInTheWorkingDirectoryKeepsTheArchive) {
 TEST_F(ArchiveCopy, CopiesBothListsArchivesAndFinishesTheTotalBar) {
   std::string complete = makeArchive("FILES.zip", 20000);
   std::string newer = makeArchive("NEWFILES.zip", 300);
-  run_.options.makeNewList = 'Y';
-  commitListArchives(run_, stageListArchives(run_));
+  options_.newListName = "NEWFILES";
+  EXPECT_TRUE(copyListArchives());
   EXPECT_EQ(board::readText(host("LISTS/FILES.zip")), complete);
   EXPECT_EQ(board::readText(host("LISTS/NEWFILES.zip")), newer);
-  EXPECT_EQ(console_.screen().textAt(38, 15, 32), "Copying New Files List          ");
-  EXPECT_EQ(console_.screen().textAt(38, 17, 3), "100");
-  EXPECT_EQ(console_.screen().charAt(42 + 24, 17), 0xDB);
+  EXPECT_EQ(progress_.steps, (std::vector<Step>{Step::kCopyingList, Step::kCopyingNewList}));
 }
 
 TEST_F(ArchiveCopy, TheArchiveExtensionFollowsTheCompression) {
   std::string complete = makeArchive("FILES.arj", 2000);
   makeArchive("NEWFILES.arj", 2000);
-  run_.options.compression = "ARJ";
-  commitListArchives(run_, stageListArchives(run_));
+  options_.compression = "ARJ";
+  EXPECT_TRUE(copyListArchives());
   EXPECT_EQ(board::readText(host("LISTS/FILES.arj")), complete);
   // Without the new list its archive stays where it is.
   EXPECT_TRUE(fs::exists(host("NEWFILES.arj")));
@@ -216,14 +193,13 @@ TEST_F(ArchiveCopy, WithoutAnArchiverNothingIsMovedAndTheTotalBarStays) {
   makeArchive("FILES.zip", 100);
   board::writeFile(host("FILES.lst"), "list");
   for (const char* compression : {"", "NO", "zip"}) {
-    run_.options.compression = compression;
-    commitListArchives(run_, stageListArchives(run_));
+    options_.compression = compression;
+    EXPECT_FALSE(copyListArchives()) << compression;
   }
   EXPECT_TRUE(entries("LISTS").empty());
   EXPECT_TRUE(fs::exists(host("FILES.zip")));
   EXPECT_TRUE(fs::exists(host("FILES.lst")));
-  EXPECT_EQ(console_.screen().textAt(38, 15, 32), std::string(32, ' '));
-  EXPECT_EQ(console_.screen().textAt(38, 17, 3), "   ");
+  EXPECT_TRUE(progress_.steps.empty());
 }
 
 }  // namespace

@@ -11,8 +11,7 @@
 
 #include "board/board_writer.h"
 #include "platform/platform.h"
-#include "run/run_state.h"
-#include "run/status_panel.h"
+#include "pack/pack_recorder.h"
 #include "support/temp_dir.h"
 #include "support/whole_run.h"
 
@@ -21,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::shellQuote;
+using Step = PackProgress::Step;
 
 TEST(ArchiverTails, AreJoinedAsTheArchiversExpectThem) {
   // The program counts as its DOS name in the tail's DOS form; it is handed over as its path.
@@ -47,18 +47,10 @@ constexpr std::string_view kComment = "Call our board!\r\nOpen all night\r\n";
 
 class Archiver : public ::testing::Test {
  protected:
-  Archiver() : cwd_(dir_.path()), run_(console_) {
-    console_.setPausesRecordedOnly(true);
-    console_.showImage(panelImage().data());
-    console_.setBackground(kBlue);
-    console_.setForeground(kWhite);
-    RunOptions& options = run_.options;
-    options.listName = "FILES";
-    options.newListName = "NEWFILES";
-    options.compression = "ZIP";
-    options.makeNewList = 'N';
-    options.addComment = 'N';
-    options.commentFile = "COMMENT.TXT";
+  Archiver() : cwd_(dir_.path()) {
+    options_.listName = "FILES";
+    options_.compression = "ZIP";
+    options_.commentFile = "COMMENT.TXT";
     board::writeFile(host("FILES.lst"), kCompleteList);
     board::writeFile(host("NEWFILES.lst"), kNewList);
   }
@@ -79,7 +71,7 @@ class Archiver : public ::testing::Test {
   std::string calls() const {
     return fs::exists(host("calls.log")) ? board::readText(host("calls.log")) : "";
   }
-  std::string row(int number) { return console_.screen().textAt(38, number, 32); }
+  bool runArchiver() { return qx::runArchiver(options_, console_, progress_); }
 
   /// Runs a shell command in the working directory and gives its standard output.
   std::string outputOf(const std::string& command) const {
@@ -93,17 +85,18 @@ class Archiver : public ::testing::Test {
   testing::TempDir dir_;
   testing::ScopedWorkingDir cwd_;
   Console console_;
-  RunState run_;
+  PackOptions options_;
+  testing::PackRecorder progress_;
 };
 
 TEST_F(Archiver, ZipRunsTheListThenItsCommentThenTheNewList) {
   installRecorder("Pkzip.exe");
   // The comment file is found whatever the case of its name on disk.
   board::writeFile(host("comment.txt"), kComment);
-  run_.options.addComment = 'Y';
-  run_.options.makeNewList = 'Y';
+  options_.addComment = true;
+  options_.newListName = "NEWFILES";
 
-  runArchiver(run_);
+  runArchiver();
 
   EXPECT_EQ(calls(),
             "Pkzip.exe\n[FILES]\n[FILES.lst]\n"
@@ -112,85 +105,70 @@ TEST_F(Archiver, ZipRunsTheListThenItsCommentThenTheNewList) {
                 "Pkzip.exe\n[NEWFILES]\n[NEWFILES.lst]\n"
                 "Pkzip.exe\n[-k]\n[-z]\n[NEWFILES.zip]\n" +
                 std::string(kComment));
-  EXPECT_EQ(row(15), "Adding ZIP Comments             ");
-  EXPECT_EQ(console_.screen().textAt(38, 17, 3), " 95");
+  EXPECT_EQ(progress_.steps, (std::vector<Step>{Step::kZippingList, Step::kAddingZipComments,
+                                                Step::kZippingNewList, Step::kAddingZipComments}));
 }
 
 TEST_F(Archiver, ZipWithoutNewListOrCommentRunsOnce) {
   installRecorder("pkzip");
-  runArchiver(run_);
+  EXPECT_TRUE(runArchiver());
   EXPECT_EQ(calls(), "pkzip\n[FILES]\n[FILES.lst]\n");
-  EXPECT_EQ(row(15), "Zipping Files List              ");
+  EXPECT_EQ(progress_.steps, std::vector<Step>{Step::kZippingList});
 }
 
 TEST_F(Archiver, AMissingCommentFileIsShownAfterTheZipRunAndTheRunGoesOn) {
   installRecorder("Pkzip.exe");
-  run_.options.addComment = 'Y';
-  run_.options.makeNewList = 'Y';
-  ::testing::internal::CaptureStderr();
-  runArchiver(run_);
-  std::string standardError = ::testing::internal::GetCapturedStderr();
+  options_.addComment = true;
+  options_.newListName = "NEWFILES";
+  runArchiver();
 
   EXPECT_EQ(calls(),
             "Pkzip.exe\n[FILES]\n[FILES.lst]\n"
             "Pkzip.exe\n[NEWFILES]\n[NEWFILES.lst]\n");
-  EXPECT_NE(standardError.find("Comment Text File Missing"), std::string::npos);
-  EXPECT_EQ(row(15), "Zipping New Files List          ");
-  EXPECT_EQ(console_.screen().textAt(38, 17, 3), " 95");
-
-  // Without the new list the message stays, blinking light red on blue.
-  fs::remove(host("calls.log"));
-  run_.options.makeNewList = 'N';
-  ::testing::internal::CaptureStderr();
-  runArchiver(run_);
-  ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(row(15), "Comment Text File Missing       ");
-  EXPECT_EQ(console_.screen().attributeAt(38, 15), 0x9C);
-  EXPECT_EQ(calls(), "Pkzip.exe\n[FILES]\n[FILES.lst]\n");
+  EXPECT_EQ(progress_.commentMissing, 1);
+  EXPECT_EQ(progress_.steps, (std::vector<Step>{Step::kZippingList, Step::kZippingNewList}));
 }
 
 TEST_F(Archiver, ArjIsRunDirectlyWithTheCommentFileAsTheHostNamesIt) {
   installRecorder("arj");
   board::writeFile(host("comment.txt"), kComment);
-  run_.options.compression = "ARJ";
-  run_.options.archiverSwitches = "a";
-  run_.options.addComment = 'Y';
-  run_.options.makeNewList = 'Y';
+  options_.compression = "ARJ";
+  options_.archiverSwitches = "a";
+  options_.addComment = true;
+  options_.newListName = "NEWFILES";
 
-  runArchiver(run_);
+  runArchiver();
 
   EXPECT_EQ(calls(),
             "arj\n[a]\n[FILES]\n[FILES.lst]\n[-zcomment.txt]\n"
             "arj\n[a]\n[NEWFILES]\n[NEWFILES.lst]\n[-zcomment.txt]\n");
-  EXPECT_EQ(row(15), "ARJ New Files List With Comments");
-  EXPECT_EQ(console_.screen().textAt(38, 17, 3), " 95");
+  EXPECT_EQ(progress_.steps,
+            (std::vector<Step>{Step::kArjListWithComments, Step::kArjNewListWithComments}));
 }
 
 TEST_F(Archiver, AMissingCommentFileIsShownBeforeTheArjRun) {
   installRecorder("ARJ.EXE");
-  run_.options.compression = "ARJ";
-  run_.options.archiverSwitches = "a";
-  run_.options.addComment = 'Y';
-  ::testing::internal::CaptureStderr();
-  runArchiver(run_);
-  std::string standardError = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(standardError.find("Comment Text File Missing"), std::string::npos);
+  options_.compression = "ARJ";
+  options_.archiverSwitches = "a";
+  options_.addComment = true;
+  runArchiver();
+  EXPECT_EQ(progress_.commentMissing, 1);
   EXPECT_EQ(calls(), "ARJ.EXE\n[a]\n[FILES]\n[FILES.lst]\n");
-  EXPECT_EQ(row(15), "ARJing Files List               ");
+  EXPECT_EQ(progress_.steps, std::vector<Step>{Step::kArjList});
 }
 
 TEST_F(Archiver, ALongSwitchTextIsCutWithTheTail) {
   installRecorder("Pkzip.exe");
-  run_.options.archiverSwitches = std::string(200, 'x');
-  runArchiver(run_);
+  options_.archiverSwitches = std::string(200, 'x');
+  runArchiver();
   // "/C", the program's DOS name and a blank come first; the cut leaves part of the switches and
   // no names.
   EXPECT_EQ(calls(), "Pkzip.exe\n[" + std::string(126 - 3 - 9, 'x') + "]\n");
 
   fs::remove(host("calls.log"));
   installRecorder("arj");
-  run_.options.compression = "ARJ";
-  runArchiver(run_);
+  options_.compression = "ARJ";
+  runArchiver();
   EXPECT_EQ(calls(), "arj\n[" + std::string(125, 'x') + "]\n");
 }
 
@@ -202,25 +180,16 @@ TEST_F(Archiver, AnArchiverThatCannotStartIsShownOnThePanelOnceAStep) {
   const std::string reason =
       "Archiver not started: " + host("PKZIP.EXE") + ": not a program of this host";
 
-  ::testing::internal::CaptureStderr();
-  runArchiver(run_);
-  std::string once = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(row(15), "Archiver Could Not Be Started   ");
-  EXPECT_EQ(console_.screen().attributeAt(38, 15), 0x9C);
-  // Below the panel, as much of it as a row holds.
-  const std::string shown = reason.substr(0, 79);
-  EXPECT_EQ(console_.screen().textAt(1, 24, static_cast<int>(shown.size())), shown);
-  EXPECT_EQ(console_.pausedMilliseconds(), 3000);
-  EXPECT_EQ(console_.screen().textAt(38, 17, 3), " 95");
-  EXPECT_EQ(once, "Archiver Could Not Be Started   \n" + reason + "\n");
+  EXPECT_TRUE(runArchiver());
+  EXPECT_EQ(progress_.notStarted, std::vector<std::string>{reason});
 
   // Every run of the step meets the same refusal; the operator is told once.
-  run_.options.makeNewList = 'Y';
-  run_.options.addComment = 'Y';
+  options_.newListName = "NEWFILES";
+  options_.addComment = true;
   board::writeFile(host("COMMENT.TXT"), kComment);
-  ::testing::internal::CaptureStderr();
-  runArchiver(run_);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), once);
+  progress_.notStarted.clear();
+  runArchiver();
+  EXPECT_EQ(progress_.notStarted, std::vector<std::string>{reason});
   setenv("PATH", savedPath.c_str(), 1);
 }
 
@@ -228,19 +197,18 @@ TEST_F(Archiver, OtherCompressionsRunNoArchiver) {
   installRecorder("Pkzip.exe");
   installRecorder("arj");
   for (const char* compression : {"", "NO", "zip", "RAR"}) {
-    run_.options.compression = compression;
-    runArchiver(run_);
+    options_.compression = compression;
+    EXPECT_FALSE(runArchiver()) << compression;
   }
   EXPECT_EQ(calls(), "");
-  EXPECT_EQ(row(15), std::string(32, ' '));
-  EXPECT_EQ(console_.screen().textAt(38, 17, 3), "   ");
+  EXPECT_TRUE(progress_.steps.empty());
 }
 
 TEST_F(Archiver, TheHostZipArchivesBothListsWithTheComment) {
   board::writeFile(host("COMMENT.TXT"), kComment);
-  run_.options.addComment = 'Y';
-  run_.options.makeNewList = 'Y';
-  runArchiver(run_);
+  options_.addComment = true;
+  options_.newListName = "NEWFILES";
+  runArchiver();
 
   EXPECT_EQ(outputOf("unzip -p FILES.zip FILES.lst"), kCompleteList);
   EXPECT_EQ(outputOf("unzip -p NEWFILES.zip NEWFILES.lst"), kNewList);
@@ -252,21 +220,19 @@ TEST_F(Archiver, TheHostZipArchivesBothListsWithTheComment) {
 }
 
 TEST_F(Archiver, TheHostZipArchivesWithoutACommentWhenItsFileIsMissing) {
-  run_.options.addComment = 'Y';
-  ::testing::internal::CaptureStderr();
-  runArchiver(run_);
-  ::testing::internal::GetCapturedStderr();
+  options_.addComment = true;
+  runArchiver();
   EXPECT_EQ(outputOf("unzip -p FILES.zip FILES.lst"), kCompleteList);
   EXPECT_EQ(outputOf("unzip -z FILES.zip"), "Archive:  FILES.zip\n");
 }
 
 TEST_F(Archiver, TheHostArjArchivesBothListsWithAndWithoutTheComment) {
-  run_.options.compression = "ARJ";
-  run_.options.archiverSwitches = "a";
-  run_.options.makeNewList = 'Y';
-  run_.options.addComment = 'Y';
+  options_.compression = "ARJ";
+  options_.archiverSwitches = "a";
+  options_.newListName = "NEWFILES";
+  options_.addComment = true;
   board::writeFile(host("comment.txt"), kComment);
-  runArchiver(run_);
+  runArchiver();
 
   fs::create_directories(host("out"));
   outputOf("cd out && arj e -y ../FILES.arj && arj e -y ../NEWFILES.arj");
@@ -277,9 +243,7 @@ TEST_F(Archiver, TheHostArjArchivesBothListsWithAndWithoutTheComment) {
 
   fs::remove(host("comment.txt"));
   fs::remove(host("FILES.arj"));
-  ::testing::internal::CaptureStderr();
-  runArchiver(run_);
-  ::testing::internal::GetCapturedStderr();
+  runArchiver();
   EXPECT_EQ(outputOf("arj l FILES.arj").find("Open all night"), std::string::npos);
   fs::remove_all(host("out"));
   fs::create_directories(host("out"));
@@ -292,9 +256,9 @@ TEST_F(Archiver, ASwitchTextCannotStartAnotherCommand) {
                             "&& touch HACKED"};
   for (const char* compression : {"ZIP", "ARJ"}) {
     for (const char* switches : attempts) {
-      run_.options.compression = compression;
-      run_.options.archiverSwitches = switches;
-      runArchiver(run_);
+      options_.compression = compression;
+      options_.archiverSwitches = switches;
+      runArchiver();
       EXPECT_FALSE(fs::exists(host("HACKED"))) << compression << " " << switches;
     }
   }
@@ -303,7 +267,7 @@ TEST_F(Archiver, ASwitchTextCannotStartAnotherCommand) {
 TEST_F(Archiver, AZipStandInInTheWorkingDirectoryComesBeforeTheHostZip) {
   board::writeFile(host("Pkzip.exe"), "#!/bin/sh\ntouch STAND_IN_RAN\n");
   fs::permissions(host("Pkzip.exe"), fs::perms::owner_all);
-  runArchiver(run_);
+  runArchiver();
   EXPECT_TRUE(fs::exists(host("STAND_IN_RAN")));
   EXPECT_FALSE(fs::exists(host("FILES.zip")));
 }

@@ -11,7 +11,6 @@
 
 #include "board/board_writer.h"
 #include "platform/platform.h"
-#include "run/run_options.h"
 #include "support/temp_dir.h"
 
 namespace qx {
@@ -23,9 +22,7 @@ class ListArchives : public ::testing::Test {
  protected:
   ListArchives() : cwd_(dir_.path()) {
     options_.listName = "FILES";
-    options_.newListName = "NEWFILES";
     options_.compression = "ZIP";
-    options_.makeNewList = 'N';
   }
   std::string host(const std::string& name) const { return (dir_.path() / name).string(); }
   std::vector<std::string> names() const {
@@ -46,7 +43,7 @@ class ListArchives : public ::testing::Test {
 
   testing::TempDir dir_;
   testing::ScopedWorkingDir cwd_;
-  RunOptions options_;
+  PackOptions options_;
 };
 
 TEST_F(ListArchives, OnlyAnArchiveTheStepMadeOrChangedCounts) {
@@ -84,7 +81,7 @@ TEST_F(ListArchives, TheNewListsArchiveIsWatchedOnlyWhenItIsMade) {
   options_.compression = "NO";
   EXPECT_TRUE(watchListArchives(options_).empty());
   options_.compression = "ARJ";
-  options_.makeNewList = 'Y';
+  options_.newListName = "NEWFILES";
   std::vector<ArchiveWatch> watches = watchListArchives(options_);
   ASSERT_EQ(watches.size(), 2u);
   EXPECT_EQ(watches[1].name, "NEWFILES.arj");

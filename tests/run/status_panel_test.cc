@@ -567,5 +567,72 @@ TEST_F(StatusPanelTest, AnUnreachableDirectoryIsNamedWholeOnStandardError) {
   expectText(screen(), 70, 15, "\xBA", kAttrBox);
 }
 
+TEST_F(StatusPanelTest, TheCommentAlarmCoversTheStepAndPausesASecond) {
+  auto renderer = std::make_unique<RecordingRenderer>();
+  RecordingRenderer& recorded = *renderer;
+  Console shown(std::move(renderer));
+  shown.setPausesRecordedOnly(true);
+  RunState shownRun(shown);
+  shownRun.options = run.options;
+  paintStatusPanel(shownRun);
+  PanelProgress panel(shown);
+  panel.showStep(PackProgress::Step::kArjNewListWithComments);
+  panel.showCommentMissing();
+  EXPECT_EQ(1, recorded.bells);
+  EXPECT_EQ(1000, shown.pausedMilliseconds());
+  expectText(shown.screen(), 38, 15, "Comment Text File Missing       ", kAttrAlarm);
+  EXPECT_EQ(kAttrValue, shown.screen().attribute());
+}
+
+// Every step's text covers the value column of the Processing row, so no part of a longer text
+// before it stays; the import's text is written as it stands.
+TEST_F(StatusPanelTest, StepTextsOfTheUnitsBelowTheRun) {
+  using Step = PackProgress::Step;
+  struct Case {
+    Step step;
+    std::string text;
+  } const cases[] = {
+      {Step::kZippingList, "Zipping Files List"},
+      {Step::kAddingZipComments, "Adding ZIP Comments"},
+      {Step::kZippingNewList, "Zipping New Files List"},
+      {Step::kArjList, "ARJing Files List"},
+      {Step::kArjListWithComments, "ARJing Files List With Comments"},
+      {Step::kArjNewList, "ARJing New Files List"},
+      {Step::kArjNewListWithComments, "ARJ New Files List With Comments"},
+      {Step::kCopyingList, "Copying Files List"},
+      {Step::kCopyingNewList, "Copying New Files List"},
+  };
+  paintStatusPanel(run);
+  PanelProgress panel(console);
+  for (const Case& c : cases) {
+    showProcessingTitle(console, std::string(30, 'T'));
+    console.setForeground(kTaskBarColour);
+    panel.showStep(c.step);
+    std::string padded = c.text + std::string(32 - c.text.size(), ' ');
+    expectText(screen(), 38, 15, padded, kAttrValue);
+    EXPECT_EQ('\xBA', static_cast<char>(screen().charAt(70, 15))) << c.text;
+  }
+  showProcessingTitle(console, "Games");
+  panel.showImporting();
+  expectText(screen(), 38, 15, "Updating .DIR Using FILES.BBS", kAttrValue);
+  EXPECT_EQ(16, screen().cursorRow());
+}
+
+TEST_F(StatusPanelTest, AnArchiverNotStartedIsAnAlarmWithItsReasonBelowThePanel) {
+  paintStatusPanel(run);
+  console.setPausesRecordedOnly(true);
+  const std::string reason = "Archiver not started: /srv/bbs/lists/" + std::string(60, 'P') +
+                             "/PKZIP.EXE: not a program of this host";
+  ::testing::internal::CaptureStderr();
+  showArchiverNotStarted(console, {reason});
+  std::string errorOutput = ::testing::internal::GetCapturedStderr();
+  expectText(screen(), 38, 15, "Archiver Could Not Be Started   ", kAttrAlarm);
+  // Below the panel, as much of it as a row holds.
+  const std::string shown = reason.substr(0, 79);
+  EXPECT_EQ(screen().textAt(1, 24, static_cast<int>(shown.size())), shown);
+  EXPECT_EQ(console.pausedMilliseconds(), 3000);
+  EXPECT_EQ(errorOutput, "Archiver Could Not Be Started   \n" + reason + "\n");
+}
+
 }  // namespace
 }  // namespace qx
