@@ -54,6 +54,17 @@ std::string listNameOrStop(Console& console, std::string_view line, std::string_
   return withoutBlanks(fixedWidthValue(line, kListNameWidth));
 }
 
+/// True when a list at `listPath` would be a file the run uses already: the request list, the
+/// configuration being read, or the header or footer to be copied. Creating the list would empty
+/// that file, or two outputs would write into one. The host decides what is one file.
+bool isFileInUse(const RunState& run, const std::string& listPath) {
+  const RunOptions& o = run.options;
+  return (run.requestList.isOpen() && sameFile(listPath, kRequestListName)) ||
+         sameFile(listPath, o.configFileName) ||
+         (o.headerOpen && sameFile(listPath, o.headerFileName)) ||
+         (o.footerOpen && sameFile(listPath, o.footerFileName));
+}
+
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   c = asciiUpper(c);
@@ -120,15 +131,20 @@ void readOptions(RunState& run) {
   o.newDays = numberOrStop(console, nextLine(file), kNewDaysError);
 
   o.listName = listNameOrStop(console, nextLine(file), kListNameError);
-  run.completeList.create(o.listName + std::string(kListSuffix));
+  std::string listPath = o.listName + std::string(kListSuffix);
+  if (isFileInUse(run, listPath))
+    stopWithMessage(console, kMessageColumn, kMessageRow, kListNameError);
+  run.completeList.create(listPath);
 
   // The name is checked even when no new-files list is made.
   o.newListName = listNameOrStop(console, nextLine(file), kNewListNameError);
   if (isYes(o.makeNewList)) {
     // Both lists open on one file would write over each other.
-    if (equalIgnoringCase(o.newListName, o.listName))
+    std::string newListPath = o.newListName + std::string(kListSuffix);
+    if (equalIgnoringCase(o.newListName, o.listName) || sameFile(newListPath, listPath) ||
+        isFileInUse(run, newListPath))
       stopWithMessage(console, kMessageColumn, kMessageRow, kNewListNameError);
-    run.newList.create(o.newListName + std::string(kListSuffix));
+    run.newList.create(newListPath);
   }
 
   o.compression = asciiUpper(fixedWidthValue(nextLine(file), kCompressionWidth));

@@ -100,6 +100,61 @@ TEST_F(Configuration, ValidationMessages) {
   }
 }
 
+// A list named as a file the run already uses would empty that file or share it with another
+// output: the request list (when one is made), the configuration, the header or footer in use.
+// Its line's message stops the run before the list is created, and the file keeps its bytes.
+TEST_F(Configuration, ListNamesOfFilesInUse) {
+  struct Case {
+    const char* name;
+    int line;
+    std::string value;
+    std::vector<std::string> arguments;
+    std::string keeps;  ///< the file in use, which must keep its bytes
+    std::string message;
+  };
+  const std::string listMessage = "Improper Output File Name In QUENDRIX.CFG. Please Correct\n";
+  const std::string newListMessage =
+      "Improper Output 'New File' Name In QUENDRIX.CFG. Please Correct\n";
+  const std::vector<Case> cases = {
+      {"complete list as the request list", 13, "OKFILE", {}, "", listMessage},
+      {"new-files list as the request list", 14, "OkFile", {}, "", newListMessage},
+      {"complete list as the configuration", 13, "SETUP", {"/CSETUP.LST"}, "SETUP.LST",
+       listMessage},
+      {"complete list as the header", 13, "INTRO", {"/Hintro.lst"}, "intro.lst", listMessage},
+      {"new-files list as the footer", 14, "END", {"/FEnd.Lst"}, "End.Lst", newListMessage},
+      {"new-files list linked to the complete one", 14, "LINKED", {}, "", newListMessage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : workFiles()) fs::remove(work(name));
+    ConfigFile saved = config;
+    config.line(10) = "C";
+    config.line(11) = "Y";
+    config.line(c.line) = c.value;
+    config.write(work("SETUP.LST"));  // for the /C switch
+    writeFile(work("intro.lst"), std::string("Header text\r\n"));
+    writeFile(work("End.Lst"), std::string("Footer text\r\n"));
+    fs::create_symlink("FILES.lst", work("LINKED.lst"));
+    std::string kept = c.keeps.empty() ? "" : board::readText(work(c.keeps));
+    WholeRun result = run(c.arguments);
+    config = saved;
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.standardError, c.message);
+    if (!c.keeps.empty()) {
+      EXPECT_EQ(board::readText(work(c.keeps)), kept);
+    }
+    EXPECT_EQ(fs::file_size(work("okfile.lst")), 0u) << "a list was written into the request list";
+  }
+
+  // Without a request list "okfile" is a list name like any other.
+  for (const std::string& name : workFiles()) fs::remove(work(name));
+  config.line(10) = "N";
+  config.line(13) = "OKFILE";
+  WholeRun result = run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_NE(board::readText(work("OKFILE.lst")).find("**** File Count"), std::string::npos);
+}
+
 // A status.dat that is missing, or read-only (which the read/write open refuses), gives the
 // message with its closing blank and exit code 0; the lists already hold the header.
 TEST_F(Configuration, StatusDatCannotBeOpened) {
