@@ -135,6 +135,16 @@ class LiveTerminalTest : public ::testing::Test {
   std::unique_ptr<Console> console_;
 };
 
+TEST(PanelFits, OnlyATerminalOfAtLeast80By25HoldsThePanel) {
+  const std::vector<std::pair<TerminalSize, bool>> cases = {
+      {{80, 25}, true},  {{132, 50}, true}, {{80, 24}, false},
+      {{79, 25}, false}, {{40, 12}, false},
+      {{0, 0}, true},  // a terminal that cannot tell its size is given the panel
+  };
+  for (const auto& [size, fits] : cases)
+    EXPECT_EQ(panelFits(size), fits) << size.columns << " x " << size.rows;
+}
+
 // A step that works silently for seconds after writing its text still shows it.
 TEST_F(LiveTerminalTest, AChangeShowsThoughNothingFollowsIt) {
   console_->gotoXY(38, 15);
