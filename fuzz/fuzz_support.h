@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
+#include "run/status_panel.h"
 
 namespace qx::fuzz {
 

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qx::SystemRecord read;
   int code = 0;
   try {
-    read = qx::readSystemRecord(quietConsole(), "");
+    read = qx::readSystemRecord("").value();
   } catch (const qx::IoError& error) {
     code = error.code();
   }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/console.h"
 #include "platform/dos_error.h"
 #include "platform/files.h"
 
@@ -14,8 +13,6 @@ namespace qx {
 namespace {
 
 constexpr std::string_view kStatusFileName = "status.dat";
-constexpr std::string_view kWrongPathMessage =
-    "Status.Dat Path Is Incorrect In QUENDRIX.CFG. Please Correct. ";
 
 constexpr size_t kMaxCountedText = 255;
 
@@ -63,14 +60,12 @@ void encodeSystemRecord(const SystemRecord& system, uint8_t* record) {
   record[at::kMultiuser] = system.multiuser;
 }
 
-SystemRecord readSystemRecord(Console& console, std::string_view systemPath) {
+std::optional<SystemRecord> readSystemRecord(std::string_view systemPath) {
   std::string path = std::string(systemPath) + std::string(kStatusFileName);
   RecordFile file;
   // Always read/write compatibility mode: the sharing test comes after this read, and a
   // read-only status.dat is as wrong a set-up as a missing one.
-  if (file.open(path, kSystemRecordSize, kOpenReadWrite) != 0) {
-    stopWithMessage(console, 10, 5, kWrongPathMessage);
-  }
+  if (file.open(path, kSystemRecordSize, kOpenReadWrite) != 0) return std::nullopt;
   uint8_t record[kSystemRecordSize];
   if (file.readNext(record) != kSystemRecordSize) throw IoError(kReadPastEnd, "reading", path);
   file.close();

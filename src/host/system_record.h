@@ -5,12 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace qx {
-
-class Console;
 
 constexpr size_t kSystemRecordSize = 6253;
 
@@ -39,10 +38,10 @@ SystemRecord decodeSystemRecord(const uint8_t* record);
 /// Writes the five fields into a record of kSystemRecordSize bytes, leaving its other bytes.
 void encodeSystemRecord(const SystemRecord& system, uint8_t* record);
 
-/// Reads systemPath + "status.dat" (always in open mode 2). When it cannot be opened (a read-only
-/// file included) the console shows "Status.Dat Path Is Incorrect In QUENDRIX.CFG. Please
-/// Correct. " and RunStopped{0} is thrown; a file shorter than one record throws IoError 100.
-SystemRecord readSystemRecord(Console& console, std::string_view systemPath);
+/// Reads systemPath + "status.dat" (always in open mode 2): nothing when it cannot be opened (a
+/// read-only file included), which the run reports as a wrong system path; a file shorter than
+/// one record throws IoError 100.
+std::optional<SystemRecord> readSystemRecord(std::string_view systemPath);
 
 }  // namespace qx
 

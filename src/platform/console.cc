@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dos_error.h"
 #include "platform/stop_signal.h"
 
 namespace qx {
@@ -145,16 +144,6 @@ void Console::flush() {
 void Console::restoreTerminal() {
   if (renderer_) renderer_->restore(screen_);
   restored_ = true;
-}
-
-void stopWithMessage(Console& console, int column, int row, std::string_view text) {
-  ScreenOperation operation(console);
-  console.bell();
-  console.lineEnd();
-  console.gotoXY(column, row);
-  console.writeLine(text);
-  console.message(text);
-  throw RunStopped{0};
 }
 
 }  // namespace qx

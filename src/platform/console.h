@@ -53,7 +53,7 @@ class Console {
   /// The BEL character on the terminal, when there is one.
   void bell();
   /// Draws what is pending, then waits; skipped when nothing is drawn (no operator to read it).
-  /// A stop signal ends the wait, and the run (RunStopped). Inside an operation the wait is a
+  /// A stop signal ends the wait, and the run (StopSignalled). Inside an operation the wait is a
   /// frame boundary too: the screen stands drawn whole.
   void pause(int milliseconds);
   /// A message the operator must see: it stands on the screen already; without a terminal, or
@@ -92,10 +92,6 @@ class ScreenOperation {
  private:
   Console& console_;
 };
-
-/// A configuration or system-record error: the bell and a line end, `text` at (column, row) with
-/// a line end (and on standard error without a terminal), then RunStopped{0} ends the run.
-[[noreturn]] void stopWithMessage(Console& console, int column, int row, std::string_view text);
 
 /// Draws the screen model on a terminal. The console calls it from one thread only.
 class TerminalRenderer {

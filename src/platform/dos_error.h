@@ -44,12 +44,6 @@ class IoError : public std::runtime_error {
   std::string path_;
 };
 
-/// The end of a run after a message of its own has been shown (a configuration or system-record
-/// error): no report follows, and the exit code is the one given (0 for those errors).
-struct RunStopped {
-  int exitCode = 0;
-};
-
 /// The nearest DOS error number for a host errno value. ENOENT gives 2; a caller that knows the
 /// parent directory is missing reports 3 instead.
 int dosErrorFromErrno(int hostErrno);

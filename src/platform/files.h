@@ -17,6 +17,9 @@ namespace qx {
 constexpr int kOpenReadWrite = 0x02;
 constexpr int kOpenReadWriteDenyNone = 0x42;
 
+/// Whether DOS file sharing is loaded: on the host files are always shared deny-none, so it is.
+bool isShareLoaded();
+
 /// Longest line taken from a text file; the rest of a longer line is skipped.
 constexpr size_t kMaxTextLine = 255;
 

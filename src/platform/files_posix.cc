@@ -193,6 +193,8 @@ timespec unpackTime(uint32_t packed) {
 
 }  // namespace
 
+bool isShareLoaded() { return true; }
+
 uint32_t packDosStamp(int year, int month, int day, int hour, int minute, int second) {
   // The packed form holds the years 1980 to 2107; times outside it are held at its ends.
   if (year < 1980) return (1u << 21) | (1u << 16);

@@ -6,6 +6,12 @@
 
 namespace qx {
 
+/// Thrown at a safe point once a stop signal has come: the run closes what it has open on the
+/// way out and ends with `exitCode`, 128 + the signal.
+struct StopSignalled {
+  int exitCode = 0;
+};
+
 /// Installs the handlers of the stop signals (one that the caller ignores, as for a run started
 /// with nohup, stays ignored) and ignores SIGPIPE: a console that can no longer be written to
 /// drops its messages and never ends the run. A second stop signal ends the process at once,
@@ -15,7 +21,7 @@ void installStopSignals();
 /// The stop signal that has come, or 0.
 int stopSignal();
 
-/// Throws RunStopped with 128 + the signal once a stop signal has come.
+/// Throws StopSignalled once a stop signal has come.
 void stopIfSignalled();
 
 /// Waits `milliseconds`, or less when a stop signal comes, then stops as stopIfSignalled does.

@@ -1,6 +1,6 @@
 // The stop signals on a POSIX host. The handler notes the first signal and writes a byte into a
 // pipe of its own, so that a wait in any thread (a pause, a child program) wakes up at once; the
-// run itself ends through RunStopped, closing its files on the way as after any other failure.
+// run itself ends through StopSignalled, closing its files on the way as after any other failure.
 #include "platform/stop_signal.h"
 
 #include <fcntl.h>
@@ -73,7 +73,7 @@ void installStopSignals() {
 int stopSignal() { return pendingSignal; }
 
 void stopIfSignalled() {
-  if (int signal = pendingSignal; signal != 0) throw RunStopped{128 + signal};
+  if (int signal = pendingSignal; signal != 0) throw StopSignalled{128 + signal};
 }
 
 void sleepUnlessStopped(int milliseconds) {

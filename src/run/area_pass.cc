@@ -73,7 +73,7 @@ void runAreaPass(RunState& run) {
     }
 
     RecordFile dirFile;
-    if (dirFile.open(dirPath, kDirEntrySize, run.recordOpenMode) != 0) {
+    if (dirFile.open(dirPath, kDirEntrySize, kOpenReadWrite) != 0) {
       // Shown for every area the operator's flags name, listed or not: a missing .DIR file
       // is a fault of the board worth seeing even when the area's level keeps it out.
       if (check.arMatch) showMissingDirFile(run.console);

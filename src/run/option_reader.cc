@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "run/run_options.h"
 #include "run/run_state.h"
+#include "run/status_panel.h"
 
 namespace qx {
 
@@ -29,10 +30,6 @@ constexpr size_t kListNameWidth = 8;
 constexpr size_t kCompressionWidth = 3;
 constexpr size_t kCommentFileWidth = 12;
 
-/// Where a configuration error stands on the screen.
-constexpr int kMessageColumn = 5;
-constexpr int kMessageRow = 12;
-
 /// The next line, or an empty one past the end of a short file.
 std::string nextLine(TextReader& file) {
   std::string line;
@@ -42,7 +39,7 @@ std::string nextLine(TextReader& file) {
 
 uint8_t numberOrStop(Console& console, std::string_view line, std::string_view message) {
   std::optional<uint8_t> value = numberValue(line);
-  if (!value) stopWithMessage(console, kMessageColumn, kMessageRow, message);
+  if (!value) stopOnConfigError(console, message);
   return *value;
 }
 
@@ -50,7 +47,7 @@ uint8_t numberOrStop(Console& console, std::string_view line, std::string_view m
 /// with a blank, or holds nothing, names no file (an empty name would make a file called ".lst").
 std::string listNameOrStop(Console& console, std::string_view line, std::string_view message) {
   if (line.empty() || line.front() == ' ')
-    stopWithMessage(console, kMessageColumn, kMessageRow, message);
+    stopOnConfigError(console, message);
   return withoutBlanks(fixedWidthValue(line, kListNameWidth));
 }
 
@@ -98,7 +95,7 @@ void openOptionFiles(RunState& run, const std::vector<std::string>& arguments) {
   RunOptions& options = run.options;
   applySwitches(arguments, options);
   if (run.configFile.open(options.configFileName) != 0)
-    stopWithMessage(run.console, kMessageColumn, kMessageRow, kConfigNotFound);
+    stopOnConfigError(run.console, kConfigNotFound);
   options.headerOpen = run.headerFile.open(options.headerFileName) == 0;
   options.footerOpen = run.footerFile.open(options.footerFileName) == 0;
 }
@@ -133,7 +130,7 @@ void readOptions(RunState& run) {
   o.listName = listNameOrStop(console, nextLine(file), kListNameError);
   std::string listPath = o.listName + std::string(kListSuffix);
   if (isFileInUse(run, listPath))
-    stopWithMessage(console, kMessageColumn, kMessageRow, kListNameError);
+    stopOnConfigError(console, kListNameError);
   run.completeList.create(listPath);
 
   // The name is checked even when no new-files list is made.
@@ -143,7 +140,7 @@ void readOptions(RunState& run) {
     std::string newListPath = o.newListName + std::string(kListSuffix);
     if (equalIgnoringCase(o.newListName, o.listName) || sameFile(newListPath, listPath) ||
         isFileInUse(run, newListPath))
-      stopWithMessage(console, kMessageColumn, kMessageRow, kNewListNameError);
+      stopOnConfigError(console, kNewListNameError);
     run.newList.create(newListPath);
   }
 

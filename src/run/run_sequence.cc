@@ -66,10 +66,9 @@ void runSteps(RunState& run, const std::vector<std::string>& arguments, bool& pa
   if (run.options.headerOpen) copyIntoLists(run.headerFile, run.lists());
   run.configFile.close();
 
-  run.system = readSystemRecord(console, run.options.systemPath);
-  // A multiuser board wants console text through the video BIOS; on the host both roads lead
-  // to the same screen model.
-  if (isShareLoaded()) run.recordOpenMode = kOpenReadWriteDenyNone;
+  std::optional<SystemRecord> system = readSystemRecord(run.options.systemPath);
+  if (!system) stopOnWrongSystemPath(console);
+  run.system = *system;
 
   paintStatusPanel(run);
   panelShown = true;
@@ -159,6 +158,8 @@ int runQuendrix(Console& console, const std::vector<std::string>& arguments) {
     try {
       runSteps(run, arguments, panelShown);
     } catch (const RunStopped& stopped) {
+      exitCode = stopped.exitCode;
+    } catch (const StopSignalled& stopped) {
       exitCode = stopped.exitCode;
     } catch (const IoError& error) {
       reportFailure(console, panelShown, ioErrorReport(error));

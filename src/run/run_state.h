@@ -32,7 +32,6 @@ struct RunState {
   TextWriter newList;      ///< open only when makeNewList is 'Y'
   TextWriter requestList;  ///< okfile.lst; open only for request formats 'C', 'F', 'B'
 
-  int recordOpenMode = kOpenReadWrite;
   int runHour = 0;
   int runMinute = 0;
   std::string currentAreaDir;  ///< filePath of the area record read last

@@ -41,6 +41,12 @@ constexpr int kFirstCellColumn = 42;
 constexpr int kBarCells = 25;
 constexpr int kTotalBarThresholds = 23;
 
+constexpr std::string_view kWrongSystemPath =
+    "Status.Dat Path Is Incorrect In QUENDRIX.CFG. Please Correct. ";
+constexpr int kConfigErrorColumn = 5;
+constexpr int kConfigErrorRow = 12;
+constexpr int kWrongPathColumn = 10;
+constexpr int kWrongPathRow = 5;
 constexpr std::string_view kImporting = "Updating .DIR Using FILES.BBS";
 constexpr std::string_view kMissingDirFile = "MISSING DIR FILE !!!";
 constexpr std::string_view kCorruptDirFile = "Corrupt .DIR File!";
@@ -451,6 +457,26 @@ void PanelProgress::showArchiverNotStarted(const std::vector<std::string>& reaso
 }
 void PanelProgress::finishTaskBar() { taskBar_.finish(); }
 
-bool isShareLoaded() { return true; }
+namespace {
+
+[[noreturn]] void stopWithMessage(Console& console, int column, int row, std::string_view text) {
+  ScreenOperation operation(console);
+  console.bell();
+  console.lineEnd();
+  console.gotoXY(column, row);
+  console.writeLine(text);
+  console.message(text);
+  throw RunStopped{0};
+}
+
+}  // namespace
+
+void stopOnConfigError(Console& console, std::string_view message) {
+  stopWithMessage(console, kConfigErrorColumn, kConfigErrorRow, message);
+}
+
+void stopOnWrongSystemPath(Console& console) {
+  stopWithMessage(console, kWrongPathColumn, kWrongPathRow, kWrongSystemPath);
+}
 
 }  // namespace qx

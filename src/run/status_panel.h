@@ -128,8 +128,19 @@ class PanelProgress final : public AreaProgress, public ImportProgress, public P
   TaskProgress taskBar_;
 };
 
-/// On the host, file sharing is always deny-none, as with SHARE loaded.
-bool isShareLoaded();
+/// The end of a run after a message of its own has been shown (a configuration or system-record
+/// error): no report follows, and the exit code is the one given (0 for those errors).
+struct RunStopped {
+  int exitCode = 0;
+};
+
+// The errors that end a run before the panel stands: the bell and a line end, the message at its
+// place with a line end (and on standard error without a terminal), then RunStopped{0}.
+/// A bad configuration line, or no configuration file: `message` from column 5 of row 12.
+[[noreturn]] void stopOnConfigError(Console& console, std::string_view message);
+/// status.dat cannot be opened for reading and writing where line 1 says: "Status.Dat Path Is
+/// Incorrect In QUENDRIX.CFG. Please Correct. " from column 10 of row 5.
+[[noreturn]] void stopOnWrongSystemPath(Console& console);
 
 }  // namespace qx
 

@@ -1,5 +1,5 @@
-// The system record: the five fields at their offsets, the read of status.dat with its message
-// for a wrong path, and every cut of the file.
+// The system record: the five fields at their offsets, the read of status.dat (nothing for a
+// wrong path), and every cut of the file.
 #include "host/system_record.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +16,6 @@ namespace {
 
 using testing::ScopedWorkingDir;
 using testing::TempDir;
-
-constexpr std::string_view kWrongPath =
-    "Status.Dat Path Is Incorrect In QUENDRIX.CFG. Please Correct. ";
 
 SystemRecord sampleSystem() {
   SystemRecord system;
@@ -85,27 +82,15 @@ TEST(SystemRecord, AnyNonZeroMultiuserByteMeansMultiuser) {
 
 class ReadSystemRecord : public ::testing::Test {
  protected:
-  ReadSystemRecord() : cwd_(dir_.path()) { console_.setPausesRecordedOnly(true); }
+  ReadSystemRecord() : cwd_(dir_.path()) {}
 
   void writeStatus(const std::vector<uint8_t>& bytes) {
     board::writeFile(dir_.file("BBS/status.dat"), bytes);
   }
-  void expectWrongPathMessage() {
-    try {
-      readSystemRecord(console_, "BBS\\");
-      ADD_FAILURE() << "the run went on";
-    } catch (const RunStopped& stopped) {
-      EXPECT_EQ(0, stopped.exitCode);
-    }
-    EXPECT_EQ(kWrongPath, console_.screen().textAt(10, 5, static_cast<int>(kWrongPath.size())));
-    // A line end follows the message.
-    EXPECT_EQ(6, console_.screen().cursorRow());
-    EXPECT_EQ(1, console_.screen().cursorColumn());
-  }
+  void expectWrongPath() { EXPECT_FALSE(readSystemRecord("BBS\\").has_value()); }
 
   TempDir dir_;
   ScopedWorkingDir cwd_;
-  Console console_;
 };
 
 TEST_F(ReadSystemRecord, ReadsTheFirstRecord) {
@@ -114,19 +99,19 @@ TEST_F(ReadSystemRecord, ReadsTheFirstRecord) {
   std::vector<uint8_t> second(kSystemRecordSize, 0x41);
   bytes.insert(bytes.end(), second.begin(), second.end());
   writeStatus(bytes);
-  expectSameFields(sampleSystem(), readSystemRecord(console_, "BBS\\"));
+  expectSameFields(sampleSystem(), *readSystemRecord("BBS\\"));
 }
 
-TEST_F(ReadSystemRecord, MissingFileStopsWithTheMessage) { expectWrongPathMessage(); }
+TEST_F(ReadSystemRecord, AMissingFileIsAWrongPath) { expectWrongPath(); }
 
-TEST_F(ReadSystemRecord, ReadOnlyFileStopsWithTheMessage) {
+TEST_F(ReadSystemRecord, AReadOnlyFileIsAWrongPath) {
   writeStatus(board::statusRecordBytes(sampleSystem()));
   std::filesystem::permissions(dir_.file("BBS/status.dat"),
                                std::filesystem::perms::owner_write |
                                    std::filesystem::perms::group_write |
                                    std::filesystem::perms::others_write,
                                std::filesystem::perm_options::remove);
-  expectWrongPathMessage();
+  expectWrongPath();
 }
 
 TEST_F(ReadSystemRecord, EveryCutShorterThanARecordIsAReadError) {
@@ -134,11 +119,11 @@ TEST_F(ReadSystemRecord, EveryCutShorterThanARecordIsAReadError) {
   for (size_t cut = 0; cut <= whole.size(); ++cut) {
     writeStatus(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(cut)));
     if (cut == whole.size()) {
-      expectSameFields(sampleSystem(), readSystemRecord(console_, "BBS\\"));
+      expectSameFields(sampleSystem(), *readSystemRecord("BBS\\"));
       continue;
     }
     try {
-      readSystemRecord(console_, "BBS\\");
+      readSystemRecord("BBS\\");
       ADD_FAILURE() << "a file of " << cut << " bytes was read";
     } catch (const IoError& error) {
       EXPECT_EQ(kReadPastEnd, error.code()) << cut;

@@ -17,7 +17,7 @@ namespace {
 [[noreturn]] void endAsTheRunWould(void (*body)()) {
   try {
     body();
-  } catch (const RunStopped& stopped) {
+  } catch (const StopSignalled& stopped) {
     std::_Exit(stopped.exitCode);
   }
   std::_Exit(0);
@@ -34,7 +34,7 @@ TEST(StopSignalDeathTest, AStopSignalEndsALongPauseAtOnceWith128PlusTheSignal) {
                   auto start = std::chrono::steady_clock::now();
                   try {
                     sleepUnlessStopped(60000);
-                  } catch (const RunStopped&) {
+                  } catch (const StopSignalled&) {
                     if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5))
                       std::_Exit(2);
                     throw;

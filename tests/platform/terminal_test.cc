@@ -46,7 +46,7 @@ void playScenario(const std::string& scenario) {
     std::ofstream(std::getenv("QUENDRIX_TERMINAL_READY")) << "drawn";
     try {
       console->pause(20000);
-    } catch (const RunStopped& stopped) {
+    } catch (const StopSignalled& stopped) {
       console->restoreTerminal();
       std::_Exit(stopped.exitCode);
     }

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "run/run_options.h"
 #include "run/run_state.h"
+#include "run/status_panel.h"
 #include "support/config_file.h"
 #include "support/temp_dir.h"
 

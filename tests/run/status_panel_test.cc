@@ -634,5 +634,35 @@ TEST_F(StatusPanelTest, AnArchiverNotStartedIsAnAlarmWithItsReasonBelowThePanel)
   EXPECT_EQ(errorOutput, "Archiver Could Not Be Started   \n" + reason + "\n");
 }
 
+// The errors that end a run before the panel stands: the message at its place, a line end after
+// it, the same line on standard error, and RunStopped{0}.
+TEST(StopMessages, StandAtTheirPlacesAndEndTheRun) {
+  const std::string wrongPath = "Status.Dat Path Is Incorrect In QUENDRIX.CFG. Please Correct. ";
+  struct Case {
+    std::function<void(Console&)> stop;
+    int column;
+    int row;
+    std::string text;
+  } const cases[] = {
+      {[](Console& c) { stopOnConfigError(c, "MAX DSL Out of Range"); }, 5, 12,
+       "MAX DSL Out of Range"},
+      {[](Console& c) { stopOnWrongSystemPath(c); }, 10, 5, wrongPath},
+  };
+  for (const Case& c : cases) {
+    Console console;
+    ::testing::internal::CaptureStderr();
+    try {
+      c.stop(console);
+      ADD_FAILURE() << "the run went on";
+    } catch (const RunStopped& stopped) {
+      EXPECT_EQ(0, stopped.exitCode);
+    }
+    EXPECT_EQ(c.text + "\n", ::testing::internal::GetCapturedStderr());
+    EXPECT_EQ(c.text, console.screen().textAt(c.column, c.row, static_cast<int>(c.text.size())));
+    EXPECT_EQ(c.row + 1, console.screen().cursorRow()) << c.text;
+    EXPECT_EQ(1, console.screen().cursorColumn()) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace qx
