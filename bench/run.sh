@@ -46,12 +46,12 @@ timed_floor() {
   read_time
 }
 
-# Runs FIRST and SECOND (commands, each a function that sets the figures) in turn, five times each;
-# leaves their medians in FIRST_CPU, FIRST_SECONDS, SECOND_CPU, SECOND_SECONDS and the largest
-# peak memory of FIRST in FIRST_PEAK_KB.
+# Runs FIRST and SECOND (commands, each a function that sets the figures) in turn, five times each
+# (or COUNT times); leaves their medians in FIRST_CPU, FIRST_SECONDS, SECOND_CPU, SECOND_SECONDS
+# and the largest peak memory of FIRST in FIRST_PEAK_KB.
 alternate() {
-  local first=$1 second=$2 cpu1=() cpu2=() sec1=() sec2=() peak1=()
-  for _ in $(seq "$rounds"); do
+  local first=$1 second=$2 count=${3:-$rounds} cpu1=() cpu2=() sec1=() sec2=() peak1=()
+  for _ in $(seq "$count"); do
     $first
     cpu1+=("$CPU_TAKEN"); sec1+=("$SECONDS_TAKEN"); peak1+=("$PEAK_KB")
     $second
@@ -117,7 +117,9 @@ tmux_run() {
 }
 terminal_once() { tmux_run ''; }
 plain_once() { tmux_run '>/dev/null'; }
-alternate terminal_once plain_once
+# The difference sought is a few per cent, less than one run differs from the next on a busy
+# machine: more rounds steady the medians.
+alternate terminal_once plain_once 11
 echo "on a terminal:  ${FIRST_CPU} s processor time, ${FIRST_SECONDS} s elapsed (0.2 s of it the bar's pause)"
 echo "no terminal:    ${SECOND_CPU} s processor time, ${SECOND_SECONDS} s elapsed (same pane, output to /dev/null)"
 echo "panel cost:     $(percent "$FIRST_CPU" "$SECOND_CPU") % processor time (target: under 5)"

@@ -30,7 +30,8 @@ std::string toDirName(std::string_view nameField) {
 
 std::string nameOnDisk(std::string_view dirName) {
   std::string name(dirName);
-  std::erase(name, ' ');
+  // A full eight-character name has no blank to remove, and one look finds that out.
+  if (dirName.find(' ') != std::string_view::npos) std::erase(name, ' ');
   return name;
 }
 
