@@ -93,7 +93,10 @@ CommandLine parseCommandTail(const CommandTail& tail);
 
 /// Runs the first candidate of `program` that starts, with the words of `tail` as its arguments,
 /// in the working directory, its standard streams on /dev/null. The console is flushed first. Its
-/// exit status is not looked at; whether any candidate started is returned.
+/// exit status is not looked at; whether any candidate started is returned. The child runs in a
+/// session of its own, without a controlling terminal. A stop signal while it runs stops it (its
+/// session, asked first with SIGTERM, then SIGKILL after 5 seconds), waits for it and ends the
+/// run (RunStopped); a run that is stopping starts no child.
 ChildStart runProgram(Console& console, const ProgramChoice& program, const CommandTail& tail);
 
 /// Runs a "/C ..." tail through the layer's own command interpreter: the first word
@@ -101,7 +104,8 @@ ChildStart runProgram(Console& console, const ProgramChoice& program, const Comm
 /// No shell is run, so nothing in the tail can start a second command. The program is tried as
 /// runProgram tries it: a program piece's candidates, a program named without a directory as
 /// findProgram finds it. A tail without "/C", or a redirection whose file cannot be opened, runs
-/// nothing. Standard error goes to /dev/null. The console is flushed first.
+/// nothing. Standard error goes to /dev/null. The console is flushed first. The child runs and is
+/// stopped as runProgram's.
 ChildStart runCommandInterpreter(Console& console, const CommandTail& tail);
 
 }  // namespace qx

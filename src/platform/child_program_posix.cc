@@ -8,12 +8,15 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +27,7 @@
 #include "platform/dos_case.h"
 #include "platform/dos_path.h"
 #include "platform/host_lookup_posix.h"
+#include "platform/stop_signal.h"
 
 extern char** environ;
 
@@ -32,6 +36,10 @@ namespace qx {
 namespace {
 
 constexpr const char* kNullDevice = "/dev/null";
+/// How long a child that was asked to stop may take before it is made to.
+constexpr int kChildStopGraceMs = 5000;
+/// How often a wait without a process descriptor looks at the child.
+constexpr int kChildPollMs = 20;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -96,6 +104,51 @@ std::string_view hostArchiver(std::string_view dosName) {
   return {};
 }
 
+/// Whether the child has ended, reaping it when it has.
+bool reaped(pid_t child) {
+  int status = 0;
+  pid_t result;
+  while ((result = waitpid(child, &status, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  return result != 0;
+}
+
+/// Waits until the child ends or `milliseconds` pass (-1: no limit), waking early for a stop
+/// signal when `stoppable`; whether it has ended.
+bool waitForEnd(pid_t child, int pidfd, int milliseconds, bool stoppable) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    if (reaped(child)) return true;
+    if (stoppable && stopSignal() != 0) return false;
+    int timeout = kChildPollMs;
+    if (pidfd >= 0) timeout = -1;
+    if (milliseconds >= 0) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+      if (left <= 0) return false;
+      timeout = timeout < 0 ? static_cast<int>(left) : std::min(timeout, static_cast<int>(left));
+    }
+    pollfd events[2] = {{pidfd, POLLIN, 0}, {stoppable ? stopSignalDescriptor() : -1, POLLIN, 0}};
+    poll(events, 2, timeout);
+  }
+}
+
+/// Waits for the child to end. When the run is stopped meanwhile, the child is stopped too (its
+/// whole session, so a helper it started goes with it), first asked and then made to, and waited
+/// for: no archiver of tonight's run may still be writing when tomorrow's starts.
+void waitForChild(pid_t child) {
+  // A descriptor that becomes readable when the child ends; without one the wait polls.
+  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+  if (!waitForEnd(child, pidfd, -1, true)) {
+    kill(-child, SIGTERM);
+    if (!waitForEnd(child, pidfd, kChildStopGraceMs, false)) {
+      kill(-child, SIGKILL);
+      waitForEnd(child, pidfd, -1, false);
+    }
+  }
+  if (pidfd >= 0) ::close(pidfd);
+}
+
 /// Why a program could not be started, for the operator.
 std::string refusalReason(int error) {
   switch (error) {
@@ -135,15 +188,15 @@ int spawnAndWait(const std::string& program, const std::vector<std::string>& arg
   posix_spawnattr_setsigmask(&attributes, &signals);
   sigaddset(&signals, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &signals);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  // A session of its own: without a controlling terminal, an archiver that would ask for a
+  // password fails at once instead of waiting on the operator's terminal, and a Ctrl-C there
+  // reaches the run alone, which then stops the child itself.
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
 
   pid_t child = 0;
   int error = posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
-  if (error == 0) {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
+  if (error == 0) waitForChild(child);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   // The child may have made files the remembered listings do not know of.
@@ -328,11 +381,16 @@ CommandLine parseCommandTail(const CommandTail& tail) {
 
 ChildStart runProgram(Console& console, const ProgramChoice& program, const CommandTail& tail) {
   console.flush();
-  return startFirstThatRuns(program, parseCommandTail(tail).words, -1, -1);
+  // A run that is stopping starts nothing more.
+  stopIfSignalled();
+  ChildStart start = startFirstThatRuns(program, parseCommandTail(tail).words, -1, -1);
+  stopIfSignalled();
+  return start;
 }
 
 ChildStart runCommandInterpreter(Console& console, const CommandTail& tail) {
   console.flush();
+  stopIfSignalled();
   CommandLine command = parseCommandTail(tail);
   // The first word starts with the interpreter's "/C", which the program's name follows.
   ChildStart nothing;
@@ -374,6 +432,8 @@ ChildStart runCommandInterpreter(Console& console, const CommandTail& tail) {
   ChildStart start = startFirstThatRuns(program, arguments, inputFd, outputFd);
   if (inputFd >= 0) ::close(inputFd);
   if (outputFd >= 0) ::close(outputFd);
+  // A run stopped while the child ran ends here, its descriptors closed.
+  stopIfSignalled();
   return start;
 }
 

@@ -858,5 +858,24 @@ TEST_F(FaultsInTmux, InterruptedDuringTheDirectoryUpdate) {
       << "the update went on to the end after the interrupt";
 }
 
+// An archiver that asks on the terminal (a wrapper reading /dev/tty, as zip -e would ask for a
+// password) runs without a controlling terminal: the question fails at once, nobody is left to
+// answer it, and the run goes on to its end instead of waiting on the operator's terminal.
+TEST_F(FaultsInTmux, AnArchiverThatAsksOnTheTerminalDoesNotHoldTheRun) {
+  QX_NEEDS_PROGRAM("zip");
+  config.line(15) = "ZIP";
+  config.write(work("quendrix.cfg"));
+  writeFile(work("Pkzip"),
+            "#!/bin/sh\nif read answer </dev/tty; then echo \"$answer\" >asked.txt; fi\n"
+            "exec zip \"$@\"\n");
+  fs::permissions(work("Pkzip"), fs::perms::owner_all);
+  Terminal terminal("cd " + shellQuote(work("")) + " && TERM=xterm " + programCommand());
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.waitForText("status ")) << "the run waits: " << terminal.screen();
+  EXPECT_NE(terminal.screen().find("status 0"), std::string::npos) << terminal.screen();
+  EXPECT_FALSE(fs::exists(work("asked.txt")));
+  EXPECT_TRUE(fs::exists(bbs("Files/Lists/FILES.zip")) || fs::exists(bbs("Files/Lists/files.zip")));
+}
+
 }  // namespace
 }  // namespace qx::testing

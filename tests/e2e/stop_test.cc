@@ -7,7 +7,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,6 +95,48 @@ TEST_F(StoppedRuns, ASignalLeavesEveryOutputWholeAndEndsWithItsStatus) {
       EXPECT_EQ(written, complete[i].substr(0, written.size())) << outputs[i];
     }
     EXPECT_EQ(board::readText(bbs("Files/Util/Util.Dir")), dirBefore);
+  }
+}
+
+/// The session and the terminal of a process, from /proc/PID/stat: "session tty_nr", or "" when
+/// the process is gone.
+std::string sessionAndTerminal(const std::string& pid) {
+  // Read as a stream: a file of /proc has no length to seek to.
+  std::ifstream in("/proc/" + pid + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t close = stat.rfind(')');
+  if (close == std::string::npos) return "";
+  std::istringstream fields(stat.substr(close + 2));
+  std::string state, parent, group, session, terminal;
+  fields >> state >> parent >> group >> session >> terminal;
+  return session + " " + terminal;
+}
+
+// The archiver runs in a session of its own, with no controlling terminal. A run stopped while
+// it works stops it and waits for it: when the run has ended, the archiver is gone too, and the
+// next night's run cannot overlap it.
+TEST_F(StoppedRuns, AStoppedRunStopsItsArchiverAndWaitsForIt) {
+  config.line(15) = "ZIP";
+  board::writeFile(work("pkzip"),
+                   "#!/bin/sh\necho $$ >child.new && mv child.new child.pid\nexec sleep 600\n");
+  fs::permissions(work("pkzip"), fs::perms::owner_all);
+  for (const StopSignal& signal : kStopSignals) {
+    SCOPED_TRACE(signal.name);
+    fs::remove(work("child.pid"));
+    std::string child;
+    std::string session;
+    WholeRun result = runSignalled(signal, [&] {
+      if (!fs::exists(work("child.pid"))) return false;
+      child = board::readText(work("child.pid"));
+      child.pop_back();
+      session = sessionAndTerminal(child);
+      return true;
+    });
+    EXPECT_EQ(session, child + " 0");
+    EXPECT_EQ(result.exitCode, 128 + signal.number);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_FALSE(fs::exists("/proc/" + child)) << "the archiver outlived the run";
+    EXPECT_TRUE(board::readText(work("FILES.lst")).ends_with(std::string(79, '*') + "\r\n"));
   }
 }
 
