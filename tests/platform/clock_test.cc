@@ -9,13 +9,20 @@ namespace qx {
 namespace {
 
 TEST(Clock, FollowsTheLocalTimeOfTheCLibrary) {
-  // Read again when the second changed on the way: a skip would let a broken clock pass.
+  // Read again when the second changed on the way: a skip would let a broken clock pass. The
+  // seconds are taken from the precise real-time clock, as the layer takes them: std::time may
+  // lag it by a tick, so a read just after a second began would compare with the one before.
   std::time_t before;
   DateTime now;
+  auto seconds = [] {
+    std::timespec moment{};
+    std::timespec_get(&moment, TIME_UTC);
+    return moment.tv_sec;
+  };
   for (std::time_t after = -1; before != after;) {
-    before = std::time(nullptr);
+    before = seconds();
     now = clockNow();
-    after = std::time(nullptr);
+    after = seconds();
   }
   std::tm local = *std::localtime(&before);
   EXPECT_EQ(now.year, local.tm_year + 1900);
