@@ -13,6 +13,7 @@
 #include "fuzz_inputs.h"
 #include "fuzz_support.h"
 #include "host/dir_entry.h"
+#include "host/dir_name.h"
 #include "list/area_section.h"
 #include "list/request_list.h"
 #include "list/text_helpers.h"
@@ -85,7 +86,7 @@ Expected expectedListing(std::string_view dir, const Listing& listing) {
     if (entry.sizeBlocks == 0 && !options.listOffline) continue;
     if ((entry.entryFlags & kEntryNotValidated) != 0 && !options.listNonValidated) continue;
     ++expected.entriesListed;
-    std::string name = withoutBlanks(entry.fileName.text());
+    std::string name = nameOnDisk(entry.fileName.text());
     if (listing.requestFormat == 'C' && offeredForRequest(name))
       expected.requestList += std::string(kAreaDir) + name + "\r\n";
     if (!confirm) {

@@ -5,8 +5,7 @@
 namespace qx {
 
 uint16_t sizeBlocksOf(uint64_t bytes) {
-  constexpr uint64_t kBlockBytes = 128;
-  uint64_t blocks = bytes / kBlockBytes;
+  uint64_t blocks = bytes / static_cast<uint64_t>(kBlockBytes);
   auto low = static_cast<uint16_t>(blocks);
   return low == 0 && blocks != 0 ? UINT16_MAX : low;
 }

@@ -11,6 +11,8 @@
 namespace qx {
 
 constexpr size_t kDirEntrySize = 147;
+/// The unit of sizeBlocks.
+constexpr int64_t kBlockBytes = 128;
 
 namespace dir_entry_offset {
 constexpr size_t kFileName = 0;      ///< counted, 12 characters, .DIR form ("FILES   .ZIP")

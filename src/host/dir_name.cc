@@ -35,6 +35,14 @@ std::string nameOnDisk(std::string_view dirName) {
   return name;
 }
 
+std::string listEntryName(std::string_view listName, std::string_view compression) {
+  std::string name = asciiUpper(listName);
+  if (name.size() < kBaseWidth) name.resize(kBaseWidth, ' ');
+  name += '.';
+  name += compression;
+  return name;
+}
+
 std::string_view dirNameKey(std::string_view dirName) {
   size_t end = dirName.find_last_not_of(' ');
   return dirName.substr(0, end == std::string_view::npos ? 0 : end + 1);

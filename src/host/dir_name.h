@@ -18,6 +18,10 @@ std::string toDirName(std::string_view nameField);
 /// import all open this one name.
 std::string nameOnDisk(std::string_view dirName);
 
+/// The .DIR form of the list archive's name, as its entry in the list area holds it: the list
+/// name upper-cased and padded to 8, ".", the compression.
+std::string listEntryName(std::string_view listName, std::string_view compression);
+
 /// A stored name as names are matched: without the blanks at its end, so that an entry written
 /// as "FOO     .C  " and one written as "FOO     .C" name the same file.
 std::string_view dirNameKey(std::string_view dirName);

@@ -24,7 +24,6 @@ namespace qx {
 
 namespace {
 
-constexpr uint32_t kBlockBytes = 128;
 /// Today's day number is taken again after this many records. Its only use is the new-file test,
 /// whose answer can change only at midnight: a run that lists across midnight still takes the new
 /// date within a few thousand records (a millisecond of work), without a clock read per entry.

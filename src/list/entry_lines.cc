@@ -195,7 +195,7 @@ void writeNewEntryLines(TextWriter& list, const ListOptions& options, ListedEntr
   const DirEntry& entry = listed.entry;
   // This list shows the size as stored, after any directory update of this run.
   listed.entrySize = entry.sizeBlocks;
-  int64_t bytes = int64_t{entry.sizeBlocks} * 128;
+  int64_t bytes = int64_t{entry.sizeBlocks} * kBlockBytes;
   LineFill line(list);
   line.put(entry.fileName);
   putMiddleColumns(line, columns, entry, listed.entrySize > 0, bytes, 10, kOfflineNew);

@@ -26,14 +26,6 @@ void writeAreaRequestLine(TextWriter& requestList, char requestFormat, std::stri
   }
 }
 
-std::string withoutBlanks(std::string_view name) {
-  std::string plain;
-  plain.reserve(name.size());
-  for (char c : name)
-    if (c != ' ') plain += c;
-  return plain;
-}
-
 bool isRequestableName(std::string_view name) {
   if (!isSafeDataName(name)) return false;
   for (char c : name) {

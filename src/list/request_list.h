@@ -19,9 +19,6 @@ void copyAliasFile(TextWriter& requestList);
 /// The per-area line of forms 'B' (the directory and "*.*") and 'F' (the directory); nothing else.
 void writeAreaRequestLine(TextWriter& requestList, char requestFormat, std::string_view filePath);
 
-/// The file name with every blank removed.
-std::string withoutBlanks(std::string_view name);
-
 /// False for a name on disk that must not be offered for request: one the run would never open
 /// (it could reach outside the area) or one holding a control character, which could end the
 /// line early and add a line of its own ("C:\*.*").

@@ -11,6 +11,7 @@
 
 #include "host/day_number.h"
 #include "host/dir_entry.h"
+#include "host/dir_file.h"
 #include "host/dir_name.h"
 #include "platform/platform.h"
 
@@ -72,29 +73,12 @@ uint16_t blocksOnDisk(std::string_view filePath, std::string_view dirName) {
 /// at the start and then only as far as the file has grown, the names answer each line as a scan
 /// of the whole file would, entries that another node appends meanwhile included.
 void readNewNames(RecordFile& dir, uint64_t& known, std::unordered_set<std::string>& names) {
-  uint8_t bytes[kDirEntrySize];
   DirEntry entry;
-  dir.seek(known);
-  while (dir.readNext(bytes) == kDirEntrySize) {
-    if (known++ == 0) continue;
+  known = forEachWholeRecord(dir, known, [&](uint64_t index, const uint8_t* bytes) {
+    if (index == 0) return;
     decodeDirEntry(bytes, entry);
     names.emplace(dirNameKey(entry.fileName.text()));
-  }
-}
-
-/// Record 0 gets the number of entries then in the file; every other byte of it stays as the file
-/// holds it at that moment, since another node may have rewritten the header meanwhile.
-void rewriteHeaderCount(RecordFile& dir) {
-  uint64_t records = dir.recordCount();
-  if (records == 0) return;
-  uint8_t bytes[kDirEntrySize];
-  if (dir.readFresh(0, bytes) != kDirEntrySize) throw IoError(kReadPastEnd, "reading", dir.dosPath());
-  DirEntry header;
-  decodeDirEntry(bytes, header);
-  header.sizeBlocks = static_cast<uint16_t>(records - 1);
-  encodeDirEntry(header, bytes);
-  dir.seek(0);
-  dir.write(bytes);
+  });
 }
 
 void appendEntry(RecordFile& dir, const DirEntry& entry) {

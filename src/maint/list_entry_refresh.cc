@@ -10,6 +10,8 @@
 #include "host/area_record.h"
 #include "host/day_number.h"
 #include "host/dir_entry.h"
+#include "host/dir_file.h"
+#include "host/dir_name.h"
 #include "host/system_record.h"
 #include "platform/platform.h"
 
@@ -17,23 +19,17 @@ namespace qx {
 
 namespace {
 
-constexpr size_t kListNameWidth = 8;
-
 /// Rewrites every entry (records 1 on) whose name is exactly `entryName` with today's date and the
 /// size of `archivePath`. The archive is measured when the first entry matches, so a missing one
 /// ends the run before that entry is written, and goes unnoticed when nothing names it.
 void refreshEntries(RecordFile& dir, const std::string& entryName, const std::string& archivePath) {
   std::optional<uint16_t> archiveBlocks;
-  uint8_t bytes[kDirEntrySize];
   DirEntry entry;
   // A partial record at the end is not an entry; it is left as it is.
-  const uint64_t records = dir.recordCount();
-  dir.seek(0);
-  for (uint64_t index = 0; index < records; ++index) {
-    dir.readRecord(bytes);
-    if (index == 0) continue;
-    decodeDirEntry(bytes, entry);
-    if (entry.fileName.text() != entryName) continue;
+  forEachWholeRecord(dir, 0, [&](uint64_t index, const uint8_t* record) {
+    if (index == 0) return;
+    decodeDirEntry(record, entry);
+    if (entry.fileName.text() != entryName) return;
     entry.dateText.assign(shortDateText());
     entry.dayNumber = todayDayNumber();
     if (!archiveBlocks) {
@@ -42,21 +38,14 @@ void refreshEntries(RecordFile& dir, const std::string& entryName, const std::st
       archiveBlocks = sizeBlocksOf(archive.byteSize());
     }
     entry.sizeBlocks = *archiveBlocks;
+    uint8_t bytes[kDirEntrySize];
     encodeDirEntry(entry, bytes);
     dir.seek(index);
     dir.write(bytes);
-  }
+  });
 }
 
 }  // namespace
-
-std::string listEntryName(std::string_view listName, std::string_view compression) {
-  std::string name = asciiUpper(listName);
-  if (name.size() < kListNameWidth) name.resize(kListNameWidth, ' ');
-  name += '.';
-  name += compression;
-  return name;
-}
 
 ListArea findListArea(std::string_view tablePath, std::string_view listAreaName,
                       std::string_view fallbackDir, const SystemRecord& system) {

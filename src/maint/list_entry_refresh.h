@@ -11,9 +11,6 @@ namespace qx {
 
 struct SystemRecord;
 
-/// The .DIR form of an archive name: the list name upper-cased and padded to 8, ".", compression.
-std::string listEntryName(std::string_view listName, std::string_view compression);
-
 /// The area that receives the list archives.
 struct ListArea {
   std::string dir;      ///< its directory, without a closing separator

@@ -48,7 +48,9 @@ uint8_t numberOrStop(Console& console, std::string_view line, std::string_view m
 std::string listNameOrStop(Console& console, std::string_view line, std::string_view message) {
   if (line.empty() || line.front() == ' ')
     stopOnConfigError(console, message);
-  return withoutBlanks(fixedWidthValue(line, kListNameWidth));
+  std::string name = fixedWidthValue(line, kListNameWidth);
+  std::erase(name, ' ');
+  return name;
 }
 
 /// True when a list at `listPath` would be a file the run uses already: the request list, the

@@ -49,5 +49,12 @@ TEST(DirName, StoredNamesMatchWithoutTheirTrailingBlanks) {
   EXPECT_NE(dirNameKey("FOO     .C"), dirNameKey("FOO.C"));  // the padding inside still counts
 }
 
+TEST(DirName, TheListArchivesEntryNameIsItsDirForm) {
+  EXPECT_EQ(listEntryName("files", "ZIP"), "FILES   .ZIP");
+  EXPECT_EQ(listEntryName("NEWFILES", "ARJ"), "NEWFILES.ARJ");
+  EXPECT_EQ(listEntryName("Ab1", "NO"), "AB1     .NO");
+  EXPECT_EQ(listEntryName("x", ""), "X       .");
+}
+
 }  // namespace
 }  // namespace qx

@@ -154,7 +154,7 @@ TEST_F(AreaSection, SkipRulesAndCompleteRequestLines) {
     std::string requestLines;
     for (const std::string& name : c.listed) {
       lines.push_back(toDirName(name) + "  About " + name);
-      requestLines += "C:\\FILES\\UTIL\\" + withoutBlanks(toDirName(name)) + "\r\n";
+      requestLines += "C:\\FILES\\UTIL\\" + nameOnDisk(toDirName(name)) + "\r\n";
     }
     std::string shown = std::string(1, c.listOffline) + c.listNonValidated;
     EXPECT_EQ(board::crlfLines(lines) + countLine(std::to_string(c.listed.size()), c.bytes),

@@ -48,10 +48,6 @@ TEST_F(RequestList, AreaLinesByForm) {
 }
 
 TEST_F(RequestList, FileLinesWithoutBlanks) {
-  EXPECT_EQ("DISKED.EXE", withoutBlanks("DISKED  .EXE"));
-  EXPECT_EQ("A.ZIP", withoutBlanks("A       .ZIP"));
-  EXPECT_EQ("LONGNAME.TXT", withoutBlanks("LONGNAME.TXT"));
-  EXPECT_EQ("", withoutBlanks("   "));
   writeFileRequestLine(list_, "C:\\FILES\\UTIL\\", "DISKED  .EXE");
   // Only the name loses its blanks.
   writeFileRequestLine(list_, "C:\\MY FILES\\", "README  .1");

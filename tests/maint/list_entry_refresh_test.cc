@@ -24,13 +24,6 @@ namespace fs = std::filesystem;
 using board::AreaSpec;
 using board::EntrySpec;
 
-TEST(ListEntryName, IsTheDirFormOfTheArchiveName) {
-  EXPECT_EQ(listEntryName("files", "ZIP"), "FILES   .ZIP");
-  EXPECT_EQ(listEntryName("NEWFILES", "ARJ"), "NEWFILES.ARJ");
-  EXPECT_EQ(listEntryName("Ab1", "NO"), "AB1     .NO");
-  EXPECT_EQ(listEntryName("x", ""), "X       .");
-}
-
 AreaSpec area(const std::string& dirName, const std::string& filePath) {
   AreaSpec fields;
   fields.title = "Area " + dirName;

@@ -1,0 +1,21 @@
+// The header count of a .DIR file, rewritten whole from the bytes the file holds just before.
+#include "host/dir_file.h"
+
+#include "platform/dos_error.h"
+
+namespace qx {
+
+void rewriteHeaderCount(RecordFile& dir) {
+  uint64_t records = dir.recordCount();
+  if (records == 0) return;
+  uint8_t bytes[kDirEntrySize];
+  if (dir.readFresh(0, bytes) != kDirEntrySize) throw IoError(kReadPastEnd, "reading", dir.dosPath());
+  DirEntry header;
+  decodeDirEntry(bytes, header);
+  header.sizeBlocks = static_cast<uint16_t>(records - 1);
+  encodeDirEntry(header, bytes);
+  dir.seek(0);
+  dir.write(bytes);
+}
+
+}  // namespace qx
