@@ -26,6 +26,9 @@ std::string workNameOf(std::string_view target) {
 
 /// Copies `from` into `to` from their starts, the task bar following each block.
 void copyBlocks(PackProgress& progress, RecordFile& from, RecordFile& to) {
+  // A stopped run finishes the copy first: written over in place, a half copy would be what
+  // callers download.
+  StopDeferral wholeCopy;
   const uint64_t size = from.byteSize();
   std::vector<uint8_t> block(kCopyBlockSize);
   uint64_t copied = 0;

@@ -27,6 +27,16 @@ void stopIfSignalled();
 /// Waits `milliseconds`, or less when a stop signal comes, then stops as stopIfSignalled does.
 void sleepUnlessStopped(int milliseconds);
 
+/// While one lives, a stop signal waits: for work that must not end half done, such as writing
+/// an archive over the one callers download. The run stops at its next safe point after it.
+class StopDeferral {
+ public:
+  StopDeferral();
+  ~StopDeferral();
+  StopDeferral(const StopDeferral&) = delete;
+  StopDeferral& operator=(const StopDeferral&) = delete;
+};
+
 /// A descriptor that becomes readable once a stop signal has come, for waits that poll; -1 until
 /// the handlers are installed.
 int stopSignalDescriptor();

@@ -21,6 +21,8 @@ volatile sig_atomic_t pendingSignal = 0;
 int wakeRead = -1;
 int wakeWrite = -1;
 void (*volatile emergencyRestore)() = nullptr;
+/// StopDeferral objects alive (on the run's thread).
+int deferrals = 0;
 
 void onStopSignal(int signal) {
   int savedErrno = errno;
@@ -73,7 +75,8 @@ void installStopSignals() {
 int stopSignal() { return pendingSignal; }
 
 void stopIfSignalled() {
-  if (int signal = pendingSignal; signal != 0) throw StopSignalled{128 + signal};
+  if (int signal = pendingSignal; signal != 0 && deferrals == 0)
+    throw StopSignalled{128 + signal};
 }
 
 void sleepUnlessStopped(int milliseconds) {
@@ -83,13 +86,17 @@ void sleepUnlessStopped(int milliseconds) {
     stopIfSignalled();
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
     if (left <= 0) return;
-    pollfd wake{wakeRead, POLLIN, 0};
+    // While the stop waits, the pipe stays readable: it is not looked at then.
+    pollfd wake{deferrals == 0 ? wakeRead : -1, POLLIN, 0};
     // Without the pipe (-1) poll only waits, and a signal still cuts the wait short.
     poll(&wake, 1, static_cast<int>(left));
   }
 }
 
 int stopSignalDescriptor() { return wakeRead; }
+
+StopDeferral::StopDeferral() { ++deferrals; }
+StopDeferral::~StopDeferral() { --deferrals; }
 
 void setEmergencyRestore(void (*restore)()) { emergencyRestore = restore; }
 

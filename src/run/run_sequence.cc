@@ -100,6 +100,8 @@ void runSteps(RunState& run, const std::vector<std::string>& arguments, bool& pa
   }
   // Without an archiver the total bar stays where the area pass left it.
   if (commitListArchives(panel, staged)) showTotalFinished(console);
+  // A stop that waited for an archive to be written whole ends the run here, by its status.
+  stopIfSignalled();
 
   showTotalFiles(console, run.totals.filesText);
   console.gotoXY(18, 23);

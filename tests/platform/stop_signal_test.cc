@@ -44,6 +44,27 @@ TEST(StopSignalDeathTest, AStopSignalEndsALongPauseAtOnceWith128PlusTheSignal) {
   }
 }
 
+TEST(StopSignalDeathTest, AStopWaitsWhileADeferralLives) {
+  EXPECT_EXIT(endAsTheRunWould([] {
+                installStopSignals();
+                {
+                  StopDeferral wholeCopy;
+                  std::raise(SIGTERM);
+                  stopIfSignalled();
+                  sleepUnlessStopped(10);
+                }
+                std::_Exit(stopSignal() == SIGTERM ? 3 : 4);
+              }),
+              ::testing::ExitedWithCode(3), "");
+  EXPECT_EXIT(endAsTheRunWould([] {
+                installStopSignals();
+                { StopDeferral wholeCopy; }
+                std::raise(SIGTERM);
+                stopIfSignalled();
+              }),
+              ::testing::ExitedWithCode(128 + SIGTERM), "");
+}
+
 TEST(StopSignalDeathTest, ASignalTheCallerIgnoredStaysIgnoredAndSigpipeIsIgnored) {
   EXPECT_EXIT(endAsTheRunWould([] {
                 std::signal(SIGHUP, SIG_IGN);
