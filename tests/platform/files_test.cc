@@ -357,6 +357,32 @@ TEST_F(FilesTest, AReadOnlyFileCannotBeOpenedForWritingEvenByRoot) {
   EXPECT_EQ(records.open("status.dat", 10, 3), kInvalidAccessCode);
 }
 
+// A file of several read buffers: the records that straddle a buffer's end, and one cut short
+// just past it, read as they are in the file.
+TEST_F(FilesTest, RecordsAcrossReadBuffersReadWhole) {
+  constexpr size_t kSize = 147;
+  constexpr size_t kRecords = 4000;  // more than two quarter-MiB buffers
+  std::string whole;
+  for (size_t record = 0; record < kRecords; ++record)
+    for (size_t i = 0; i < kSize; ++i) whole += static_cast<char>((record * 7 + i) % 251);
+  constexpr size_t kStraddling = (256 * 1024) / kSize;  // the record over the first buffer's end
+  for (size_t cut : {whole.size(), whole.size() - 1, (kStraddling + 1) * kSize + 5}) {
+    writeBytes(dir_.path() / "BIG.DIR", whole.substr(0, cut));
+    RecordFile records;
+    ASSERT_EQ(records.open("big.dir", kSize, kOpenReadWrite), 0);
+    std::vector<uint8_t> buffer(kSize);
+    size_t read = 0;
+    while (!records.atEnd()) {
+      size_t got = records.readNext(buffer.data());
+      ASSERT_EQ(std::string(buffer.begin(), buffer.begin() + static_cast<long>(got)),
+                whole.substr(read, got))
+          << "cut " << cut << " at " << read;
+      read += got;
+    }
+    EXPECT_EQ(read, cut);
+  }
+}
+
 TEST_F(FilesTest, EveryCutOfARecordFileReadsAsWholeRecordsThenTheRest) {
   constexpr size_t kSize = 147;
   std::string whole;
