@@ -77,8 +77,13 @@ class LineFill {
   }
   template <size_t Capacity>
   void put(const CountedField<Capacity>& field) {
+    put(field, field.text().size());
+  }
+  /// The first `length` characters of the field's text.
+  template <size_t Capacity>
+  void put(const CountedField<Capacity>& field, size_t length) {
     std::memcpy(at_, field.chars.data(), Capacity);
-    at_ += field.text().size();
+    at_ += length;
   }
   /// groupThousands of `value`, right-aligned in `width` columns; a longer text is put whole.
   void putGrouped(uint64_t value, size_t width) {
@@ -108,30 +113,6 @@ class LineFill {
   char* at_;
 };
 
-/// Where a description longer than the limit is divided: it keeps `keep` characters, and the
-/// rest runs from `restStart`.
-struct DescriptionCut {
-  size_t keep;
-  size_t restStart;
-  bool hard;
-};
-
-/// Before the last space at or before position limit + 1, which then opens the rest. Without
-/// such a space the text is cut hard at the limit.
-DescriptionCut findCut(std::string_view description, size_t limit) {
-  size_t space = description.rfind(' ', limit);
-  if (space != std::string_view::npos) return {space, space, false};
-  size_t keep = std::min(limit, description.size());
-  return {keep, keep, true};
-}
-
-/// A hard cut has no space to open the rest, so a blank stands in for it: the rest then still
-/// lines up under the description.
-void appendRest(std::string& rest, std::string_view description, DescriptionCut cut) {
-  if (cut.hard && cut.restStart < description.size()) rest += ' ';
-  rest.append(description.substr(cut.restStart));
-}
-
 /// The size and date columns of a mode, ending in the blank before the description: the size
 /// right-aligned in `sizeWidth` (or `offline` in its place when the file is not there).
 void putMiddleColumns(LineFill& line, Columns columns, const DirEntry& entry, bool present,
@@ -154,32 +135,30 @@ void putMiddleColumns(LineFill& line, Columns columns, const DirEntry& entry, bo
 
 }  // namespace
 
-std::string cutDescription(std::string& description, size_t limit) {
-  DescriptionCut cut = findCut(description, limit);
-  std::string rest;
-  appendRest(rest, description, cut);
-  description.resize(cut.keep);
-  return rest;
+DescriptionCut cutDescription(std::string_view description, size_t limit) {
+  if (description.size() <= limit) return {description, {}, false};
+  size_t space = description.rfind(' ', limit);
+  if (space != std::string_view::npos)
+    return {description.substr(0, space), description.substr(space), false};
+  return {description.substr(0, limit), description.substr(limit), true};
 }
 
 void writeEntryLines(TextWriter& list, const ListOptions& options, ListedEntry& listed) {
   Columns columns = columnsOf(options.detailColumns);
-  DirEntry& entry = listed.entry;
+  const DirEntry& entry = listed.entry;
   LineFill line(list);
   line.put(listed.isNew ? '*' : ' ');
   putMiddleColumns(line, columns, entry, listed.entrySize > 0, listed.sizeBytes, 9,
                    kOfflineComplete);
 
-  size_t limit = cutLimit(columns);
-  std::string_view description = entry.description.text();
+  // The entry itself stays whole: the record may yet be written back, and the new-files list
+  // takes the same cut from descriptionKept.
+  DescriptionCut cut = cutDescription(entry.description.text(), cutLimit(columns));
+  listed.descriptionKept = cut.kept.size();
   listed.descriptionRest.clear();
-  if (description.size() > limit) {
-    DescriptionCut cut = findCut(description, limit);
-    appendRest(listed.descriptionRest, description, cut);
-    // The cut stays in the entry buffer for the new-files list; the room keeps its bytes.
-    entry.description.length = static_cast<uint8_t>(cut.keep);
-  }
-  line.put(entry.description);
+  if (cut.blankBeforeRest) listed.descriptionRest += ' ';
+  listed.descriptionRest.append(cut.rest);
+  line.put(entry.description, listed.descriptionKept);
   line.lineEnd();
   if (!listed.descriptionRest.empty()) {
     line.blanks(completeIndent(columns));
@@ -199,7 +178,7 @@ void writeNewEntryLines(TextWriter& list, const ListOptions& options, ListedEntr
   LineFill line(list);
   line.put(entry.fileName);
   putMiddleColumns(line, columns, entry, listed.entrySize > 0, bytes, 10, kOfflineNew);
-  line.put(entry.description);
+  line.put(entry.description, listed.descriptionKept);
   line.lineEnd();
   if (!listed.descriptionRest.empty()) {
     line.blanks(newListIndent(columns));

@@ -15,17 +15,26 @@ namespace qx {
 
 /// What the area section writer has prepared for the entry it lists.
 struct ListedEntry {
-  DirEntry entry;           ///< the record; its description is cut by writeEntryLines
+  DirEntry entry;           ///< the record as read (or as its size was written back)
   int32_t entrySize = 0;    ///< 0: offline (or missing when sizes are confirmed)
   int64_t sizeBytes = 0;    ///< the size the complete list shows, in bytes
   bool isNew = false;
+  size_t descriptionKept = 0;   ///< set by writeEntryLines: the description's first-line part
   std::string descriptionRest;  ///< set by writeEntryLines; starts with the cut space
 };
 
-/// Cuts `description` before the last space at or before position limit + 1 and returns the rest
-/// from that space on. Without such a space the cut is hard, at the limit, and the rest gets a
-/// leading blank in place of the space, so that it lines up under the description all the same.
-std::string cutDescription(std::string& description, size_t limit);
+/// A description divided between the first line of an entry and its continuation.
+struct DescriptionCut {
+  std::string_view kept;
+  std::string_view rest;  ///< from the cut space on; empty when the description fits
+  /// A hard cut: the rest has no space to open it, so a blank stands in for one, and the rest
+  /// still lines up under the description.
+  bool blankBeforeRest = false;
+};
+
+/// A description of more than `limit` characters is cut before the last space at or before
+/// position limit + 1, which opens the rest; without such a space it is cut hard at the limit.
+DescriptionCut cutDescription(std::string_view description, size_t limit);
 
 /// The complete list's text after the name: mark, middle columns, description, continuation.
 void writeEntryLines(TextWriter& list, const ListOptions& options, ListedEntry& listed);

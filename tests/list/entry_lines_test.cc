@@ -227,11 +227,15 @@ TEST_F(EntryLines, CutDescriptionAtTheLastSpaceInReach) {
       {"abcdefghij k", 5, "abcde", " fghij k"},
   };
   for (const Case& c : cases) {
-    std::string description = c.description;
-    std::string rest = cutDescription(description, c.limit);
-    EXPECT_EQ(c.kept, description) << c.description;
-    EXPECT_EQ(c.rest, rest) << c.description;
+    DescriptionCut cut = cutDescription(c.description, c.limit);
+    EXPECT_EQ(c.kept, cut.kept) << c.description;
+    EXPECT_EQ(c.rest, (cut.blankBeforeRest ? " " : "") + std::string(cut.rest)) << c.description;
   }
+  // One that fits is kept whole, spaces and all.
+  DescriptionCut whole = cutDescription("fits in ten", 11);
+  EXPECT_EQ("fits in ten", whole.kept);
+  EXPECT_TRUE(whole.rest.empty());
+  EXPECT_FALSE(whole.blankBeforeRest);
 }
 
 TEST_F(EntryLines, WideSizesShortNamesAndOtherLetters) {
@@ -261,18 +265,19 @@ TEST_F(EntryLines, WideSizesShortNamesAndOtherLetters) {
   EXPECT_EQ(neither.complete, writeIn(' ', clubCalc()).complete);
 }
 
-TEST_F(EntryLines, CutStaysInTheBufferAndRestIsReset) {
+// The cut is the lists' own: the record, which the directory update may yet write back, keeps
+// its whole description; the new-files list takes the cut from descriptionKept.
+TEST_F(EntryLines, TheCutLeavesTheEntryWholeAndRestIsReset) {
   ListedEntry listed = clubCalc();
   listed.descriptionRest = " left over";
   options_.detailColumns = 'S';
   TextWriter list;
   list.create("FILES.lst");
   writeEntryLines(list, options_, listed);
-  EXPECT_EQ("Spreadsheet templates for club accounts, members, dues",
-            listed.entry.description.text());
+  EXPECT_EQ(kClubCalc, listed.entry.description.text());
+  EXPECT_EQ(std::string_view("Spreadsheet templates for club accounts, members, dues").size(),
+            listed.descriptionKept);
   EXPECT_EQ(" and yearly report forms", listed.descriptionRest);
-  // The bytes beyond the cut are kept in the record's room.
-  EXPECT_EQ(kClubCalc, std::string(listed.entry.description.chars.data(), 78));
 
   ListedEntry shortOne = clubCalc();
   shortOne.entry.description.assign("Short");
