@@ -1,12 +1,14 @@
 // The floor of the benchmarks: the least a listing of the board must do on this machine, done with
-// the host's system calls in the largest sensible pieces, so that the listing's time can be set
-// against what the disk cache and the kernel take anyway.
+// the host's system calls in large pieces, so that the listing's time can be set against what the
+// disk cache and the kernel take anyway.
 //
-//   bench-floor OUTPUT BYTES DIR_LIST [FILE_LIST]
+//   bench-floor [-p PIECE] OUTPUT BYTES DIR_LIST [FILE_LIST]
 //
 // reads every .DIR file named in DIR_LIST (one path a line) whole, in 1 MiB reads; writes BYTES
 // bytes to OUTPUT (created or emptied), in 1 MiB writes; and with FILE_LIST opens, fstats and
-// closes every file it names, as confirming the sizes must at least do. The measuring apparatus
+// closes every file it names, as confirming the sizes must at least do. -p reads and writes in
+// pieces of PIECE bytes instead: on some machines smaller pieces copy faster, because the buffer
+// they are copied into stays in the processor's cache. The measuring apparatus
 // states the calls it makes exactly, so it talks to the host directly and shares no code with the
 // program it measures.
 #include <fcntl.h>
@@ -22,19 +24,19 @@
 
 namespace {
 
-constexpr size_t kChunk = 1 << 20;
+size_t piece = 1 << 20;
 
 [[noreturn]] void fail(const char* what, const char* path) {
   std::fprintf(stderr, "bench-floor: %s %s: %s\n", what, path, std::strerror(errno));
   std::exit(1);
 }
 
-/// Reads the file at `path` to its end in 1 MiB reads; with `keep` the bytes are appended to it.
+/// Reads the file at `path` to its end, a piece at a time; with `keep` the bytes are appended to it.
 void readWhole(const char* path, std::vector<char>& buffer, std::string* keep) {
   int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) fail("opening", path);
   for (;;) {
-    ssize_t got = ::read(fd, buffer.data(), kChunk);
+    ssize_t got = ::read(fd, buffer.data(), piece);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) fail("reading", path);
     if (got == 0) break;
@@ -57,13 +59,18 @@ void forEachLine(const char* path, std::vector<char>& buffer, Each each) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 && argc != 5) {
-    std::fprintf(stderr, "usage: bench-floor OUTPUT BYTES DIR_LIST [FILE_LIST]\n");
+  if (argc > 2 && std::strcmp(argv[1], "-p") == 0) {
+    piece = std::strtoul(argv[2], nullptr, 10);
+    argc -= 2;
+    argv += 2;
+  }
+  if ((argc != 4 && argc != 5) || piece == 0) {
+    std::fprintf(stderr, "usage: bench-floor [-p PIECE] OUTPUT BYTES DIR_LIST [FILE_LIST]\n");
     return 2;
   }
   const char* output = argv[1];
   unsigned long long bytes = std::strtoull(argv[2], nullptr, 10);
-  std::vector<char> buffer(kChunk, 'x');
+  std::vector<char> buffer(piece, 'x');
 
   forEachLine(argv[3], buffer, [&](const char* dir) { readWhole(dir, buffer, nullptr); });
 
@@ -79,9 +86,9 @@ int main(int argc, char** argv) {
 
   int fd = ::open(output, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) fail("creating", output);
-  std::memset(buffer.data(), 'x', kChunk);
+  std::memset(buffer.data(), 'x', piece);
   while (bytes > 0) {
-    size_t size = bytes < kChunk ? static_cast<size_t>(bytes) : kChunk;
+    size_t size = bytes < piece ? static_cast<size_t>(bytes) : piece;
     ssize_t written = ::write(fd, buffer.data(), size);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) fail("writing", output);

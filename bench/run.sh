@@ -84,10 +84,18 @@ list_bytes=$(cat "$root/list/work/"*.lst | wc -c)
 list_once() { timed_run "$root/list/work" "$root/list/bbs"; }
 list_floor_once() { timed_floor "$root/list/work/floor.out" "$list_bytes" "$root/list/dirs.txt"; }
 alternate list_once list_floor_once
-rm -f "$root/list/work/floor.out"
 report "listing" 1.5
 echo "lists:          $list_bytes bytes"
 large_peak=$FIRST_PEAK_KB
+# The same floor in 64 KiB pieces, for comparison only: where the processor's cache is small, a
+# destination buffer that stays in it makes the kernel's copies cheaper than 1 MiB pieces do.
+list_floor64_once() {
+  timed_floor -p 65536 "$root/list/work/floor.out" "$list_bytes" "$root/list/dirs.txt"
+}
+alternate list_once list_floor64_once
+printf '%-15s %s s processor time in 64 KiB pieces: the listing is %s x that\n' "floor (64 KiB):" \
+  "$SECOND_CPU" "$(ratio "$FIRST_CPU" "$SECOND_CPU")"
+rm -f "$root/list/work/floor.out"
 rm -rf "$root/list"
 
 # Peak memory must not grow with the board: a small board, the large one above, and one area of
