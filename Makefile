@@ -21,7 +21,7 @@ deps:
 # The unit and whole-run tests use the sanitizer build; a short fuzzing run of each target comes
 # first.
 test: deps
-	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUENDRIX_SANITIZE=ON -DQUENDRIX_TESTS=ON >/dev/null
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUENDRIX_SANITIZE=ON -DQUENDRIX_TESTS=ON -DQUENDRIX_WERROR=ON >/dev/null
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	bash fuzz/run.sh 20
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)

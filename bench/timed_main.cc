@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   rusage usage{};
   if (wait4(child, &status, 0, &usage) != child) return 2;
   std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
   FILE* result = std::fopen(argv[1], "w");
   if (!result) return 2;
   std::fprintf(result, "%.6f %ld %.6f %.6f\n", elapsed.count(), usage.ru_maxrss,

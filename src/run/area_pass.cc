@@ -94,7 +94,7 @@ void runAreaPass(RunState& run) {
       run.totals.totalPercent = 90.0;
     } else {
       run.totals.totalPercent =
-          static_cast<double>(run.totals.areasDone) / run.totals.areasToList * 90.0;
+          static_cast<double>(run.totals.areasDone) / static_cast<double>(run.totals.areasToList) * 90.0;
     }
     showTotalProgress(run.console, run.totals.totalPercent);
   }

@@ -18,7 +18,7 @@ namespace qx {
 class Console;
 
 struct RunState {
-  explicit RunState(Console& console) : console(console) {}
+  explicit RunState(Console& runConsole) : console(runConsole) {}
 
   Console& console;
   RunOptions options;

@@ -27,7 +27,7 @@ TEST_F(BoardLayout, MultiuserTableInTheSharedDirectory) {
                   {"Games", "@GAMES", "C:\\FILES\\GAMES\\", "", 10, 'A'},
                   {"File Lists of This Board", "LISTS", "C:\\FILES\\LISTS\\", "", 0, 'A'}},
                  "Shared/FBOARDS.dat");
-  for (uint8_t multiuser : {1, 255}) {
+  for (uint8_t multiuser : {uint8_t{1}, uint8_t{255}}) {
     SCOPED_TRACE("multiuser " + std::to_string(multiuser));
     system.multiuser = multiuser;
     writeStatus();

@@ -182,26 +182,26 @@ const std::vector<Damage>& damages() {
        // Four records of noise before the list area: two of them carry the flag listed (their
        // .DIR files cannot exist), two another flag.
        [](Faults& f) {
-         std::string table = noise(4 * kAreaRecordSize, 5);
+         std::string records = noise(4 * kAreaRecordSize, 5);
          for (size_t record = 0; record < 4; ++record) {
            size_t at = record * kAreaRecordSize;
-           table[at + area_record_offset::kArFlag] = record % 2 == 0 ? 'A' : 'Z';
-           table[at + area_record_offset::kDsl] = 0;
-           table[at + area_record_offset::kPassword] = 0;
+           records[at + area_record_offset::kArFlag] = record % 2 == 0 ? 'A' : 'Z';
+           records[at + area_record_offset::kDsl] = 0;
+           records[at + area_record_offset::kPassword] = 0;
          }
          std::vector<uint8_t> listArea =
              board::areaTableBytes({{"File Lists", "LISTS", "C:\\FILES\\LISTS\\", "", 0, 'A'}});
-         table.append(listArea.begin(), listArea.end());
-         writeFile(f.bbs("Data/Fboards.DAT"), table);
+         records.append(listArea.begin(), listArea.end());
+         writeFile(f.bbs("Data/Fboards.DAT"), records);
        },
        0, "MISSING DIR FILE !!!\nMISSING DIR FILE !!!\n"},
       {"AreaTableLengthBytesBeyondTheirFields",
        [](Faults& f) {
-         std::string table = readText(f.bbs("Data/Fboards.DAT"));
+         std::string bytes = readText(f.bbs("Data/Fboards.DAT"));
          for (size_t at : {area_record_offset::kTitle, area_record_offset::kDirName,
                            area_record_offset::kFilePath})
-           table[at] = '\xFF';  // the first area: Utilities
-         writeFile(f.bbs("Data/Fboards.DAT"), table);
+           bytes[at] = '\xFF';  // the first area: Utilities
+         writeFile(f.bbs("Data/Fboards.DAT"), bytes);
        },
        0, "MISSING DIR FILE !!!\n"},
       {"DirFileLengthBytesBeyondTheirFields",
@@ -406,8 +406,8 @@ TEST_P(DamagedInput, ToldAndNothingElseChanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DamagedInput, ::testing::ValuesIn(damages()),
-                         [](const ::testing::TestParamInfo<Damage>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Damage>& test) {
+                           return std::string(test.param.name);
                          });
 
 // --- Disks that fill up ------------------------------------------------------------------
@@ -681,14 +681,14 @@ TEST_F(Faults, InterruptedFirstImportIsCompletedByTheNextRun) {
     while (system_clock::now().time_since_epoch() % 2s > 200ms) std::this_thread::sleep_for(5ms);
     const auto step = floor<seconds>(system_clock::now());
     fs::last_write_time(bbsPath, file_clock::from_sys(step));
-    const std::string pidFile = rootPath("pid" + std::to_string(attempt));
+    const std::string pidPath = rootPath("pid" + std::to_string(attempt));
     WholeRun stopped;
     std::atomic<bool> over{false};
     std::thread runner([&] {
-      stopped = runScript(writingItsPid(programCommand(), pidFile) + " </dev/null >\"$OUT\" 2>\"$ERR\"");
+      stopped = runScript(writingItsPid(programCommand(), pidPath) + " </dev/null >\"$OUT\" 2>\"$ERR\"");
       over = true;
     });
-    const int pid = pidFrom(pidFile);
+    const int pid = pidFrom(pidPath);
     while (pid > 0 && !over && fs::file_size(dirPath) == dirBefore.size()) std::this_thread::yield();
     const auto seen = system_clock::now();
     std::system(("kill -TERM " + std::to_string(pid)).c_str());
@@ -775,11 +775,11 @@ TEST_F(FaultsInTmux, HalfWrittenRecordCompletedDuringTheAlarm) {
   const size_t cut = whole.size() - 2 * kDirEntrySize - 47;
   writeFile(dirPath, whole.substr(0, cut));
 
-  const std::string pidFile = rootPath("pid");
+  const std::string pidPath = rootPath("pid");
   Terminal terminal("cd " + shellQuote(work("")) + " && TERM=xterm " +
-                    writingItsPid(programCommand(), pidFile));
+                    writingItsPid(programCommand(), pidPath));
   ASSERT_TRUE(terminal.started());
-  const int pid = pidFrom(pidFile);
+  const int pid = pidFrom(pidPath);
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(terminal.waitForText("Corrupt .DIR File!")) << terminal.screen();
   {
@@ -809,11 +809,11 @@ TEST_F(FaultsInTmux, InterruptedDuringTheDirectoryUpdate) {
   std::string before = readText(bbs("Files/Util/Util.Dir"));
 
   const std::string dirPath = bbs("Files/Util/Util.Dir");
-  const std::string pidFile = rootPath("pid");
+  const std::string pidPath = rootPath("pid");
   Terminal terminal("cd " + shellQuote(work("")) + " && TERM=xterm " +
-                    writingItsPid(programCommand(), pidFile));
+                    writingItsPid(programCommand(), pidPath));
   ASSERT_TRUE(terminal.started());
-  const int pid = pidFrom(pidFile);
+  const int pid = pidFrom(pidPath);
   ASSERT_GT(pid, 0);
   // The update is under way once the first entry's size has been rewritten.
   auto sizeField = [&](size_t record) { return sizeFieldOf(dirPath, record); };

@@ -292,8 +292,8 @@ TEST_P(NotAFileInput, EndsAsIfTheFileWereMissing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HostObjects, NotAFileInput, ::testing::ValuesIn(notFiles()),
-                         [](const ::testing::TestParamInfo<NotAFile>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<NotAFile>& test) {
+                           return std::string(test.param.name);
                          });
 
 // --- Closed standard descriptors ----------------------------------------------------------------

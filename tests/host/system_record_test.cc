@@ -71,7 +71,7 @@ TEST(SystemRecord, TextRunsAsFarAsItsLengthByte) {
 }
 
 TEST(SystemRecord, AnyNonZeroMultiuserByteMeansMultiuser) {
-  for (uint8_t value : {0, 1, 255}) {
+  for (uint8_t value : {uint8_t{0}, uint8_t{1}, uint8_t{255}}) {
     SystemRecord system = sampleSystem();
     system.multiuser = value;
     std::vector<uint8_t> bytes = board::statusRecordBytes(system);
