@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     result = qx::listArea(listing.options,
                           qx::ListFiles{complete, listing.makeNewList ? &newList : nullptr},
                           format == 'C' ? &requestList : nullptr, progress, kAreaDir,
-                          "DATA\\AREA.DIR");
+                          "DATA\\AREA.DIR", qx::OpenRule::kFollowLinks);
   });
   require(listed, "an area is listed to its end, whatever its .DIR file holds");
 

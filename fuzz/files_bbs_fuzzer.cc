@@ -140,8 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   NoProgress progress;
   bool imported = false;
-  bool ended = runToProperEnd(
-      [&] { imported = qx::importFilesBbs(progress, kUploader, kAreaDir, "DATA\\AREA.DIR"); });
+  bool ended = runToProperEnd([&] {
+    imported = qx::importFilesBbs(progress, kUploader, kAreaDir, "DATA\\AREA.DIR",
+                                  qx::OpenRule::kFollowLinks);
+  });
   require(ended, "any Files.BBS is imported to its end");
   require(imported, "a Files.BBS never looked at is imported");
 
@@ -154,8 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "files.qdx carries the stamp of Files.BBS");
 
   bool again = true;
-  ended = runToProperEnd(
-      [&] { again = qx::importFilesBbs(progress, kUploader, kAreaDir, "DATA\\AREA.DIR"); });
+  ended = runToProperEnd([&] {
+    again = qx::importFilesBbs(progress, kUploader, kAreaDir, "DATA\\AREA.DIR",
+                               qx::OpenRule::kFollowLinks);
+  });
   require(ended && !again, "an unchanged Files.BBS is not imported again");
   require(readBytes(dirFile) == after, "nor is the .DIR file touched");
   return 0;

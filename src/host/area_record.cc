@@ -90,6 +90,12 @@ std::string resolveDirPath(const AreaRecord& area, const SystemRecord& system) {
   return resolveDirName(area.dirName.text(), area.filePath.text(), system);
 }
 
+OpenRule dirFileOpenRule(std::string_view dirName) {
+  bool inDataDirectory = !dirName.empty() && (dirName.front() == kDataPathMark ||
+                                              dirName.front() == kSharedDataPathMark);
+  return inDataDirectory ? OpenRule::kFollowLinks : OpenRule::kRefuseLinks;
+}
+
 std::string plainTitle(std::string_view title) {
   std::string plain;
   plain.reserve(title.size());

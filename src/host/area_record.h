@@ -80,6 +80,11 @@ std::string resolveDirName(std::string_view dirName, std::string_view filePath,
                            const SystemRecord& system);
 /// resolveDirName for an area's own dirName and filePath.
 std::string resolveDirPath(const AreaRecord& area, const SystemRecord& system);
+/// How the .DIR file of a directory name is opened. Without a mark it stands in the area's own
+/// file directory, where callers upload and could plant a link at its name for the run to write
+/// through: a link there is refused. In the board's data directories it is the operator's, who may
+/// link it there on purpose.
+OpenRule dirFileOpenRule(std::string_view dirName);
 
 /// The title without its colour codes: a byte 3 is dropped with the character after it.
 std::string plainTitle(std::string_view title);

@@ -64,9 +64,10 @@ void writeBackSize(RecordFile& dirFile, uint64_t index, std::string_view fileNam
 }  // namespace
 
 AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWriter* requestList,
-                    AreaProgress& progress, std::string_view areaDir, std::string_view dirPath) {
+                    AreaProgress& progress, std::string_view areaDir, std::string_view dirPath,
+                    OpenRule dirRule) {
   RecordFile dirFile;
-  dirFile.openOrThrow(dirPath, kDirEntrySize, kOpenReadWrite);
+  dirFile.openOrThrow(dirPath, kDirEntrySize, kOpenReadWrite, dirRule);
   // The task bar measures against the file as it was opened; entries another node appends
   // meanwhile are listed all the same.
   uint64_t recordsInFile = std::max<uint64_t>(dirFile.recordCount(), 1);

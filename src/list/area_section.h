@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "list/list_options.h"
+#include "platform/files.h"
 
 namespace qx {
 
@@ -30,10 +31,12 @@ struct AreaResult {
   int64_t bytes = 0;  ///< the sizes listed: confirmed bytes, or 128 bytes a stored block
 };
 
-/// Lists the area whose .DIR file is `dirPath` and whose files are in `areaDir` into `lists`;
-/// `requestList`, when given, gets a line for each entry listed (the complete form).
+/// Lists the area whose .DIR file is `dirPath` (opened by `dirRule`) and whose files are in
+/// `areaDir` into `lists`; `requestList`, when given, gets a line for each entry listed (the
+/// complete form).
 AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWriter* requestList,
-                    AreaProgress& progress, std::string_view areaDir, std::string_view dirPath);
+                    AreaProgress& progress, std::string_view areaDir, std::string_view dirPath,
+                    OpenRule dirRule);
 
 }  // namespace qx
 

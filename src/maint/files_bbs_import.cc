@@ -103,7 +103,7 @@ DirEntry newEntry(std::string_view uploaderName, const std::string& name,
 }  // namespace
 
 bool importFilesBbs(ImportProgress& progress, std::string_view uploaderName,
-                    std::string_view filePath, std::string_view dirPath) {
+                    std::string_view filePath, std::string_view dirPath, OpenRule dirRule) {
   const std::string bbsPath = std::string(filePath) + "Files.BBS";
   const std::string workPath = std::string(filePath) + "files.qdx";
 
@@ -133,7 +133,7 @@ bool importFilesBbs(ImportProgress& progress, std::string_view uploaderName,
   progress.showImporting();
 
   RecordFile dir;
-  dir.openOrThrow(dirPath, kDirEntrySize, kOpenReadWrite);
+  dir.openOrThrow(dirPath, kDirEntrySize, kOpenReadWrite, dirRule);
   // New entries go at the end; after a partial record they would be out of step with every
   // record boundary, so a damaged file is left as it is.
   if (dir.byteSize() % kDirEntrySize != 0)

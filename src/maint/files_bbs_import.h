@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace qx {
 
 /// The panel operation the import drives.
@@ -15,11 +17,11 @@ class ImportProgress {
   virtual void showImporting() = 0;
 };
 
-/// Imports the area's Files.BBS (in `filePath`) into the .DIR file at `dirPath` when its time stamp
-/// differs from that of files.qdx; new entries name `uploaderName` as their uploader. Returns true
-/// when the import ran.
+/// Imports the area's Files.BBS (in `filePath`) into the .DIR file at `dirPath`, opened by
+/// `dirRule`, when its time stamp differs from that of files.qdx; new entries name `uploaderName`
+/// as their uploader. Returns true when the import ran.
 bool importFilesBbs(ImportProgress& progress, std::string_view uploaderName,
-                    std::string_view filePath, std::string_view dirPath);
+                    std::string_view filePath, std::string_view dirPath, OpenRule dirRule);
 
 }  // namespace qx
 

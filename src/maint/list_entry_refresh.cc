@@ -64,13 +64,14 @@ ListArea findListArea(std::string_view tablePath, std::string_view listAreaName,
   char last = listArea.dir.empty() ? '\0' : listArea.dir.back();
   if (last == '\\' || last == '/') listArea.dir.pop_back();
   listArea.dirFile = resolveDirName(listAreaName, listArea.dir + "\\", system);
+  listArea.dirFileRule = dirFileOpenRule(listAreaName);
   return listArea;
 }
 
-void refreshListEntries(std::string_view dirFilePath, std::string_view compression,
-                        const std::vector<std::string>& listNames) {
+void refreshListEntries(std::string_view dirFilePath, OpenRule dirRule,
+                        std::string_view compression, const std::vector<std::string>& listNames) {
   RecordFile dir;
-  dir.openOrThrow(dirFilePath, kDirEntrySize, kOpenReadWrite);
+  dir.openOrThrow(dirFilePath, kDirEntrySize, kOpenReadWrite, dirRule);
   for (const std::string& listName : listNames) {
     refreshEntries(dir, listEntryName(listName, compression),
                    listName + "." + std::string(compression));

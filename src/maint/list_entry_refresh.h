@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace qx {
 
 struct SystemRecord;
@@ -15,6 +17,7 @@ struct SystemRecord;
 struct ListArea {
   std::string dir;      ///< its directory, without a closing separator
   std::string dirFile;  ///< its .DIR file
+  OpenRule dirFileRule = OpenRule::kRefuseLinks;  ///< how dirFile is opened
 };
 
 /// Reads the area table at `tablePath` once more for the last area whose dirName is
@@ -23,11 +26,11 @@ struct ListArea {
 ListArea findListArea(std::string_view tablePath, std::string_view listAreaName,
                       std::string_view fallbackDir, const SystemRecord& system);
 
-/// Opens the list area's .DIR file at `dirFilePath` in every case (a missing one ends the run) and
-/// gives every entry named like the archive of one of `listNames` (with extension `compression`)
-/// today's date and the archive's size.
-void refreshListEntries(std::string_view dirFilePath, std::string_view compression,
-                        const std::vector<std::string>& listNames);
+/// Opens the list area's .DIR file at `dirFilePath` by `dirRule` in every case (a missing one ends
+/// the run) and gives every entry named like the archive of one of `listNames` (with extension
+/// `compression`) today's date and the archive's size.
+void refreshListEntries(std::string_view dirFilePath, OpenRule dirRule,
+                        std::string_view compression, const std::vector<std::string>& listNames);
 
 }  // namespace qx
 

@@ -36,6 +36,17 @@ enum class CreateRule {
   kExclusive,
 };
 
+/// What opening an existing file does with a symbolic link standing at its name.
+enum class OpenRule {
+  /// The link is opened as the file it names: the operator's own files, which may be linked on
+  /// purpose.
+  kFollowLinks,
+  /// A board directory that callers upload into: a link at the name is a file that is not there
+  /// (2), so nothing is ever read or written through it. Links among the directories above it
+  /// are the operator's and are followed.
+  kRefuseLinks,
+};
+
 /// A text file read line by line: a line ends at LF (a CR before it is dropped), a Ctrl-Z ends the
 /// file, and a line longer than 255 characters is cut with the rest of it skipped.
 class TextReader {
@@ -129,9 +140,11 @@ class RecordFile {
   /// Opens an existing file; `openMode` 0 reads only, 2 and 42h read and write (a file without the
   /// owner's write bit then fails with 5, whatever the user); the sharing bits are not looked at.
   /// A directory fails with 5. Returns 0 or the DOS error number.
-  int open(std::string_view dosPath, size_t recordSize, int openMode);
+  int open(std::string_view dosPath, size_t recordSize, int openMode,
+           OpenRule rule = OpenRule::kFollowLinks);
   /// Opens as `open` does or throws IoError.
-  void openOrThrow(std::string_view dosPath, size_t recordSize, int openMode);
+  void openOrThrow(std::string_view dosPath, size_t recordSize, int openMode,
+                   OpenRule rule = OpenRule::kFollowLinks);
   /// Creates the file empty (or empties the entry of the same name in any case) for reading and
   /// writing, or throws IoError (5 for a read-only file or a directory).
   void create(std::string_view dosPath, size_t recordSize,

@@ -36,13 +36,22 @@ constexpr char kCtrlZ = 0x1A;
 /// Opens an existing file with `flags`, its status in `info`. Never waits: a FIFO without a writer
 /// or a device would hold a nightly run for ever, so the open does not block and only a regular
 /// file is taken. A directory is not a file to DOS (5); a FIFO or a device is a file that is not
-/// there (2). A terminal opened this way never becomes the process's own.
+/// there (2), and so is a symbolic link at the name when `flags` hold O_NOFOLLOW. A terminal
+/// opened this way never becomes the process's own.
 int openExisting(std::string_view dosPath, int flags, int& fd, struct stat& info) {
   fd = -1;
   HostPath host = toHostPath(dosPath);
   if (host.error != 0) return host.error;
   int opened = ::open(host.path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (opened < 0) return dosErrorOnPath(errno, host.path);
+  if (opened < 0) {
+    int openErrno = errno;
+    // ELOOP also stands for a loop of links on the way to the name, which is a path not found.
+    struct stat atName {};
+    if (openErrno == ELOOP && (flags & O_NOFOLLOW) != 0 &&
+        lstat(host.path.c_str(), &atName) == 0 && S_ISLNK(atName.st_mode))
+      return kFileNotFound;
+    return dosErrorOnPath(openErrno, host.path);
+  }
   int error = 0;
   if (fstat(opened, &info) != 0)
     error = dosErrorFromErrno(errno);
@@ -514,7 +523,7 @@ struct RecordFile::Impl {
 RecordFile::RecordFile() : impl_(std::make_unique<Impl>()) {}
 RecordFile::~RecordFile() { close(); }
 
-int RecordFile::open(std::string_view dosPath, size_t recordSize, int openMode) {
+int RecordFile::open(std::string_view dosPath, size_t recordSize, int openMode, OpenRule rule) {
   if (recordSize == 0) throw std::invalid_argument("record size 0");
   close();
   int flags;
@@ -524,11 +533,12 @@ int RecordFile::open(std::string_view dosPath, size_t recordSize, int openMode) 
     case 2: flags = O_RDWR; break;
     default: return kInvalidAccessCode;
   }
+  if (rule == OpenRule::kRefuseLinks) flags |= O_NOFOLLOW;
   int fd = -1;
   struct stat info {};
   int error = openExisting(dosPath, flags, fd, info);
   if (error != 0) return error;
-  if (flags != O_RDONLY && isReadOnly(info)) {
+  if ((flags & O_ACCMODE) != O_RDONLY && isReadOnly(info)) {
     ::close(fd);
     return kAccessDenied;
   }
@@ -540,8 +550,9 @@ int RecordFile::open(std::string_view dosPath, size_t recordSize, int openMode) 
   return 0;
 }
 
-void RecordFile::openOrThrow(std::string_view dosPath, size_t recordSize, int openMode) {
-  int error = open(dosPath, recordSize, openMode);
+void RecordFile::openOrThrow(std::string_view dosPath, size_t recordSize, int openMode,
+                             OpenRule rule) {
+  int error = open(dosPath, recordSize, openMode, rule);
   if (error != 0) throw IoError(error, "opening", std::string(dosPath));
 }
 

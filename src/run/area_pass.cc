@@ -58,6 +58,9 @@ void runAreaPass(RunState& run) {
   while (table.next(area)) {
     run.currentAreaDir = std::string(area.filePath.text());
     std::string dirPath = resolveDirPath(area, run.system);
+    // Every open of the .DIR file takes the rule: a link planted after one open must not be
+    // written through by the next.
+    OpenRule dirRule = dirFileOpenRule(area.dirName.text());
     AreaCheck check = checkArea(area, options.arFlags, options.listPassworded);
     bool listed = areaListed(area, check, options.maxDsl);
 
@@ -73,7 +76,7 @@ void runAreaPass(RunState& run) {
     }
 
     RecordFile dirFile;
-    if (dirFile.open(dirPath, kDirEntrySize, kOpenReadWrite) != 0) {
+    if (dirFile.open(dirPath, kDirEntrySize, kOpenReadWrite, dirRule) != 0) {
       // Shown for every area the operator's flags name, listed or not: a missing .DIR file
       // is a fault of the board worth seeing even when the area's level keeps it out.
       if (check.arMatch) showMissingDirFile(run.console);
@@ -82,9 +85,11 @@ void runAreaPass(RunState& run) {
     dirFile.close();
     if (!listed) continue;
 
-    if (isYes(options.useFilesBbs)) importFilesBbs(panel, run.system.uploaderName, area.filePath.text(), dirPath);
+    if (isYes(options.useFilesBbs))
+      importFilesBbs(panel, run.system.uploaderName, area.filePath.text(), dirPath, dirRule);
     showProcessingTitle(run.console, title);
-    AreaResult result = listArea(listOptions, lists, requestList, panel, run.currentAreaDir, dirPath);
+    AreaResult result =
+        listArea(listOptions, lists, requestList, panel, run.currentAreaDir, dirPath, dirRule);
     addAreaResult(run, panel, result);
 
     ++run.totals.areasDone;

@@ -93,7 +93,8 @@ void runSteps(RunState& run, const std::vector<std::string>& arguments, bool& pa
   // leaves the list area's .DIR file as it was.
   std::vector<StagedArchive> staged = stageListArchives(packOptions, run.listArea.dir, panel);
   try {
-    refreshListEntries(run.listArea.dirFile, run.options.compression, archivedLists(run.options));
+    refreshListEntries(run.listArea.dirFile, run.listArea.dirFileRule, run.options.compression,
+                       archivedLists(run.options));
   } catch (const IoError&) {
     discardStagedArchives(staged);
     throw;

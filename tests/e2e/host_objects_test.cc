@@ -114,6 +114,54 @@ TEST_F(HostObjects, LinkAtTheWorkFileIsReplacedNotFollowed) {
   }
 }
 
+// A caller with write access to an area's directory (the list area too) deletes its .DIR file and
+// plants a link there to a file elsewhere, one the run's user alone may write: empty, or a whole
+// number of records. With the import, the directory update and the list archive's refresh on,
+// the run would append to it, write sizes into it and rewrite its entries. It takes the link for a
+// .DIR file that is not there instead: the area gets the missing file's alarm, the list area the
+// report of a missing one, and the outside file keeps every byte.
+TEST_F(HostObjects, LinkAtAnAreasDirFileIsNotWrittenThrough) {
+  QX_NEEDS_PROGRAM("zip");
+  config.line(7) = "Y";
+  config.line(8) = "Y";
+  config.line(15) = "ZIP";
+  config.line(17) = "Y";
+  config.line(22) = "Y";
+  makeFile(bbs("Files/Util/upload.zip"), 1000);
+  writeFile(bbs("Files/Util/Files.BBS"), "UPLOAD.ZIP    Uploaded by a caller\r\n");
+  // Stale sizes for the write-back, the archive's name for the refresh.
+  const std::vector<uint8_t> records = board::dirFileBytes(
+      {entryDated("tree.com", 1, 700, "Directory tree"),
+       entryDated("files.zip", 1, 30, "Complete list of the files on this board")});
+  const std::string outside = root_.file("outside/records");
+  struct Planted {
+    const char* dirFile;
+    int exitCode;
+    std::string standardError;
+  };
+  for (const Planted& planted :
+       {Planted{"Files/Util/Util.Dir", 0, "MISSING DIR FILE !!!\n"},
+        Planted{"Files/Lists/Lists.Dir", 2,
+                "MISSING DIR FILE !!!\n"
+                "I/O Error 2 (File not found) opening C:\\FILES\\LISTS\\LISTS.DIR\n"}}) {
+    for (const std::vector<uint8_t>& content : {std::vector<uint8_t>{}, records}) {
+      SCOPED_TRACE(std::string(planted.dirFile) + ", " + std::to_string(content.size()) + " bytes");
+      ASSERT_EQ(content.size() % kDirEntrySize, 0u);
+      layOutStandardBoard();
+      writeFile(outside, content);
+      fs::remove(bbs(planted.dirFile));
+      fs::create_symlink(outside, bbs(planted.dirFile));
+
+      WholeRun result = run();
+      EXPECT_EQ(result.exitCode, planted.exitCode) << result.standardError;
+      EXPECT_EQ(result.standardError, planted.standardError);
+      EXPECT_TRUE(board::readFile(outside) == content) << "written through the link";
+      EXPECT_TRUE(fs::is_symlink(fs::symlink_status(bbs(planted.dirFile))));
+      fs::remove(bbs(planted.dirFile));  // the next board is laid out afresh
+    }
+  }
+}
+
 // --- An unreachable area directory changes nothing ----------------------------------------
 
 // Tonight's drive map lacks the CD-ROM drive, and another area's directory is not mounted. With

@@ -83,25 +83,30 @@ TEST(AreaRecord, TablePathFollowsTheMultiuserFlag) {
 }
 
 TEST(AreaRecord, DirPathFollowsTheNameMark) {
+  // Only a .DIR file in the area's own directory, where callers upload, refuses a link.
+  constexpr OpenRule kAreaDirectory = OpenRule::kRefuseLinks;
+  constexpr OpenRule kDataDirectory = OpenRule::kFollowLinks;
   struct Case {
     const char* dirName;
     const char* path;
+    OpenRule rule;
   };
   const Case cases[] = {
-      {"@MISC", "C:\\BBS\\DATA\\MISC.DIR"},
-      {"`MISC", "S:\\SHARED\\MISC.DIR"},
-      {"MISC", "C:\\FILES\\MISC\\MISC.DIR"},
+      {"@MISC", "C:\\BBS\\DATA\\MISC.DIR", kDataDirectory},
+      {"`MISC", "S:\\SHARED\\MISC.DIR", kDataDirectory},
+      {"MISC", "C:\\FILES\\MISC\\MISC.DIR", kAreaDirectory},
       // The backquote is looked for again after the '@' is removed.
-      {"@`MISC", "S:\\SHARED\\MISC.DIR"},
+      {"@`MISC", "S:\\SHARED\\MISC.DIR", kDataDirectory},
       // Only the first mark of each kind is removed.
-      {"`@MISC", "S:\\SHARED\\@MISC.DIR"},
-      {"@@MISC", "C:\\BBS\\DATA\\@MISC.DIR"},
-      {"@", "C:\\BBS\\DATA\\.DIR"},
-      {"", "C:\\FILES\\MISC\\.DIR"},
+      {"`@MISC", "S:\\SHARED\\@MISC.DIR", kDataDirectory},
+      {"@@MISC", "C:\\BBS\\DATA\\@MISC.DIR", kDataDirectory},
+      {"@", "C:\\BBS\\DATA\\.DIR", kDataDirectory},
+      {"", "C:\\FILES\\MISC\\.DIR", kAreaDirectory},
   };
   for (const Case& c : cases) {
     AreaRecord area = board::makeArea({"Misc", c.dirName, "C:\\FILES\\MISC\\", ""});
     EXPECT_EQ(c.path, resolveDirPath(area, boardSystem())) << c.dirName;
+    EXPECT_EQ(c.rule, dirFileOpenRule(c.dirName)) << c.dirName;
   }
   EXPECT_EQ("D:\\X\\LIST.DIR", resolveDirName("LIST", "D:\\X\\", boardSystem()));
 }

@@ -45,7 +45,8 @@ class AreaSection : public testing::ListFixture {
   /// Lists the area of kDirPath, its files in AREA\, into the complete list (and the new-files
   /// list when `withNewList`).
   AreaResult list(bool withNewList = false, TextWriter* requests = nullptr) {
-    return listArea(options_, lists(withNewList), requests, progress_, "AREA\\", kDirPath);
+    return listArea(options_, lists(withNewList), requests, progress_, "AREA\\", kDirPath,
+                    OpenRule::kRefuseLinks);
   }
 
   void writeDir(const std::vector<uint8_t>& bytes) {
@@ -89,7 +90,7 @@ TEST_F(AreaSection, EmptyAndHeaderOnlyFiles) {
     TextWriter complete;
     complete.create("FILES.lst");
     AreaResult result = listArea(options_, ListFiles{complete}, nullptr, progress_, "AREA\\",
-                                 kDirPath);
+                                 kDirPath, OpenRule::kRefuseLinks);
     complete.close();
     EXPECT_EQ(countLine("0", "0"), board::readText(dir.file("FILES.lst"))) << headerOnly;
     EXPECT_EQ(0u, result.entriesListed);
@@ -146,7 +147,7 @@ TEST_F(AreaSection, SkipRulesAndCompleteRequestLines) {
     complete.create("FILES.lst");
     requests.create("okfile.lst");
     AreaResult result = listArea(options_, ListFiles{complete}, &requests, progress_,
-                                 "C:\\FILES\\UTIL\\", kDirPath);
+                                 "C:\\FILES\\UTIL\\", kDirPath, OpenRule::kRefuseLinks);
     complete.close();
     requests.close();
 
@@ -225,7 +226,7 @@ TEST_F(AreaSection, EveryCutOfTheFileIsHandled) {
     TextWriter complete;
     complete.create("FILES.lst");
     AreaResult result =
-        listArea(options_, ListFiles{complete}, nullptr, progress, "AREA\\", kDirPath);
+        listArea(options_, ListFiles{complete}, nullptr, progress, "AREA\\", kDirPath, OpenRule::kRefuseLinks);
     complete.close();
     size_t records = (cut + kDirEntrySize - 1) / kDirEntrySize;
     size_t entries = records > 0 ? records - 1 : 0;
@@ -322,6 +323,24 @@ TEST_F(AreaSection, DirectoryUpdateRewritesOnlyTheSizes) {
   setBlocks(2, 7);
   setBlocks(3, 0);
   EXPECT_EQ(expected, dirBytes());
+}
+
+// A link planted at the .DIR file after the area pass looked at it: the listing ends the run as
+// for a .DIR file gone meanwhile, and writes no size into the file the link names.
+TEST_F(AreaSection, DirectoryUpdateNeverWritesThroughALinkAtTheDirFile) {
+  options_.updateDir = true;
+  options_.confirmSizes = true;
+  writeAreaFile("MEDIUM.ZIP", 1000);
+  const std::vector<uint8_t> outside = board::dirFileBytes({entry("medium.zip", 1)});
+  board::writeFile(dir_.file("outside.dat"), outside);
+  std::filesystem::create_symlink(dir_.file("outside.dat"), dir_.file("AREA/FILES.DIR"));
+  try {
+    list();
+    ADD_FAILURE() << "listed through the link";
+  } catch (const IoError& error) {
+    EXPECT_EQ(error.code(), kFileNotFound);
+  }
+  EXPECT_EQ(board::readFile(dir_.file("outside.dat")), outside);
 }
 
 TEST_F(AreaSection, DirectoryUpdateLeavesAPartialRecordAlone) {

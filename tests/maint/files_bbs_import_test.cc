@@ -65,7 +65,10 @@ class FilesBbsImport : public ::testing::Test {
     fs::resize_file(host("AREA/" + name), size);
   }
 
-  bool import() { return importFilesBbs(progress_, "Board Sysop", "AREA\\", "AREA\\AREA.DIR"); }
+  bool import() {
+    return importFilesBbs(progress_, "Board Sysop", "AREA\\", "AREA\\AREA.DIR",
+                          OpenRule::kRefuseLinks);
+  }
 
   std::string workFileText() const { return board::readText(host("AREA/files.qdx")); }
 
@@ -372,6 +375,23 @@ TEST_F(FilesBbsImport, AWorkFileThatIsNotANumberEndsTheRun) {
     }
     EXPECT_EQ(dirRecords().size(), 1u);
   }
+}
+
+// A link planted at the .DIR file after the area pass looked at it: the import ends the run as it
+// does for a .DIR file gone meanwhile, and appends nothing to the file the link names.
+TEST_F(FilesBbsImport, ALinkAtTheDirFileIsNeverAppendedTo) {
+  const std::vector<uint8_t> outside = board::dirFileBytes({{"OLD.ZIP", "Elsewhere", 5}});
+  board::writeFile(host("outside.dat"), outside);
+  fs::create_symlink(host("outside.dat"), host("AREA/AREA.DIR"));
+  makeFile("NEW.ZIP", 300);
+  writeFilesBbs({"NEW.ZIP       A new file"});
+  try {
+    import();
+    ADD_FAILURE() << "imported through the link";
+  } catch (const IoError& error) {
+    EXPECT_EQ(error.code(), kFileNotFound);
+  }
+  EXPECT_EQ(board::readFile(host("outside.dat")), outside);
 }
 
 TEST_F(FilesBbsImport, EveryCutOfTheDirFileIsHandledAndOnlyWholeOnesAreWritten) {

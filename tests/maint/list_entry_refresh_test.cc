@@ -54,7 +54,7 @@ class ListEntryRefresh : public ::testing::Test {
   }
   /// Refreshes the entries of the archives of `listNames` in LISTS\LISTS.DIR.
   void refresh(const std::vector<std::string>& listNames = {"FILES"}) {
-    refreshListEntries("LISTS\\LISTS.DIR", compression_, listNames);
+    refreshListEntries("LISTS\\LISTS.DIR", OpenRule::kRefuseLinks, compression_, listNames);
   }
 
   std::string host(const std::string& relative) const { return (dir_.path() / relative).string(); }
@@ -133,20 +133,23 @@ TEST_F(ListEntryRefresh, FindsTheLastAreaOfTheListAreaName) {
 }
 
 TEST_F(ListEntryRefresh, PrefixesOfTheListAreaNamePlaceItsDirFile) {
+  // Only in the list area itself, where callers may write, is a link at the .DIR file refused.
   struct Case {
     std::string listAreaName;
     std::string dirFile;
+    OpenRule dirFileRule;
   } const cases[] = {
-      {"@NEWLIST", "DATA\\NEWLIST.DIR"},
-      {"`NEWLIST", "SHARED\\NEWLIST.DIR"},
-      {"@`NEWLST", "SHARED\\NEWLST.DIR"},
-      {"NEWLIST", "UP\\NEWLIST.DIR"},
+      {"@NEWLIST", "DATA\\NEWLIST.DIR", OpenRule::kFollowLinks},
+      {"`NEWLIST", "SHARED\\NEWLIST.DIR", OpenRule::kFollowLinks},
+      {"@`NEWLST", "SHARED\\NEWLST.DIR", OpenRule::kFollowLinks},
+      {"NEWLIST", "UP\\NEWLIST.DIR", OpenRule::kRefuseLinks},
   };
   for (const Case& c : cases) {
     writeTable({area(c.listAreaName, "UP\\"), area("LAST", "LAST\\")});
     ListArea found = find(c.listAreaName);
     EXPECT_EQ(found.dir, "UP") << c.listAreaName;
     EXPECT_EQ(found.dirFile, c.dirFile) << c.listAreaName;
+    EXPECT_EQ(found.dirFileRule, c.dirFileRule) << c.listAreaName;
   }
 }
 
@@ -231,6 +234,17 @@ TEST_F(ListEntryRefresh, WithoutRefreshNothingChangesButTheDirFileMustExist) {
   fs::remove(host("LISTS/LISTS.DIR"));
   EXPECT_EQ(errorCode([&] { refresh({}); }), kFileNotFound);
   EXPECT_FALSE(fs::exists(host("LISTS/LISTS.DIR")));
+}
+
+// Callers who can write the list area may plant a link at its .DIR file: the refresh takes it for
+// a missing one, and the file the link names keeps its entries as they were.
+TEST_F(ListEntryRefresh, ALinkAtTheDirFileIsNeverRewritten) {
+  std::vector<uint8_t> outside = writeListDir({"FILES   .ZIP"});
+  fs::rename(host("LISTS/LISTS.DIR"), host("outside.dat"));
+  fs::create_symlink(host("outside.dat"), host("LISTS/LISTS.DIR"));
+  makeArchive("FILES.zip", 10000);
+  EXPECT_EQ(errorCode([&] { refresh(); }), kFileNotFound);
+  EXPECT_EQ(board::readFile(host("outside.dat")), outside);
 }
 
 TEST_F(ListEntryRefresh, AMissingArchiveEndsTheRunOnlyWhenAnEntryNamesIt) {

@@ -233,6 +233,41 @@ TEST_F(FilesTest, CreatingInABoardDirectoryNeverWritesThroughALink) {
   EXPECT_EQ(readBytes(dir_.path() / "web.lst"), "new\r\n");
 }
 
+// A .DIR file in an area's directory is never opened through a link a caller may plant at its
+// name; the directories above it are the operator's, and links among them are followed.
+TEST_F(FilesTest, OpeningInABoardDirectoryNeverGoesThroughALinkAtTheName) {
+  fs::create_directories(dir_.path() / "Board" / "Area");
+  fs::create_directory_symlink(dir_.path() / "Board", dir_.path() / "Linked");
+  writeBytes(dir_.path() / "outside", std::string(147, 'x'));
+  writeBytes(dir_.path() / "Board" / "Area" / "REAL.DIR", std::string(147, 'r'));
+  fs::create_symlink(dir_.path() / "outside", dir_.path() / "Board" / "Area" / "LINK.DIR");
+  fs::create_symlink(dir_.path() / "nowhere", dir_.path() / "Board" / "Area" / "DANGLING.DIR");
+  fs::create_symlink("LOOP.DIR", dir_.path() / "Board" / "Area" / "LOOP.DIR");
+  struct Case {
+    const char* path;
+    OpenRule rule;
+    int error;
+  };
+  const Case cases[] = {
+      {"Board\\Area\\REAL.DIR", OpenRule::kRefuseLinks, 0},
+      {"Linked\\Area\\REAL.DIR", OpenRule::kRefuseLinks, 0},
+      {"Board\\Area\\LINK.DIR", OpenRule::kRefuseLinks, kFileNotFound},
+      {"board\\area\\link.dir", OpenRule::kRefuseLinks, kFileNotFound},
+      {"Board\\Area\\DANGLING.DIR", OpenRule::kRefuseLinks, kFileNotFound},
+      {"Board\\Area\\LOOP.DIR", OpenRule::kRefuseLinks, kFileNotFound},
+      {"Board\\Area\\LINK.DIR", OpenRule::kFollowLinks, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    RecordFile file;
+    EXPECT_EQ(file.open(c.path, 147, kOpenReadWrite, c.rule), c.error);
+    EXPECT_EQ(file.isOpen(), c.error == 0);
+    if (c.error != 0) {
+      EXPECT_EQ(errorOf([&] { file.openOrThrow(c.path, 147, kOpenReadWrite, c.rule); }), c.error);
+    }
+  }
+}
+
 TEST_F(FilesTest, AWriteThatCannotBeCompletedIsError101) {
   fs::create_symlink("/dev/full", dir_.path() / "full.lst");
   TextWriter writer;
