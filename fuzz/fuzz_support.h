@@ -93,21 +93,21 @@ class InputDir {
   fs::path path_;
 };
 
-/// A console with no terminal: nothing is drawn, pauses only count their time, and the messages
-/// an operator would read go to standard error (which run.sh closes).
+/// A console with no terminal: nothing is drawn, pauses are skipped, and the messages an operator
+/// would read go to standard error (which run.sh closes).
 inline Console& quietConsole() {
-  static Console* console = [] {
-    auto* made = new Console(nullptr);
-    made->setPausesRecordedOnly(true);
-    return made;
-  }();
+  static Console* console = new Console(nullptr);
   return *console;
 }
 
 /// Monday 15 March 1993, 10:30: dates in the seeds are near it, so new and old entries both occur.
 inline void fixTheClock() {
-  static DateTime moment{1993, 3, 15, 1, 10, 30, 0, 0};
-  setClockForTesting(&moment);
+  class FixedMoment : public ClockSource {
+   public:
+    DateTime now() override { return DateTime{1993, 3, 15, 1, 10, 30, 0, 0}; }
+  };
+  static FixedMoment clock;
+  useClockSource(&clock);
 }
 
 /// Runs `body`; the product's own ends of a run are proper outcomes, anything else escapes and is

@@ -16,11 +16,19 @@ struct DateTime {
   int hundredths = 0;
 };
 
-/// The current local date and time, or the moment set by setClockForTesting.
+/// Where the date and time come from when not from the host: a clock of the caller's own, such as
+/// one that stands at a fixed moment.
+class ClockSource {
+ public:
+  virtual ~ClockSource() = default;
+  virtual DateTime now() = 0;
+};
+
+/// The current local date and time, from the clock source in use when there is one.
 DateTime clockNow();
 
-/// Fixes the clock at `moment` (its dayOfWeek as given); nullptr returns to the real clock.
-void setClockForTesting(const DateTime* moment);
+/// Makes clockNow() ask `source` (which must outlive its use); nullptr returns to the host's clock.
+void useClockSource(ClockSource* source);
 
 }  // namespace qx
 

@@ -1,23 +1,19 @@
 // The clock from the C library's local time: an override of the process's clock (faketime)
-// reaches every date the system prints, and unit tests fix a moment without touching the host.
+// reaches every date the system prints; a clock source of the caller's own stands in for it.
 #include "platform/clock.h"
 
 #include <ctime>
-#include <optional>
 
 namespace qx {
 
 namespace {
 
-std::optional<DateTime>& fixedMoment() {
-  static std::optional<DateTime> moment;
-  return moment;
-}
+ClockSource* source = nullptr;
 
 }  // namespace
 
 DateTime clockNow() {
-  if (fixedMoment()) return *fixedMoment();
+  if (source) return source->now();
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   // The date is asked for before every record of a listing; the conversion to local time is
@@ -42,11 +38,6 @@ DateTime clockNow() {
   return moment;
 }
 
-void setClockForTesting(const DateTime* moment) {
-  if (moment)
-    fixedMoment() = *moment;
-  else
-    fixedMoment().reset();
-}
+void useClockSource(ClockSource* clock) { source = clock; }
 
 }  // namespace qx

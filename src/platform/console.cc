@@ -101,23 +101,20 @@ void Console::bell() {
 void Console::pause(int milliseconds) {
   flush();
   if (milliseconds <= 0) return;
-  if (pausesRecordedOnly_) {
-    pausedMilliseconds_ += milliseconds;
-    return;
-  }
   if (!hasTerminal()) return;
   // The screen was just drawn whole; the terminal may redraw it while the run waits (a resize).
   bool inOperation = operationDepth_ > 0;
   if (inOperation) renderer_->operationEnded(screen_, cursorVisible_);
   try {
-    sleepUnlessStopped(milliseconds);
+    renderer_->wait(milliseconds);
   } catch (...) {
     if (inOperation) renderer_->operationStarted();
     throw;
   }
   if (inOperation) renderer_->operationStarted();
-  pausedMilliseconds_ += milliseconds;
 }
+
+void TerminalRenderer::wait(int milliseconds) { sleepUnlessStopped(milliseconds); }
 
 void Console::message(std::string_view line) {
   if (hasTerminal() && renderer_->sharesStandardError()) return;

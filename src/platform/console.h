@@ -65,11 +65,6 @@ class Console {
   /// Leaves the terminal as the shell expects it: frame drawn, cursor shown, colours reset.
   void restoreTerminal();
 
-  /// Milliseconds actually waited so far; unit tests read it instead of the wall clock.
-  long pausedMilliseconds() const { return pausedMilliseconds_; }
-  /// Makes pause() record the time without sleeping (unit tests of the panel and alarms).
-  void setPausesRecordedOnly(bool recordedOnly) { pausesRecordedOnly_ = recordedOnly; }
-
  private:
   void changed();
   Screen screen_;
@@ -77,8 +72,6 @@ class Console {
   int operationDepth_ = 0;
   bool cursorVisible_ = true;
   bool restored_ = false;
-  long pausedMilliseconds_ = 0;
-  bool pausesRecordedOnly_ = false;
 };
 
 /// One panel operation for the time of a scope.
@@ -112,6 +105,9 @@ class TerminalRenderer {
   virtual bool sharesStandardError() const { return false; }
   /// False while the terminal cannot hold the screen: the run is then one without a terminal.
   virtual bool drawing() const { return true; }
+  /// The pause for the operator to read the screen, drawn whole: the host's sleep, which a stop
+  /// signal ends (StopSignalled).
+  virtual void wait(int milliseconds);
 };
 
 /// A renderer on standard output when it is a terminal (and TERM is not "dumb") of at least

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "support/fixed_clock.h"
 
 namespace qx {
 namespace {
@@ -30,14 +31,15 @@ TEST(DayNumber, ReferenceDates) {
 
 class Today : public ::testing::Test {
  protected:
-  ~Today() override { setClockForTesting(nullptr); }
   void setDate(int year, int month, int day) {
     DateTime moment;
     moment.year = year;
     moment.month = month;
     moment.day = day;
-    setClockForTesting(&moment);
+    clock_.set(moment);
   }
+
+  testing::FixedClock clock_;
 };
 
 TEST_F(Today, DateTextAndDayNumber) {

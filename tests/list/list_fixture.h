@@ -12,6 +12,7 @@
 #include "list/area_section.h"
 #include "list/list_options.h"
 #include "platform/platform.h"
+#include "support/fixed_clock.h"
 #include "support/temp_dir.h"
 
 namespace qx::testing {
@@ -45,12 +46,7 @@ class ListFixture : public ::testing::Test {
   }
   static constexpr uint16_t kToday = 3228;
 
-  ListFixture() : cwd_(dir_.path()) {
-    DateTime moment = testMoment();
-    setClockForTesting(&moment);
-    completeList_.create("FILES.lst");
-  }
-  ~ListFixture() override { setClockForTesting(nullptr); }
+  ListFixture() : cwd_(dir_.path()), clock_(testMoment()) { completeList_.create("FILES.lst"); }
 
   /// The complete list, and the new-files list when `withNewList`.
   ListFiles lists(bool withNewList) {
@@ -77,6 +73,7 @@ class ListFixture : public ::testing::Test {
 
   TempDir dir_;
   ScopedWorkingDir cwd_;
+  FixedClock clock_;
   ListOptions options_;
   TextWriter completeList_;
   TextWriter newList_;

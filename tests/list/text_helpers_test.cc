@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "support/fixed_clock.h"
 
 namespace qx {
 namespace {
@@ -49,17 +50,17 @@ TEST(TwoDigits, PadsWithALeadingZero) {
 
 class LongDateTest : public ::testing::Test {
  protected:
-  void TearDown() override { setClockForTesting(nullptr); }
-
   std::string dateAt(int year, int month, int day, int dayOfWeek) {
     DateTime moment;
     moment.year = year;
     moment.month = month;
     moment.day = day;
     moment.dayOfWeek = dayOfWeek;
-    setClockForTesting(&moment);
+    clock_.set(moment);
     return longDate();
   }
+
+  testing::FixedClock clock_;
 };
 
 TEST_F(LongDateTest, WeekdayMonthDayAndYear) {

@@ -14,6 +14,7 @@
 #include "host/dir_entry.h"
 #include "host/dir_name.h"
 #include "platform/platform.h"
+#include "support/fixed_clock.h"
 #include "support/temp_dir.h"
 
 namespace qx {
@@ -36,10 +37,8 @@ class CountedImports : public ImportProgress {
 class FilesBbsImport : public ::testing::Test {
  protected:
   FilesBbsImport() : cwd_(dir_.path()) {
-    setClockForTesting(&kToday);
     fs::create_directories(dir_.path() / "AREA");
   }
-  ~FilesBbsImport() override { setClockForTesting(nullptr); }
 
   std::string host(const std::string& relative) const { return (dir_.path() / relative).string(); }
 
@@ -96,6 +95,7 @@ class FilesBbsImport : public ::testing::Test {
 
   testing::TempDir dir_;
   testing::ScopedWorkingDir cwd_;
+  testing::FixedClock clock_{kToday};
   CountedImports progress_;
   int bbsVersion_ = 0;
 };

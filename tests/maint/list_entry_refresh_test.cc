@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "host/area_record.h"
 #include "host/system_record.h"
+#include "support/fixed_clock.h"
 #include "support/temp_dir.h"
 
 namespace qx {
@@ -38,14 +39,12 @@ constexpr DateTime kToday{1993, 6, 15, 2, 10, 30, 0, 0};
 class ListEntryRefresh : public ::testing::Test {
  protected:
   ListEntryRefresh() : cwd_(dir_.path()) {
-    setClockForTesting(&kToday);
     system_.dataPath = "DATA\\";
     system_.sharedDataPath = "SHARED\\";
     fs::create_directories(dir_.path() / "DATA");
     fs::create_directories(dir_.path() / "SHARED");
     fs::create_directories(dir_.path() / "LISTS");
   }
-  ~ListEntryRefresh() override { setClockForTesting(nullptr); }
 
   /// The list area named `listAreaName` in the board's table; `fallbackDir` is the directory of
   /// the area the pass read last.
@@ -120,6 +119,7 @@ class ListEntryRefresh : public ::testing::Test {
 
   testing::TempDir dir_;
   testing::ScopedWorkingDir cwd_;
+  testing::FixedClock clock_{kToday};
   SystemRecord system_;
   std::string compression_ = "ZIP";
 };

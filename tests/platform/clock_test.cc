@@ -1,5 +1,6 @@
 // The clock: the C library's local time, or a moment fixed by a test.
 #include "platform/clock.h"
+#include "support/fixed_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -36,15 +37,15 @@ TEST(Clock, FollowsTheLocalTimeOfTheCLibrary) {
   EXPECT_LE(now.hundredths, 99);
 }
 
-TEST(Clock, AFixedMomentStandsUntilItIsLifted) {
-  DateTime moment{1993, 12, 22, 3, 10, 30, 5, 42};
-  setClockForTesting(&moment);
-  DateTime now = clockNow();
-  EXPECT_EQ(now.year, 1993);
-  EXPECT_EQ(now.day, 22);
-  EXPECT_EQ(now.dayOfWeek, 3);
-  EXPECT_EQ(now.hundredths, 42);
-  setClockForTesting(nullptr);
+TEST(Clock, AClockSourceStandsInUntilItIsLifted) {
+  {
+    testing::FixedClock fixed(DateTime{1993, 12, 22, 3, 10, 30, 5, 42});
+    DateTime now = clockNow();
+    EXPECT_EQ(now.year, 1993);
+    EXPECT_EQ(now.day, 22);
+    EXPECT_EQ(now.dayOfWeek, 3);
+    EXPECT_EQ(now.hundredths, 42);
+  }
   std::time_t real = std::time(nullptr);
   EXPECT_EQ(clockNow().year, std::localtime(&real)->tm_year + 1900);
 }

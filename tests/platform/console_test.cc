@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "support/fake_terminal.h"
 
 namespace qx {
 namespace {
@@ -21,6 +24,7 @@ class RecordingRenderer : public TerminalRenderer {
   void restore(const Screen&) override { calls_.push_back("restore"); }
   void bell() override { calls_.push_back("bell"); }
   bool sharesStandardError() const override { return sharesStandardError_; }
+  void wait(int milliseconds) override { calls_.push_back("wait " + std::to_string(milliseconds)); }
 
  private:
   std::vector<std::string>& calls_;
@@ -46,10 +50,14 @@ TEST(Console, WritesGoIntoTheScreenModel) {
 }
 
 TEST(Console, WithoutATerminalPausesAreSkippedAndMessagesGoToStandardError) {
-  Console console;
+  auto terminal = std::make_unique<testing::FakeTerminal>();
+  testing::FakeTerminal& shown = *terminal;
+  shown.draws = false;
+  Console console(std::move(terminal));
   console.pause(3000);
-  EXPECT_EQ(console.pausedMilliseconds(), 0);
+  EXPECT_EQ(shown.waited, 0);
   console.bell();
+  EXPECT_EQ(shown.bells, 0);
 
   ::testing::internal::CaptureStderr();
   // Control bytes (an escape sequence, a bell) never reach the log; code page 437 letters are
@@ -59,29 +67,29 @@ TEST(Console, WithoutATerminalPausesAreSkippedAndMessagesGoToStandardError) {
             "Status.Dat Path ?[31m? Is Incorrect ░é \n");
 }
 
-TEST(Console, RecordedPausesCountWithoutWaiting) {
-  Console console;
-  console.setPausesRecordedOnly(true);
+TEST(Console, PausesWaitOnTheTerminal) {
+  auto terminal = std::make_unique<testing::FakeTerminal>();
+  testing::FakeTerminal& shown = *terminal;
+  Console console(std::move(terminal));
   console.pause(3000);
   console.pause(200);
-  EXPECT_EQ(console.pausedMilliseconds(), 3200);
+  console.pause(0);
+  EXPECT_EQ(shown.waited, 3200);
 }
 
 TEST(Console, DrawsAtOnceBeforeAPauseAndRestoresOnce) {
   std::vector<std::string> calls;
   {
     Console console(std::make_unique<RecordingRenderer>(calls));
-    console.setPausesRecordedOnly(true);
     EXPECT_TRUE(console.hasTerminal());
     console.hideCursor();
     console.write("x");
     console.bell();
     console.pause(1000);
     console.restoreTerminal();
-    EXPECT_EQ(console.pausedMilliseconds(), 1000);
   }
   EXPECT_EQ(calls, (std::vector<std::string>{"draw hidden", "draw hidden", "bell",
-                                             "draw now hidden", "restore"}));
+                                             "draw now hidden", "wait 1000", "restore"}));
 
   // A console ended without restoring restores as it goes.
   calls.clear();

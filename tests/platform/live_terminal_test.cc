@@ -210,7 +210,6 @@ TEST_F(LiveTerminalTest, ATooSmallTerminalGivesWayToPlainLinesUntilThePanelFitsA
   console_->message("MISSING DIR FILE !!!");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "MISSING DIR FILE !!!\n");
   console_->pause(3000);
-  EXPECT_EQ(console_->pausedMilliseconds(), 0);
   size_t sent = output_.pieces().size();
   console_->gotoXY(38, 15);
   console_->write("Text Files");

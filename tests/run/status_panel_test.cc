@@ -14,6 +14,8 @@
 #include "list/list_banner.h"
 #include "platform/platform.h"
 #include "run/run_state.h"
+#include "support/fake_terminal.h"
+#include "support/fixed_clock.h"
 
 namespace qx {
 namespace {
@@ -144,29 +146,16 @@ std::string barCells(int filled) {
   return std::string(static_cast<size_t>(filled), '\xDB') + std::string(25 - filled, ' ');
 }
 
-/// Draws the console's screen at every frame asked for at once (before a pause, on a flush), and
-/// keeps what it drew, so that a test sees what the operator saw during a pause.
-class RecordingRenderer : public TerminalRenderer {
+/// Keeps every frame asked for at once (before a pause, on a flush), so that a test sees what the
+/// operator saw during a pause; its messages stand on it alone.
+class RecordingRenderer : public testing::FakeTerminal {
  public:
-  struct Frame {
-    std::array<uint8_t, kScreenBytes> cells;
-    bool cursorVisible;
-  };
-  void draw(const Screen& screen, bool cursorVisible, bool now) override {
-    if (now) frames.push_back({screen.cells(), cursorVisible});
-  }
-  void restore(const Screen&) override {}
-  void bell() override { ++bells; }
-  bool sharesStandardError() const override { return true; }
-
-  std::vector<Frame> frames;
-  int bells = 0;
+  RecordingRenderer() : FakeTerminal(true) {}
 };
 
 class StatusPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    console.setPausesRecordedOnly(true);
     DateTime moment;
     moment.year = 1993;
     moment.month = 1;
@@ -174,7 +163,7 @@ class StatusPanelTest : public ::testing::Test {
     moment.dayOfWeek = 1;
     moment.hour = 10;
     moment.minute = 7;
-    setClockForTesting(&moment);
+    clock_.set(moment);
 
     RunOptions& o = run.options;
     o.maxDsl = 40;
@@ -193,10 +182,10 @@ class StatusPanelTest : public ::testing::Test {
     run.system.boardName = "The Night Owl BBS";
     run.system.multiuser = 1;
   }
-  void TearDown() override { setClockForTesting(nullptr); }
 
   Screen& screen() { return console.screen(); }
 
+  testing::FixedClock clock_;
   Console console;
   RunState run{console};
 };
@@ -471,7 +460,6 @@ TEST_F(StatusPanelTest, FinishedTaskShowsAFullBarThenTheEmptyFrame) {
   auto renderer = std::make_unique<RecordingRenderer>();
   RecordingRenderer& recorded = *renderer;
   Console shown(std::move(renderer));
-  shown.setPausesRecordedOnly(true);
   RunState shownRun(shown);
   shownRun.options = run.options;
   paintStatusPanel(shownRun);
@@ -479,7 +467,7 @@ TEST_F(StatusPanelTest, FinishedTaskShowsAFullBarThenTheEmptyFrame) {
   recorded.frames.clear();
 
   finishTaskBar(shown);
-  EXPECT_EQ(200, shown.pausedMilliseconds());
+  EXPECT_EQ(200, recorded.waited);
   ASSERT_FALSE(recorded.frames.empty());
   Screen duringPause;
   duringPause.showImage(recorded.frames.front().cells.data());
@@ -529,7 +517,6 @@ TEST_F(StatusPanelTest, AlarmBlinksRedRingsAndPauses) {
   auto renderer = std::make_unique<RecordingRenderer>();
   RecordingRenderer& recorded = *renderer;
   Console shown(std::move(renderer));
-  shown.setPausesRecordedOnly(true);
   RunState shownRun(shown);
   shownRun.options = run.options;
   paintStatusPanel(shownRun);
@@ -537,7 +524,7 @@ TEST_F(StatusPanelTest, AlarmBlinksRedRingsAndPauses) {
 
   showMissingDirFile(shown);
   EXPECT_EQ(1, recorded.bells);
-  EXPECT_EQ(3000, shown.pausedMilliseconds());
+  EXPECT_EQ(3000, recorded.waited);
   ASSERT_FALSE(recorded.frames.empty());
   Screen duringPause;
   duringPause.showImage(recorded.frames.front().cells.data());
@@ -571,7 +558,6 @@ TEST_F(StatusPanelTest, TheCommentAlarmCoversTheStepAndPausesASecond) {
   auto renderer = std::make_unique<RecordingRenderer>();
   RecordingRenderer& recorded = *renderer;
   Console shown(std::move(renderer));
-  shown.setPausesRecordedOnly(true);
   RunState shownRun(shown);
   shownRun.options = run.options;
   paintStatusPanel(shownRun);
@@ -579,7 +565,7 @@ TEST_F(StatusPanelTest, TheCommentAlarmCoversTheStepAndPausesASecond) {
   panel.showStep(PackProgress::Step::kArjNewListWithComments);
   panel.showCommentMissing();
   EXPECT_EQ(1, recorded.bells);
-  EXPECT_EQ(1000, shown.pausedMilliseconds());
+  EXPECT_EQ(1000, recorded.waited);
   expectText(shown.screen(), 38, 15, "Comment Text File Missing       ", kAttrAlarm);
   EXPECT_EQ(kAttrValue, shown.screen().attribute());
 }
@@ -619,18 +605,22 @@ TEST_F(StatusPanelTest, StepTextsOfTheUnitsBelowTheRun) {
 }
 
 TEST_F(StatusPanelTest, AnArchiverNotStartedIsAnAlarmWithItsReasonBelowThePanel) {
-  paintStatusPanel(run);
-  console.setPausesRecordedOnly(true);
+  auto terminal = std::make_unique<testing::FakeTerminal>();
+  testing::FakeTerminal& recorded = *terminal;
+  Console alarmed(std::move(terminal));
+  RunState shownRun(alarmed);
+  shownRun.options = run.options;
+  paintStatusPanel(shownRun);
   const std::string reason = "Archiver not started: /srv/bbs/lists/" + std::string(60, 'P') +
                              "/PKZIP.EXE: not a program of this host";
   ::testing::internal::CaptureStderr();
-  showArchiverNotStarted(console, {reason});
+  showArchiverNotStarted(alarmed, {reason});
   std::string errorOutput = ::testing::internal::GetCapturedStderr();
-  expectText(screen(), 38, 15, "Archiver Could Not Be Started   ", kAttrAlarm);
+  expectText(alarmed.screen(), 38, 15, "Archiver Could Not Be Started   ", kAttrAlarm);
   // Below the panel, as much of it as a row holds.
   const std::string shown = reason.substr(0, 79);
-  EXPECT_EQ(screen().textAt(1, 24, static_cast<int>(shown.size())), shown);
-  EXPECT_EQ(console.pausedMilliseconds(), 3000);
+  EXPECT_EQ(alarmed.screen().textAt(1, 24, static_cast<int>(shown.size())), shown);
+  EXPECT_EQ(recorded.waited, 3000);
   EXPECT_EQ(errorOutput, "Archiver Could Not Be Started   \n" + reason + "\n");
 }
 
