@@ -13,6 +13,7 @@ namespace {
 
 constexpr size_t kBaseWidth = 8;
 constexpr size_t kExtensionWidth = 4;
+constexpr ByteTable kNothingRefused{};
 
 }  // namespace
 
@@ -29,10 +30,20 @@ std::string toDirName(std::string_view nameField) {
 }
 
 std::string nameOnDisk(std::string_view dirName) {
-  std::string name(dirName);
-  // A full eight-character name has no blank to remove, and one look finds that out.
-  if (dirName.find(' ') != std::string_view::npos) std::erase(name, ' ');
+  std::string name(dirName.size(), ' ');
+  name.resize(putNameOnDisk(dirName, kNothingRefused, name.data()));
   return name;
+}
+
+size_t putNameOnDisk(std::string_view dirName, const ByteTable& refused, char* out) {
+  size_t length = 0;
+  for (char c : dirName) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte == ' ') continue;
+    if (refused[byte]) return std::string_view::npos;
+    out[length++] = c;
+  }
+  return length;
 }
 
 std::string listEntryName(std::string_view listName, std::string_view compression) {

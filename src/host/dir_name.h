@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_path.h"
+
 namespace qx {
 
 /// The .DIR form of a Files.BBS name field: upper case, drive and directories dropped, the base
@@ -17,6 +19,11 @@ std::string toDirName(std::string_view nameField);
 /// padding and any blank inside alike. The listing, the size check, the request list and the
 /// import all open this one name.
 std::string nameOnDisk(std::string_view dirName);
+
+/// nameOnDisk(dirName) put at `out`, which has room for dirName.size() bytes, in one walk that
+/// also tests each of its bytes against `refused`: its length, or npos at the first byte refused.
+/// The request list takes every listed entry's name, and so walks each name once.
+size_t putNameOnDisk(std::string_view dirName, const ByteTable& refused, char* out);
 
 /// The .DIR form of the list archive's name, as its entry in the list area holds it: the list
 /// name upper-cased and padded to 8, ".", the compression.

@@ -2,6 +2,8 @@
 // another system may request.
 #include "list/request_list.h"
 
+#include <cstring>
+
 #include "host/dir_name.h"
 #include "platform/dos_path.h"
 #include "platform/files.h"
@@ -26,23 +28,31 @@ void writeAreaRequestLine(TextWriter& requestList, char requestFormat, std::stri
   }
 }
 
-bool isRequestableName(std::string_view name) {
-  if (!isSafeDataName(name)) return false;
-  for (char c : name) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) return false;
-  }
-  return true;
-}
+namespace {
+
+/// The bytes that keep a name on disk off the list: those of a name the run would never open (it
+/// could reach outside the area), and the control characters, which could end the line early
+/// and add a line of its own ("C:\\*.*").
+constexpr ByteTable kUnrequestableBytes = [] {
+  ByteTable refused = kUnsafeDataNameBytes;
+  for (unsigned char c = 0; c < 0x20; ++c) refused[c] = true;
+  refused[0x7F] = true;
+  return refused;
+}();
+
+}  // namespace
 
 void writeFileRequestLine(TextWriter& requestList, std::string_view areaDir,
                           std::string_view fileName) {
-  // Short enough to stay inside the string itself: no allocation per listed file.
-  std::string name = nameOnDisk(fileName);
-  if (!isRequestableName(name)) return;
-  requestList.write(areaDir);
-  requestList.write(name);
-  requestList.write("\r\n");
+  // The line is built in the list's buffer and kept only when the name may be requested.
+  char* line = requestList.beginFill(areaDir.size() + fileName.size() + 2);
+  std::memcpy(line, areaDir.data(), areaDir.size());
+  char* name = line + areaDir.size();
+  size_t length = putNameOnDisk(fileName, kUnrequestableBytes, name);
+  if (length == std::string_view::npos || isReservedDataName({name, length})) return;
+  name[length] = '\r';
+  name[length + 1] = '\n';
+  requestList.endFill(name + length + 2);
 }
 
 }  // namespace qx

@@ -19,13 +19,9 @@ void copyAliasFile(TextWriter& requestList);
 /// The per-area line of forms 'B' (the directory and "*.*") and 'F' (the directory); nothing else.
 void writeAreaRequestLine(TextWriter& requestList, char requestFormat, std::string_view filePath);
 
-/// False for a name on disk that must not be offered for request: one the run would never open
-/// (it could reach outside the area) or one holding a control character, which could end the
-/// line early and add a line of its own ("C:\*.*").
-bool isRequestableName(std::string_view name);
-
 /// The per-file line of form 'C': the area's directory and the name without blanks; nothing for
-/// a name that is not requestable.
+/// a name on disk that must not be offered for request: one the run would never open, or one
+/// holding a control character.
 void writeFileRequestLine(TextWriter& requestList, std::string_view areaDir,
                           std::string_view fileName);
 

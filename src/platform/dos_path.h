@@ -3,6 +3,7 @@
 #ifndef QUENDRIX_PLATFORM_DOS_PATH_H_
 #define QUENDRIX_PLATFORM_DOS_PATH_H_
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,19 @@ HostPath toHostPath(std::string_view dosPath);
 /// False for a file name taken from a board's data file that must never be opened: one holding
 /// '\', '/' or ':', and "." or "..". Such a name would reach outside the area's directory.
 bool isSafeDataName(std::string_view name);
+
+/// A yes or no for each byte value.
+using ByteTable = std::array<bool, 256>;
+
+/// isSafeDataName in its two halves, for a caller that tests each byte of a name while it walks
+/// the name for another reason: the bytes no safe name holds ('\', '/', ':' and NUL)...
+inline constexpr ByteTable kUnsafeDataNameBytes = [] {
+  ByteTable unsafe{};
+  for (unsigned char c : {'\\', '/', ':', '\0'}) unsafe[c] = true;
+  return unsafe;
+}();
+/// ...and the names that are unsafe whatever their bytes: "", "." and "..".
+bool isReservedDataName(std::string_view name);
 
 /// Every entry of the directory of `dosPath` whose name equals its last component ignoring case,
 /// as DOS paths (the directory as written, the name as on disk), in byte order: the files a

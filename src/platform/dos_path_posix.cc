@@ -207,17 +207,13 @@ HostPath toHostPath(std::string_view dosPath) {
 }
 
 bool isSafeDataName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  // Every listed entry's name is checked, so each byte is one look in a table.
-  static constexpr auto kReaches = [] {
-    std::array<bool, 256> reaches{};
-    for (unsigned char c : {'\\', '/', ':', '\0'}) reaches[c] = true;
-    return reaches;
-  }();
+  if (isReservedDataName(name)) return false;
   for (char c : name)
-    if (kReaches[static_cast<unsigned char>(c)]) return false;
+    if (kUnsafeDataNameBytes[static_cast<unsigned char>(c)]) return false;
   return true;
 }
+
+bool isReservedDataName(std::string_view name) { return name.empty() || name == "." || name == ".."; }
 
 std::vector<std::string> caseVariants(std::string_view dosPath) {
   size_t cut = dosPath.find_last_of("\\/:");
