@@ -46,9 +46,6 @@ bool isReservedDataName(std::string_view name);
 /// DOS program would take for that one name.
 std::vector<std::string> caseVariants(std::string_view dosPath);
 
-/// The full host path of a path, case kept; an empty path gives the working directory.
-std::string expandPath(std::string_view dosPath);
-
 }  // namespace qx
 
 #endif  // QUENDRIX_PLATFORM_DOS_PATH_H_

@@ -232,19 +232,4 @@ std::vector<std::string> caseVariants(std::string_view dosPath) {
   return variants;
 }
 
-std::string expandPath(std::string_view dosPath) {
-  HostPath host = toHostPath(dosPath);
-  if (host.error != 0) return std::string(dosPath);
-  std::error_code ignored;
-  std::filesystem::path current = std::filesystem::current_path(ignored);
-  if (host.path.empty()) return current.string();
-  std::filesystem::path full = std::filesystem::path(host.path);
-  if (full.is_relative()) full = current / full;
-  std::string expanded = full.lexically_normal().string();
-  // "dir/." normalises to "dir/"; only a path written with a trailing separator keeps one.
-  bool trailing = isSeparator(dosPath.back());
-  if (!trailing && expanded.size() > 1 && expanded.back() == '/') expanded.pop_back();
-  return expanded;
-}
-
 }  // namespace qx

@@ -25,8 +25,6 @@ namespace qx {
 
 namespace {
 
-constexpr std::string_view kClosingLine = "***** Thank You For Using QUENDRIX *****";
-constexpr int kLightGrey = 7;
 constexpr int kBlack = 0;
 
 PackOptions packOptionsOf(const RunOptions& options) {
@@ -80,7 +78,7 @@ void runSteps(RunState& run, const std::vector<std::string>& arguments, bool& pa
   if (run.options.footerOpen) copyIntoLists(run.footerFile, run.lists());
   closeListFiles(run);
   showTotalFiles(console, run.totals.filesText);
-  console.gotoXY(1, 24);
+  parkCursorBelowPanel(console);
 
   run.listArea = findListArea(areaTablePath(run.system), run.options.listAreaName,
                               run.currentAreaDir, run.system);
@@ -105,12 +103,7 @@ void runSteps(RunState& run, const std::vector<std::string>& arguments, bool& pa
   stopIfSignalled();
 
   showTotalFiles(console, run.totals.filesText);
-  console.gotoXY(18, 23);
-  console.write(kClosingLine);
-  console.restoreCursor();
-  console.setForeground(kLightGrey);
-  console.setBackground(kBlack);
-  console.clearScreen();
+  closeStatusPanel(console);
 }
 
 /// The report on rows 24 and 25, below the panel, broken at blanks. Nothing may scroll the screen

@@ -56,6 +56,9 @@ constexpr std::string_view kCannotReach = "Cannot Reach ";
 /// The row below the panel where the reason stands, until a report of the run takes it.
 constexpr int kReasonRow = 24;
 constexpr int kBlack = 0;
+constexpr int kLightGrey = 7;
+constexpr std::string_view kClosingLine = "***** Thank You For Using QUENDRIX *****";
+constexpr int kClosingLineColumn = 18;
 // Each text of a packing step covers the whole value column of the Processing row (columns
 // 38-69), so nothing of the area title before it stays.
 constexpr std::string_view kCommentMissing = "Comment Text File Missing       ";
@@ -405,6 +408,17 @@ void showTotalFiles(Console& console, std::string_view filesText) {
   ScreenOperation operation(console);
   console.setForeground(kWhite);
   writeValue(console, kValueColumn, kFilesRow, filesText);
+}
+
+void parkCursorBelowPanel(Console& console) { console.gotoXY(1, kReasonRow); }
+
+void closeStatusPanel(Console& console) {
+  console.gotoXY(kClosingLineColumn, kBoxBottom);
+  console.write(kClosingLine);
+  console.restoreCursor();
+  console.setForeground(kLightGrey);
+  console.setBackground(kBlack);
+  console.clearScreen();
 }
 
 void showMissingDirFile(Console& console) {

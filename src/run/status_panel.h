@@ -93,6 +93,12 @@ void showTotalFinished(Console& console);
 /// Writes the Total Files value (column 38, row 18) in white.
 void showTotalFiles(Console& console, std::string_view filesText);
 
+/// The cursor on row 24, below the panel, while the steps after the lists run.
+void parkCursorBelowPanel(Console& console);
+/// The closing line on the panel's bottom border, then the screen cleared in light grey on black
+/// with the cursor shown again.
+void closeStatusPanel(Console& console);
+
 // The alarms: the bell, the text in blinking light red (also a plain line on standard error when
 // there is no terminal), a pause for the operator to read it, white again.
 /// "MISSING DIR FILE !!!" on the Processing row, for 3 seconds.

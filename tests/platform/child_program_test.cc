@@ -297,7 +297,7 @@ TEST_F(CommandInterpreterTest, TheHostArchiversTakeTheTailsAsTheyStand) {
 
   ProgramChoice arj = findProgram("ARJ.exe");
   EXPECT_EQ(arj.candidates.at(0), "/usr/bin/arj");
-  runProgram(console_, arj, " a FILES FILES.lst -z" + expandPath("comment.txt"));
+  runProgram(console_, arj, " a FILES FILES.lst -z" + (dir_.path() / "comment.txt").string());
   EXPECT_TRUE(exists("FILES.arj"));
   EXPECT_NE(read("FILES.arj").find("Our board"), std::string::npos);
 }

@@ -149,15 +149,6 @@ TEST(DosPath, NamesFromDataFilesMustStayInsideTheirDirectory) {
     EXPECT_FALSE(isSafeDataName(name)) << name;
 }
 
-TEST_F(DosPathTest, ExpansionGivesTheFullHostPathWithItsCaseKept) {
-  std::string current = fs::current_path().string();
-  EXPECT_EQ(expandPath(""), current);
-  EXPECT_EQ(expandPath("data\\sub\\..\\SUB\\.\\area.dir"), current + "/Data/Sub/Area.DIR");
-  EXPECT_EQ(expandPath("Pkzip.exe"), current + "/Pkzip.exe");
-  EXPECT_EQ(expandPath("data\\"), current + "/Data/");
-  EXPECT_EQ(expandPath("/usr/bin"), "/usr/bin");
-}
-
 TEST_F(DosPathTest, ANameHoldingANulIsNeverFound) {
   HostPath host = toHostPath(std::string("Foo.TXT\0.ZIP", 12));
   EXPECT_NE(host.error, 0);
