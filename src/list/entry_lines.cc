@@ -66,7 +66,8 @@ constexpr std::string_view kOfflineNew = "   OFFLINE ";
 /// or lie past the end and are not kept.
 class LineFill {
  public:
-  explicit LineFill(TextWriter& list) : list_(list), at_(list.beginFill(kMostBytes)) {}
+  explicit LineFill(TextWriter& list)
+      : list_(list), start_(list.beginFill(kMostBytes)), at_(start_) {}
   LineFill(const LineFill&) = delete;
   LineFill& operator=(const LineFill&) = delete;
 
@@ -87,9 +88,11 @@ class LineFill {
   }
   /// groupThousands of `value`, right-aligned in `width` columns; a longer text is put whole.
   void putGrouped(uint64_t value, size_t width) {
-    size_t length = groupedLength(value);
-    if (length < width) blanks(width - length);
-    at_ += length;
+    // Blanks over the whole room and the digits over them spare measuring the text, except for
+    // a number too long for the room.
+    size_t length = value < kFitsWithin[width] ? width : groupedLength(value);
+    blanks(width);
+    at_ += length - width;
     groupThousandsBefore(value, at_);
   }
   void blanks(size_t count) {
@@ -100,16 +103,32 @@ class LineFill {
     put('\r');
     put('\n');
   }
-  /// Keeps what was put in the list.
-  void done() { list_.endFill(at_); }
+  /// Keeps what was put in the list; returns it, as it stands in the list's buffer.
+  std::string_view done() {
+    std::string_view text(start_, static_cast<size_t>(at_ - start_));
+    list_.endFill(at_);
+    return text;
+  }
 
  private:
+  /// kFitsWithin[width]: the smallest number whose grouped text is longer than `width`.
+  static constexpr auto kFitsWithin = [] {
+    std::array<uint64_t, 11> limits{};  // no number fits in no room
+    uint64_t limit = 1;
+    for (size_t width = 1; width < limits.size(); ++width) {
+      // Every fourth character from the right is a comma: widths 4 and 3 hold the same numbers.
+      if (width % 4 != 0) limit *= 10;
+      limits[width] = limit;
+    }
+    return limits;
+  }();
   /// Blanks up to this many are set with one store of known size.
   static constexpr size_t kShortBlanks = 32;
   /// Both lines of an entry in either list (a name, the widest middle columns, the description
   /// and its continuation: under 260 bytes), with room for the whole-room copies beyond them.
   static constexpr size_t kMostBytes = 512;
   TextWriter& list_;
+  char* const start_;
   char* at_;
 };
 
@@ -155,17 +174,16 @@ void writeEntryLines(TextWriter& list, const ListOptions& options, ListedEntry& 
   // takes the same cut from descriptionKept.
   DescriptionCut cut = cutDescription(entry.description.text(), cutLimit(columns));
   listed.descriptionKept = cut.kept.size();
-  listed.descriptionRest.clear();
-  if (cut.blankBeforeRest) listed.descriptionRest += ' ';
-  listed.descriptionRest.append(cut.rest);
+  listed.blankBeforeRest = cut.blankBeforeRest;
   line.put(entry.description, listed.descriptionKept);
   line.lineEnd();
-  if (!listed.descriptionRest.empty()) {
+  if (!cut.rest.empty()) {
     line.blanks(completeIndent(columns));
-    line.put(listed.descriptionRest);
+    if (cut.blankBeforeRest) line.put(' ');
+    line.put(cut.rest);
     line.lineEnd();
   }
-  line.done();
+  listed.completeText = line.done();
 }
 
 void writeNewEntryLines(TextWriter& list, const ListOptions& options, ListedEntry& listed) {
@@ -173,16 +191,31 @@ void writeNewEntryLines(TextWriter& list, const ListOptions& options, ListedEntr
   Columns columns = columnsOf(options.detailColumns);
   const DirEntry& entry = listed.entry;
   // This list shows the size as stored, after any directory update of this run.
-  listed.entrySize = entry.sizeBlocks;
   int64_t bytes = int64_t{entry.sizeBlocks} * kBlockBytes;
+  bool present = entry.sizeBlocks > 0;
+  // Where the size comes first, these lines after the name are the complete list's with a blank
+  // for the mark, as long as both show the same size: they are copied rather than formatted
+  // again. (A stored size, 8,388,480 at most, always fits the complete list's nine columns.)
+  bool sameAsComplete = (columns == Columns::kSize || columns == Columns::kBoth) &&
+                        present == (listed.entrySize > 0) &&
+                        (!present || bytes == listed.sizeBytes);
+  listed.entrySize = entry.sizeBlocks;
   LineFill line(list);
   line.put(entry.fileName);
-  putMiddleColumns(line, columns, entry, listed.entrySize > 0, bytes, 10, kOfflineNew);
+  if (sameAsComplete) {
+    line.put(' ');
+    line.put(listed.completeText.substr(1));
+    line.done();
+    return;
+  }
+  putMiddleColumns(line, columns, entry, present, bytes, 10, kOfflineNew);
   line.put(entry.description, listed.descriptionKept);
   line.lineEnd();
-  if (!listed.descriptionRest.empty()) {
+  std::string_view rest = listed.descriptionRest();
+  if (!rest.empty()) {
     line.blanks(newListIndent(columns));
-    line.put(listed.descriptionRest);
+    if (listed.blankBeforeRest) line.put(' ');
+    line.put(rest);
     line.lineEnd();
   }
   line.done();

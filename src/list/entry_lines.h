@@ -19,8 +19,14 @@ struct ListedEntry {
   int32_t entrySize = 0;    ///< 0: offline (or missing when sizes are confirmed)
   int64_t sizeBytes = 0;    ///< the size the complete list shows, in bytes
   bool isNew = false;
-  size_t descriptionKept = 0;   ///< set by writeEntryLines: the description's first-line part
-  std::string descriptionRest;  ///< set by writeEntryLines; starts with the cut space
+  size_t descriptionKept = 0;    ///< set by writeEntryLines: the description's first-line part
+  bool blankBeforeRest = false;  ///< set by writeEntryLines: the cut was hard (DescriptionCut)
+  /// Set by writeEntryLines: what it put in the complete list, in that list's buffer, so it is
+  /// good only until the complete list is written again.
+  std::string_view completeText;
+
+  /// The description after its first-line part: from the cut space on, or empty.
+  std::string_view descriptionRest() const { return entry.description.text().substr(descriptionKept); }
 };
 
 /// A description divided between the first line of an entry and its continuation.
@@ -40,7 +46,8 @@ DescriptionCut cutDescription(std::string_view description, size_t limit);
 void writeEntryLines(TextWriter& list, const ListOptions& options, ListedEntry& listed);
 
 /// The whole entry in the new-files list when it is new and (listOffline or entrySize != 0); sets
-/// entrySize to sizeBlocks.
+/// entrySize to sizeBlocks. Called after writeEntryLines of the same entry, before the complete
+/// list is written again.
 void writeNewEntryLines(TextWriter& list, const ListOptions& options, ListedEntry& listed);
 
 }  // namespace qx

@@ -164,6 +164,15 @@ TEST_F(EntryLines, NewFilesListShowsTheStoredSize) {
   Written both = writeIn('B', listed);
   EXPECT_EQ(0u, both.complete.find("CLUBCALC.ZIP*      100 11/02/93 Spreadsheet"));
   EXPECT_EQ(0u, both.newFiles.find("CLUBCALC.ZIP   OFFLINE 11/02/93 Spreadsheet"));
+
+  // A file that grew: both lists show a size, each its own.
+  ListedEntry grown = clubCalc();
+  grown.sizeBytes = 300'000;
+  for (char mode : {'S', 'B'}) {
+    Written sizes = writeIn(mode, grown);
+    EXPECT_EQ(0u, sizes.complete.find("CLUBCALC.ZIP*  300,000 ")) << mode;
+    EXPECT_EQ(0u, sizes.newFiles.find("CLUBCALC.ZIP   286,720 ")) << mode;
+  }
 }
 
 TEST_F(EntryLines, DescriptionCuts) {
@@ -269,7 +278,6 @@ TEST_F(EntryLines, WideSizesShortNamesAndOtherLetters) {
 // its whole description; the new-files list takes the cut from descriptionKept.
 TEST_F(EntryLines, TheCutLeavesTheEntryWholeAndRestIsReset) {
   ListedEntry listed = clubCalc();
-  listed.descriptionRest = " left over";
   options_.detailColumns = 'S';
   TextWriter list;
   list.create("FILES.lst");
@@ -277,13 +285,12 @@ TEST_F(EntryLines, TheCutLeavesTheEntryWholeAndRestIsReset) {
   EXPECT_EQ(kClubCalc, listed.entry.description.text());
   EXPECT_EQ(std::string_view("Spreadsheet templates for club accounts, members, dues").size(),
             listed.descriptionKept);
-  EXPECT_EQ(" and yearly report forms", listed.descriptionRest);
+  EXPECT_EQ(" and yearly report forms", listed.descriptionRest());
 
-  ListedEntry shortOne = clubCalc();
+  ListedEntry shortOne = listed;
   shortOne.entry.description.assign("Short");
-  shortOne.descriptionRest = " left over";
   writeEntryLines(list, options_, shortOne);
-  EXPECT_EQ("", shortOne.descriptionRest);
+  EXPECT_EQ("", shortOne.descriptionRest());
   list.close();
 }
 
