@@ -25,8 +25,6 @@ namespace qx {
 
 namespace {
 
-constexpr int kBlack = 0;
-
 PackOptions packOptionsOf(const RunOptions& options) {
   PackOptions pack;
   pack.compression = options.compression;
@@ -106,44 +104,6 @@ void runSteps(RunState& run, const std::vector<std::string>& arguments, bool& pa
   closeStatusPanel(console);
 }
 
-/// The report on rows 24 and 25, below the panel, broken at blanks. Nothing may scroll the screen
-/// there: the panel's title would go, and the terminal's own scroll for the prompt after the
-/// last row is one more. So no line end follows, and row 25 keeps its last column free, since a
-/// character written there moves the cursor past the screen's end. Only a report longer than the
-/// two rows scrolls the panel, for the report is what the operator must read whole.
-void writeBelowPanel(Console& console, std::string_view report) {
-  int row = kScreenRows - 1;
-  while (!report.empty()) {
-    size_t width = row < kScreenRows ? kScreenColumns : kScreenColumns - 1;
-    size_t cut = report.size();
-    if (cut > width) {
-      size_t blank = report.rfind(' ', width);
-      cut = blank == std::string_view::npos || blank == 0 ? width : blank;
-    }
-    console.gotoXY(1, row);
-    console.write(report.substr(0, cut));
-    report.remove_prefix(cut);
-    if (!report.empty() && report.front() == ' ') report.remove_prefix(1);
-    if (report.empty()) break;
-    if (row < kScreenRows)
-      ++row;
-    else
-      console.lineEnd();
-  }
-}
-
-/// The one-line report of a failed file operation, below the panel when it stands.
-void reportFailure(Console& console, bool panelShown, const std::string& report) {
-  ScreenOperation operation(console);
-  console.setForeground(kWhite);
-  console.setBackground(kBlack);
-  if (panelShown)
-    writeBelowPanel(console, report);
-  else
-    console.writeLine(report);
-  console.message(report);
-}
-
 }  // namespace
 
 int runQuendrix(Console& console, const std::vector<std::string>& arguments) {
@@ -158,11 +118,11 @@ int runQuendrix(Console& console, const std::vector<std::string>& arguments) {
     } catch (const StopSignalled& stopped) {
       exitCode = stopped.exitCode;
     } catch (const IoError& error) {
-      reportFailure(console, panelShown, ioErrorReport(error));
+      showFailureReport(console, panelShown, ioErrorReport(error));
       exitCode = error.code();
     } catch (const std::exception& error) {
       // Not a file operation: still a clear line and a failing exit code, never an abort.
-      reportFailure(console, panelShown, std::string("Internal error: ") + error.what());
+      showFailureReport(console, panelShown, std::string("Internal error: ") + error.what());
       exitCode = 1;
     }
     // Leaving the scope closes what is still open, so every list keeps what was written to it.

@@ -252,6 +252,32 @@ void showAlarm(Console& console, int column, int row, std::string_view text, int
   showAlarm(console, column, row, text, text, pauseMs);
 }
 
+/// The report on rows 24 and 25, below the panel, broken at blanks. Nothing may scroll the screen
+/// there: the panel's title would go, and the terminal's own scroll for the prompt after the
+/// last row is one more. So no line end follows, and row 25 keeps its last column free, since a
+/// character written there moves the cursor past the screen's end. Only a report longer than the
+/// two rows scrolls the panel, for the report is what the operator must read whole.
+void writeBelowPanel(Console& console, std::string_view report) {
+  int row = kScreenRows - 1;
+  while (!report.empty()) {
+    size_t width = row < kScreenRows ? kScreenColumns : kScreenColumns - 1;
+    size_t cut = report.size();
+    if (cut > width) {
+      size_t blank = report.rfind(' ', width);
+      cut = blank == std::string_view::npos || blank == 0 ? width : blank;
+    }
+    console.gotoXY(1, row);
+    console.write(report.substr(0, cut));
+    report.remove_prefix(cut);
+    if (!report.empty() && report.front() == ' ') report.remove_prefix(1);
+    if (report.empty()) break;
+    if (row < kScreenRows)
+      ++row;
+    else
+      console.lineEnd();
+  }
+}
+
 }  // namespace
 
 const std::array<uint8_t, kScreenBytes>& panelImage() {
@@ -420,6 +446,18 @@ void closeStatusPanel(Console& console) {
   console.setBackground(kBlack);
   console.clearScreen();
 }
+
+void showFailureReport(Console& console, bool panelShown, std::string_view report) {
+  ScreenOperation operation(console);
+  console.setForeground(kWhite);
+  console.setBackground(kBlack);
+  if (panelShown)
+    writeBelowPanel(console, report);
+  else
+    console.writeLine(report);
+  console.message(report);
+}
+
 
 void showMissingDirFile(Console& console) {
   showAlarm(console, kValueColumn, kStepRow, kMissingDirFile, kDirAlarmPauseMs);

@@ -99,6 +99,11 @@ void parkCursorBelowPanel(Console& console);
 /// with the cursor shown again.
 void closeStatusPanel(Console& console);
 
+/// The report that ends a failed run: white on black below the panel when it stands (rows 24 and
+/// 25, broken at blanks, without scrolling the panel away), else where the cursor is; and on
+/// standard error.
+void showFailureReport(Console& console, bool panelShown, std::string_view report);
+
 // The alarms: the bell, the text in blinking light red (also a plain line on standard error when
 // there is no terminal), a pause for the operator to read it, white again.
 /// "MISSING DIR FILE !!!" on the Processing row, for 3 seconds.
