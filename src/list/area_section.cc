@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -81,9 +82,15 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
   // The area's directory, mapped onto the host once for all the sizes confirmed in it.
   std::optional<DirectoryFiles> areaFiles;
   if (options.confirmSizes) areaFiles.emplace(areaDir);
-  // One buffer for every record: a record cut short keeps the previous record's bytes after
-  // the ones read, and is handled as it stands.
+  // A record cut short keeps the previous record's bytes, as read, after the ones read, and is
+  // handled as it stands. Whole records are looked at where they stand in the file's buffer;
+  // `asRead` is the last one as read, copied into `record` before anything can change it there.
   uint8_t record[kDirEntrySize] = {};
+  const uint8_t* asRead = record;
+  auto keepAsRead = [&] {
+    if (asRead != record) std::memcpy(record, asRead, kDirEntrySize);
+    asRead = record;
+  };
 
   // A record cut short is the last one the walk handles: bytes another node adds behind it
   // meanwhile would be read out of step with the record boundaries.
@@ -91,9 +98,17 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
   bool unreachableShown = false;
   uint16_t today = 0;
   uint64_t recordsRead = 0;
-  while (!lastRecord && !dirFile.atEnd()) {
+  while (!lastRecord) {
+    const uint8_t* bytes = dirFile.nextBuffered();
+    size_t got = kDirEntrySize;
+    if (!bytes) {
+      if (dirFile.atEnd()) break;
+      keepAsRead();
+      got = dirFile.readNext(record);
+      bytes = record;
+    }
+    asRead = bytes;
     if (recordsRead++ % kRecordsPerClockRead == 0) today = todayDayNumber();
-    size_t got = dirFile.readNext(record);
     if (got == 0) break;  // another node cut the file short meanwhile
     bool whole = got == kDirEntrySize;
     if (!whole) {
@@ -107,7 +122,7 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
     ++recordIndex;
 
     DirEntry& entry = listed.entry;
-    decodeDirEntry(record, entry);
+    decodeDirEntry(bytes, entry);
     if (entry.sizeBlocks == 0 && !options.listOffline) continue;
     if ((entry.entryFlags & kEntryNotValidated) != 0 && !options.listNonValidated) continue;
 
@@ -145,6 +160,7 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
       uint16_t blocks = sizeBlocksOf(static_cast<uint64_t>(size));
       if (options.updateDir && whole && sizeKnown && blocks != entry.sizeBlocks) {
         entry.sizeBlocks = blocks;  // the new-files list shows the size written back
+        keepAsRead();               // the write goes into the file's buffer too
         writeBackSize(dirFile, recordIndex, entry.fileName.text(), blocks);
       }
     }

@@ -595,14 +595,21 @@ void RecordFile::seek(uint64_t recordIndex) {
 
 size_t RecordFile::readNext(uint8_t* buffer) {
   // A walk over a large file takes nearly every record whole from the buffer.
-  Impl& file = *impl_;
-  if (file.fd >= 0 && file.buffered(file.offset) &&
-      file.offset + file.recordSize <= file.bufferStart + file.bufferLength) {
-    std::memcpy(buffer, file.buffer.get() + (file.offset - file.bufferStart), file.recordSize);
-    file.offset += file.recordSize;
-    return file.recordSize;
+  if (const uint8_t* record = nextBuffered()) {
+    std::memcpy(buffer, record, impl_->recordSize);
+    return impl_->recordSize;
   }
-  return readBytes(buffer, file.recordSize);
+  return readBytes(buffer, impl_->recordSize);
+}
+
+const uint8_t* RecordFile::nextBuffered() {
+  Impl& file = *impl_;
+  if (file.fd < 0 || !file.buffered(file.offset) ||
+      file.offset + file.recordSize > file.bufferStart + file.bufferLength)
+    return nullptr;
+  const uint8_t* record = file.buffer.get() + (file.offset - file.bufferStart);
+  file.offset += file.recordSize;
+  return record;
 }
 
 void RecordFile::readRecord(uint8_t* buffer) {

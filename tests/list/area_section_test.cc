@@ -357,6 +357,26 @@ TEST_F(AreaSection, DirectoryUpdateLeavesAPartialRecordAlone) {
   EXPECT_EQ(2u, result.entriesListed);
 }
 
+TEST_F(AreaSection, APartialRecordIsCompletedFromTheRecordBeforeItAsRead) {
+  // The record before it had its size written back; the partial one still takes the size that
+  // record had when it was read, which the new-files list shows.
+  options_.updateDir = true;
+  options_.confirmSizes = true;
+  options_.listOffline = true;
+  options_.detailColumns = 'S';
+  options_.newDays = 30;
+  std::vector<uint8_t> bytes =
+      board::dirFileBytes({entry("one.zip", 3, kToday), entry("two.zip", 5, kToday)});
+  bytes.resize(kDirEntrySize * 2 + 60);
+  writeDir(bytes);
+  list(true);
+  EXPECT_EQ(board::crlfLines({
+                "ONE     .ZIP   OFFLINE About one.zip",
+                "TWO     .ZIP       384 About two.zip",
+            }),
+            newText());
+}
+
 TEST_F(AreaSection, DirectoryUpdateBeyondSixteenBitsOfRecords) {
   // More entries than a 16-bit index can count: each rewrite still lands on its own record, and
   // the header is never overwritten.
