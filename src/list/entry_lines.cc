@@ -133,9 +133,12 @@ class LineFill {
 };
 
 /// The size and date columns of a mode, ending in the blank before the description: the size
-/// right-aligned in `sizeWidth` (or `offline` in its place when the file is not there).
-void putMiddleColumns(LineFill& line, Columns columns, const DirEntry& entry, bool present,
-                      int64_t bytes, size_t sizeWidth, std::string_view offline) {
+/// right-aligned in `sizeWidth` (or `offline` in its place when the file is not there). Inline,
+/// so that each caller gets it with its own width and marker folded in: a million entries go
+/// through it.
+inline void putMiddleColumns(LineFill& line, Columns columns, const DirEntry& entry,
+                             bool present, int64_t bytes, size_t sizeWidth,
+                             std::string_view offline) {
   if (columns == Columns::kBoth || columns == Columns::kSize) {
     if (present) {
       line.putGrouped(static_cast<uint64_t>(bytes), sizeWidth);
