@@ -50,6 +50,9 @@ struct DirEntry {
 uint16_t sizeBlocksOf(uint64_t bytes);
 
 void decodeDirEntry(const uint8_t* bytes, DirEntry& entry);
+/// Only the fields a listing shows or tests: the name, the description, the size, the date, the
+/// day number and the flags. The others keep what they held; such an entry is never encoded.
+void decodeListedFields(const uint8_t* bytes, DirEntry& entry);
 void encodeDirEntry(const DirEntry& entry, uint8_t* bytes);
 
 }  // namespace qx

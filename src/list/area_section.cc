@@ -122,7 +122,7 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
     ++recordIndex;
 
     DirEntry& entry = listed.entry;
-    decodeDirEntry(bytes, entry);
+    decodeListedFields(bytes, entry);
     if (entry.sizeBlocks == 0 && !options.listOffline) continue;
     if ((entry.entryFlags & kEntryNotValidated) != 0 && !options.listNonValidated) continue;
 
