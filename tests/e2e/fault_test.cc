@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -26,6 +27,8 @@
 #include "support/board_fixture.h"
 #include "support/needed_tool.h"
 #include "support/stopped_process.h"
+#include "support/temp_dir.h"
+#include "support/tmux_pane.h"
 
 namespace qx::testing {
 namespace {
@@ -710,52 +713,21 @@ TEST_F(Faults, InterruptedFirstImportIsCompletedByTheNextRun) {
   EXPECT_EQ(fs::last_write_time(workPath), fs::last_write_time(bbsPath));
 }
 
-/// A tmux server of the test's own with one 80 x 25 pane, in which a shell runs the program and
-/// then prints its exit status in the shell's own colours.
-class Terminal {
- public:
-  explicit Terminal(const std::string& program) {
-    writeFile((dir_.path() / "tmux.conf").string(), "set -g status off\n");
-    std::string script = "trap : INT; " + program + "; echo \"status $?\"; exec sleep 60";
-    ok_ = tmux("new-session -d -s run -x 80 -y 25 " + shellQuote(script)) == 0;
-  }
-  ~Terminal() { tmux("kill-server"); }
-
-  bool started() const { return ok_; }
-  int tmux(const std::string& arguments) {
-    std::string command = "tmux -u -f " + shellQuote((dir_.path() / "tmux.conf").string()) +
-                          " -S " + shellQuote((dir_.path() / "socket").string()) + " " + arguments +
-                          " >" + shellQuote((dir_.path() / "output").string()) + " 2>&1";
-    return std::system(command.c_str());
-  }
-  std::string query(const std::string& arguments) {
-    tmux(arguments);
-    return readText((dir_.path() / "output").string());
-  }
-  std::string screen() { return query("capture-pane -p -t run"); }
-  /// Waits up to `seconds` for `done`: tmux takes what the program writes in its own time.
-  template <typename Condition>
-  bool waitFor(Condition done, int seconds = 30) {
-    for (int i = 0; i < seconds * 20; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  bool waitForText(const std::string& text) {
-    return waitFor([&] { return screen().find(text) != std::string::npos; });
-  }
-  bool cursorShown() { return query("display -p -t run '#{cursor_flag}'") == "1\n"; }
-
- private:
-  TempDir dir_;
-  bool ok_ = false;
-};
-
 /// The faults whose runs are watched on a real terminal.
 class FaultsInTmux : public Faults {
  protected:
   void SetUp() override { QX_NEEDS_PROGRAM("tmux"); }
+
+  /// An 80 x 25 pane in which a shell runs `program` in the work directory, then prints its exit
+  /// status in the shell's own colours.
+  std::unique_ptr<TmuxPane> startTerminal(const std::string& program) {
+    std::string script = "trap : INT; cd " + shellQuote(work("")) + " && TERM=xterm " + program +
+                         "; echo \"status $?\"; exec sleep 60";
+    return std::make_unique<TmuxPane>(paneDir_.path(), script, 80, 25);
+  }
+
+ private:
+  TempDir paneDir_;
 };
 
 // A node writes a record in two steps, and the run reads the file between them: the record is cut
@@ -776,24 +748,23 @@ TEST_F(FaultsInTmux, HalfWrittenRecordCompletedDuringTheAlarm) {
   writeFile(dirPath, whole.substr(0, cut));
 
   const std::string pidPath = rootPath("pid");
-  Terminal terminal("cd " + shellQuote(work("")) + " && TERM=xterm " +
-                    writingItsPid(programCommand(), pidPath));
-  ASSERT_TRUE(terminal.started());
+  std::unique_ptr<TmuxPane> terminal = startTerminal(writingItsPid(programCommand(), pidPath));
+  ASSERT_TRUE(terminal->started());
   const int pid = pidFrom(pidPath);
   ASSERT_GT(pid, 0);
-  ASSERT_TRUE(terminal.waitForText("Corrupt .DIR File!")) << terminal.screen();
+  ASSERT_TRUE(terminal->waitForText("Corrupt .DIR File!")) << terminal->screen();
   {
     // The run is held inside its alarm while the node completes the record: the window is
     // certain, not a matter of the node being quick enough.
     StoppedProcess held(pid);
     ASSERT_TRUE(held.stopped());
-    ASSERT_NE(terminal.screen().find("Corrupt .DIR File!"), std::string::npos)
+    ASSERT_NE(terminal->screen().find("Corrupt .DIR File!"), std::string::npos)
         << "the alarm was over before the run was held";
     std::ofstream dir(dirPath, std::ios::binary | std::ios::app);
     dir << whole.substr(cut);
   }
-  ASSERT_TRUE(terminal.waitForText("status ")) << terminal.screen();
-  EXPECT_NE(terminal.screen().find("status 0"), std::string::npos) << terminal.screen();
+  ASSERT_TRUE(terminal->waitForText("status ")) << terminal->screen();
+  EXPECT_NE(terminal->screen().find("status 0"), std::string::npos) << terminal->screen();
 
   EXPECT_EQ(changeBesideSizes(whole, readText(dirPath)), "");
 }
@@ -810,9 +781,8 @@ TEST_F(FaultsInTmux, InterruptedDuringTheDirectoryUpdate) {
 
   const std::string dirPath = bbs("Files/Util/Util.Dir");
   const std::string pidPath = rootPath("pid");
-  Terminal terminal("cd " + shellQuote(work("")) + " && TERM=xterm " +
-                    writingItsPid(programCommand(), pidPath));
-  ASSERT_TRUE(terminal.started());
+  std::unique_ptr<TmuxPane> terminal = startTerminal(writingItsPid(programCommand(), pidPath));
+  ASSERT_TRUE(terminal->started());
   const int pid = pidFrom(pidPath);
   ASSERT_GT(pid, 0);
   // The update is under way once the first entry's size has been rewritten.
@@ -833,15 +803,16 @@ TEST_F(FaultsInTmux, InterruptedDuringTheDirectoryUpdate) {
     StoppedProcess held(pid);
     ASSERT_TRUE(held.stopped());
     ASSERT_EQ(sizeField(kEntries), lastBefore) << "the update was over before the interrupt";
-    terminal.tmux("send-keys -t run C-c");
+    terminal->sendKeys("C-c");
     ASSERT_TRUE(held.waitForPendingSignal(2)) << "Ctrl-C did not reach the program";
   }
-  ASSERT_TRUE(terminal.waitForText("status ")) << terminal.screen();
-  EXPECT_NE(terminal.screen().find("status 130"), std::string::npos) << terminal.screen();
-  EXPECT_TRUE(terminal.waitFor([&] { return terminal.cursorShown(); }, 5)) << "cursor hidden";
+  ASSERT_TRUE(terminal->waitForText("status ")) << terminal->screen();
+  EXPECT_NE(terminal->screen().find("status 130"), std::string::npos) << terminal->screen();
+  EXPECT_TRUE(waitUntil([&] { return terminal->cursorShown(); }, std::chrono::seconds(5)))
+      << "cursor hidden";
   // The shell writes in the terminal's own colours: before its text on that row, only the
   // default colours are set.
-  std::string coloured = terminal.query("capture-pane -p -e -t run");
+  std::string coloured = terminal->screen(true);
   size_t status = coloured.find("status 130");
   ASSERT_NE(status, std::string::npos);
   size_t lineStart = coloured.rfind('\n', status) + 1;
@@ -869,10 +840,10 @@ TEST_F(FaultsInTmux, AnArchiverThatAsksOnTheTerminalDoesNotHoldTheRun) {
             "#!/bin/sh\nif read answer </dev/tty; then echo \"$answer\" >asked.txt; fi\n"
             "exec zip \"$@\"\n");
   fs::permissions(work("Pkzip"), fs::perms::owner_all);
-  Terminal terminal("cd " + shellQuote(work("")) + " && TERM=xterm " + programCommand());
-  ASSERT_TRUE(terminal.started());
-  ASSERT_TRUE(terminal.waitForText("status ")) << "the run waits: " << terminal.screen();
-  EXPECT_NE(terminal.screen().find("status 0"), std::string::npos) << terminal.screen();
+  std::unique_ptr<TmuxPane> terminal = startTerminal(programCommand());
+  ASSERT_TRUE(terminal->started());
+  ASSERT_TRUE(terminal->waitForText("status ")) << "the run waits: " << terminal->screen();
+  EXPECT_NE(terminal->screen().find("status 0"), std::string::npos) << terminal->screen();
   EXPECT_FALSE(fs::exists(work("asked.txt")));
   EXPECT_TRUE(fs::exists(bbs("Files/Lists/FILES.zip")) || fs::exists(bbs("Files/Lists/files.zip")));
 }

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,46 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-/// A tmux server of its own for one test (its socket in the test's directory), with one session of 80 x 25 and no status line; the
-/// server is killed with everything in it when the test ends, however it ends.
-class TmuxSession {
- public:
-  TmuxSession(const fs::path& dir, const std::string& command) {
-    std::random_device random;
-    name_ = "quendrix-e2e-" + std::to_string(random()) + "-" + std::to_string(random());
-    // The server's socket lives in the test's directory, so nothing of it outlives the test.
-    socket_ = (dir / "tmux.socket").string();
-    std::string conf = (dir / "tmux.conf").string();
-    board::writeFile(conf, "set -g status off\n");
-    tmux("-f " + shellQuote(conf) + " new-session -d -s " + name_ + " -x 80 -y 25 " + shellQuote(command));
-  }
-  ~TmuxSession() {
-    tmux("kill-session -t " + name_);
-    tmux("kill-server");
-  }
-  TmuxSession(const TmuxSession&) = delete;
-  TmuxSession& operator=(const TmuxSession&) = delete;
-
-  /// The screen's 25 rows; with `attributes`, the colour and blink codes are in the text.
-  std::vector<std::string> capture(bool attributes = false) const {
-    std::vector<std::string> rows =
-        linesOf(shellOutput(command(std::string("capture-pane -p ") + (attributes ? "-e " : "") + "-t " + name_)));
-    rows.resize(25);
-    return rows;
-  }
-  std::string cursorFlag() const {
-    return shellOutput(command("display -p -t " + name_ + " '#{cursor_flag}'"));
-  }
-
- private:
-  std::string command(const std::string& arguments) const {
-    return "tmux -S " + shellQuote(socket_) + " " + arguments;
-  }
-  void tmux(const std::string& arguments) const { shellOutput(command(arguments)); }
-  std::string name_;
-  std::string socket_;
-};
 
 class PanelInTmux : public BoardFixture {
  protected:
@@ -81,6 +40,13 @@ class PanelInTmux : public BoardFixture {
                           shellQuote(QUENDRIX_BINARY);
     return "cd " + shellQuote(work("")) + " && " + writingItsPid(program, pidFile()) + "; echo $? >" +
            shellQuote(exitCodeFile()) + "; exec sleep 600";
+  }
+  /// The screen's 25 rows, the blank ones at the foot included; with `escapes`, with the colour
+  /// and blink codes.
+  static std::vector<std::string> screenOf(const TmuxPane& pane, bool escapes = false) {
+    std::vector<std::string> rows = pane.rows(escapes);
+    rows.resize(25);
+    return rows;
   }
   std::string exitCodeFile() const { return (root_.path() / "exit-code").string(); }
   std::string pidFile() const { return (root_.path() / "pid").string(); }
@@ -103,7 +69,7 @@ TEST_F(PanelInTmux, StandsDuringTheMissingDirAlarm) {
   writeAreaTable({{"General Utilities", "UTIL", "C:\\FILES\\UTIL\\", "", 10, 'A'},
                   {"Lost Area", "LOST", "C:\\FILES\\LOST\\", "", 10, 'A'},
                   {"File Lists", "LISTS", "C:\\FILES\\LISTS\\", "", 0, 'A'}});
-  TmuxSession session(root_.path(), programCommand());
+  TmuxPane pane(root_.path(), programCommand(), 80, 25);
 
   const int pid = pidFrom(pidFile());
   ASSERT_GT(pid, 0);
@@ -112,7 +78,7 @@ TEST_F(PanelInTmux, StandsDuringTheMissingDirAlarm) {
   std::vector<std::string> screen;
   for (auto deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;
        std::this_thread::sleep_for(10ms)) {
-    screen = session.capture();
+    screen = screenOf(pane);
     if (textAt(screen, 38, 15, "MISSING DIR FILE !!!") && textAt(screen, 38, 17, " 30▐███████ ")) break;
   }
   ASSERT_TRUE(textAt(screen, 38, 15, "MISSING DIR FILE !!!"));
@@ -120,7 +86,7 @@ TEST_F(PanelInTmux, StandsDuringTheMissingDirAlarm) {
   // frame however slowly this machine goes.
   std::optional<StoppedProcess> held(std::in_place, pid);
   ASSERT_TRUE(held->stopped());
-  screen = session.capture();
+  screen = screenOf(pane);
   ASSERT_TRUE(textAt(screen, 38, 15, "MISSING DIR FILE !!!")) << "the alarm was over before the run was held";
 
   EXPECT_TRUE(textAt(screen, 9, 1, "╓"));
@@ -148,7 +114,7 @@ TEST_F(PanelInTmux, StandsDuringTheMissingDirAlarm) {
   EXPECT_TRUE(textAt(screen, 14, 22, "Compression Method    = NO"));
   EXPECT_TRUE(textAt(screen, 9, 23, "╙─"));
   // The alarm blinks in light red.
-  std::string alarmRow = session.capture(true).at(14);
+  std::string alarmRow = screenOf(pane, true).at(14);
   size_t alarm = alarmRow.find("MISSING DIR FILE !!!");
   ASSERT_NE(alarm, std::string::npos) << alarmRow;
   std::string beforeAlarm = alarmRow.substr(0, alarm);
@@ -158,8 +124,8 @@ TEST_F(PanelInTmux, StandsDuringTheMissingDirAlarm) {
   held.reset();
 
   EXPECT_EQ(waitForEnd(30s), 0);
-  for (const std::string& row : session.capture()) EXPECT_EQ(row, "");
-  EXPECT_EQ(session.cursorFlag(), "1\n");
+  for (const std::string& row : screenOf(pane)) EXPECT_EQ(row, "");
+  EXPECT_TRUE(pane.cursorShown());
 }
 
 // A run that ends with an error report leaves the panel standing, the report below it, and the
@@ -168,16 +134,16 @@ TEST_F(PanelInTmux, ErrorReportBelowThePanel) {
   writeAreaTable({{"General Utilities", "UTIL", "C:\\FILES\\UTIL\\", "", 10, 'A'},
                   {"File Lists", "LISTS", "C:\\FILES\\LISTS\\", "", 0, 'Z'}});
   fs::remove(bbs("Files/Lists/Lists.Dir"));
-  TmuxSession session(root_.path(), programCommand());
+  TmuxPane pane(root_.path(), programCommand(), 80, 25);
 
   EXPECT_EQ(waitForEnd(30s), 2);
-  std::vector<std::string> screen = session.capture();
+  std::vector<std::string> screen = screenOf(pane);
   EXPECT_TRUE(textAt(screen, 9, 2, "║   QUENDRIX Ver. 2.50"));
   EXPECT_TRUE(textAt(screen, 14, 4, "Board Name            = Harbour Lights BBS"));
   EXPECT_TRUE(textAt(screen, 14, 17, "% Of Total Complete   =  90▐"));
   EXPECT_TRUE(textAt(screen, 9, 23, "╙─"));
   EXPECT_TRUE(textAt(screen, 1, 24, "I/O Error 2 (File not found) opening C:\\FILES\\LISTS\\LISTS.DIR"));
-  EXPECT_EQ(session.cursorFlag(), "1\n");
+  EXPECT_TRUE(pane.cursorShown());
 }
 
 }  // namespace

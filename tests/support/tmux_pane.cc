@@ -1,9 +1,6 @@
 // tmux driven through its command line, one command at a time.
 #include "support/tmux_pane.h"
 
-#include <chrono>
-#include <thread>
-
 #include "board/board_writer.h"
 #include "support/board_fixture.h"
 #include "support/whole_run.h"
@@ -30,21 +27,30 @@ std::vector<std::string> TmuxPane::rows(bool escapes) const {
   return linesOf(tmux(std::string("capture-pane -p ") + (escapes ? "-e " : "") + "-t run"));
 }
 
+std::string TmuxPane::screen(bool escapes) const {
+  std::string text;
+  for (const std::string& row : rows(escapes)) text += row + "\n";
+  return text;
+}
+
 bool TmuxPane::waitForText(const std::string& text) const {
-  for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-       std::chrono::steady_clock::now() < deadline;
-       std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
-    for (const std::string& row : rows())
-      if (row.find(text) != std::string::npos) return true;
-  }
-  return false;
+  return waitUntil([&] { return screen().find(text) != std::string::npos; },
+                   std::chrono::seconds(30));
 }
 
 void TmuxPane::resize(int columns, int rows) const {
   tmux("resize-window -t run -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }
 
-bool TmuxPane::cursorShown() const { return tmux("display -p -t run '#{cursor_flag}'") == "1\n"; }
+void TmuxPane::sendKeys(const std::string& keys) const { tmux("send-keys -t run " + keys); }
+
+std::string TmuxPane::display(const std::string& format) const {
+  std::string text = tmux("display -p -t run " + shellQuote(format));
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+bool TmuxPane::cursorShown() const { return display("#{cursor_flag}") == "1"; }
 
 std::u32string decodeUtf8(const std::string& text) {
   std::u32string decoded;

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qx::testing {
@@ -24,10 +26,16 @@ class TmuxPane {
   bool started() const { return started_; }
   /// The pane's rows; with `escapes`, with the colour and blink codes tmux keeps for them.
   std::vector<std::string> rows(bool escapes = false) const;
+  /// The rows as one text, a line each: for searching and for failure messages.
+  std::string screen(bool escapes = false) const;
   /// Waits up to 30 seconds until a row shows `text`; whether it came.
   bool waitForText(const std::string& text) const;
   /// Gives the pane a new size, as an operator dragging the window's corner does.
   void resize(int columns, int rows) const;
+  /// Types `keys` as tmux names them (`C-c` for Ctrl-C).
+  void sendKeys(const std::string& keys) const;
+  /// The pane's state in tmux's format words (`#{cursor_x}`), without the closing newline.
+  std::string display(const std::string& format) const;
   bool cursorShown() const;
 
  private:
@@ -35,6 +43,17 @@ class TmuxPane {
   std::filesystem::path dir_;
   bool started_ = false;
 };
+
+/// Asks `done` until it holds or `limit` has passed; whether it held. tmux takes what a program
+/// writes in its own time, so a reading is only certain once it is waited for.
+template <typename Condition>
+bool waitUntil(Condition done, std::chrono::milliseconds limit) {
+  for (auto deadline = std::chrono::steady_clock::now() + limit;
+       std::chrono::steady_clock::now() < deadline;
+       std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+    if (done()) return true;
+  return false;
+}
 
 /// A row of the screen as characters (code points), so that columns can be counted.
 std::u32string decodeUtf8(const std::string& text);
