@@ -76,11 +76,6 @@ void checkHeading(std::string_view list, std::string_view title, std::string_vie
 }  // namespace
 }  // namespace qx::fuzz
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  qx::fuzz::fixTheClock();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qx::fuzz;
   AreaInput input = splitInput(asText(data, size));

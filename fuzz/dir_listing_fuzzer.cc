@@ -118,11 +118,6 @@ class NoProgress : public AreaProgress {
 }  // namespace
 }  // namespace qx::fuzz
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  qx::fuzz::fixTheClock();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qx::fuzz;
   std::string_view input = asText(data, size);

@@ -122,11 +122,6 @@ class NoProgress : public ImportProgress {
 }  // namespace
 }  // namespace qx::fuzz
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  qx::fuzz::fixTheClock();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qx::fuzz;
   InputDir inputDir;

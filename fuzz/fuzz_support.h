@@ -154,4 +154,11 @@ inline std::vector<std::string_view> crlfPieces(std::string_view text, bool& end
 
 }  // namespace qx::fuzz
 
+/// libFuzzer's start-up, before the first input: every target runs at the fixed moment. A target
+/// is one source file that includes this header, so each program gets one definition.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  qx::fuzz::fixTheClock();
+  return 0;
+}
+
 #endif  // QUENDRIX_FUZZ_FUZZ_SUPPORT_H_

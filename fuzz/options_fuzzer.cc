@@ -61,11 +61,6 @@ void checkOptions(const RunOptions& o) {
 }  // namespace
 }  // namespace qx::fuzz
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  qx::fuzz::fixTheClock();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qx::fuzz;
   InputDir dir;

@@ -29,11 +29,6 @@ constexpr size_t kUploaderNameRoom = 255;
 }  // namespace
 }  // namespace qx::fuzz
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  qx::fuzz::fixTheClock();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qx::fuzz;
   using qx::kSystemRecordSize;
