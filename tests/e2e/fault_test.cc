@@ -167,6 +167,11 @@ void packIntoTheListArea(Faults& f) {
   f.config.line(17) = "Y";
 }
 
+/// A run that could not put the archive into the list area leaves it in the work directory.
+void theArchiveStaysInWork(Faults& f) {
+  EXPECT_TRUE(fs::exists(f.work("FILES.zip"))) << "the archive stays";
+}
+
 const std::vector<Damage>& damages() {
   static const std::vector<Damage> table = {
       {"StatusDatEmpty",
@@ -347,7 +352,7 @@ const std::vector<Damage>& damages() {
        "MISSING DIR FILE !!!\n"
        "I/O Error 3 (Path not found) creating C:\\FILES\\LISTS\\FILES.zip\n",
        {"Data/LISTS.DIR"},
-       [](Faults& f) { EXPECT_TRUE(fs::exists(f.work("FILES.zip"))) << "the archive stays"; }},
+       theArchiveStaysInWork},
       {"ListAreaArchiveReadOnly",
        [](Faults& f) {
          packIntoTheListArea(f);
@@ -355,7 +360,7 @@ const std::vector<Damage>& damages() {
        },
        5, "I/O Error 5 (Access denied) creating C:\\FILES\\LISTS\\FILES.zip\n",
        {"Files/Lists/Lists.Dir"},
-       [](Faults& f) { EXPECT_TRUE(fs::exists(f.work("FILES.zip"))) << "the archive stays"; }},
+       theArchiveStaysInWork},
       {"ListAreaDirFileReadOnly",
        [](Faults& f) {
          packIntoTheListArea(f);
@@ -366,7 +371,7 @@ const std::vector<Damage>& damages() {
        "MISSING DIR FILE !!!\n"
        "I/O Error 5 (Access denied) opening C:\\FILES\\LISTS\\LISTS.DIR\n",
        {},
-       [](Faults& f) { EXPECT_TRUE(fs::exists(f.work("FILES.zip"))) << "the archive stays"; }},
+       theArchiveStaysInWork},
       {"DiskFullWhileWritingTheList",
        [](Faults& f) { fs::create_symlink("/dev/full", f.work("FILES.lst")); }, 101,
        "I/O Error 101 (Disk write error) writing FILES.lst\n"},

@@ -91,6 +91,18 @@ class Packaging : public BoardFixture {
     listDirBefore_ = readFile(bbs("Files/Lists/Lists.Dir"));
   }
 
+  /// A run packing with `method` whose comment file is missing: the alarm is all it says, and it
+  /// goes on to its end.
+  void runWithTheCommentFileMissing(const std::string& method) {
+    config.line(15) = method;
+    config.line(19) = "Y";
+    fs::remove(work("Comment.Txt"));
+    WholeRun result = run();
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_EQ(result.standardError, "Comment Text File Missing       \n");
+    expectOnlyPlainListsInWork(true);
+  }
+
   /// The list inside a zip archive, and its comment.
   static std::string zipContent(const fs::path& archive) {
     return shellOutput("unzip -p " + shellQuote(archive.string()));
@@ -160,13 +172,7 @@ TEST_F(Packaging, ZipCompleteListOnly) {
 // A comment file that is missing raises the alarm; both lists are packed without a comment and
 // the run goes on to its end.
 TEST_F(Packaging, ZipCommentMissing) {
-  config.line(15) = "ZIP";
-  config.line(19) = "Y";
-  fs::remove(work("Comment.Txt"));
-  WholeRun result = run();
-  EXPECT_EQ(result.exitCode, 0) << result.standardError;
-  EXPECT_EQ(result.standardError, "Comment Text File Missing       \n");
-  expectOnlyPlainListsInWork(true);
+  runWithTheCommentFileMissing("ZIP");
   fs::path list = inListArea("FILES.zip");
   fs::path newList = inListArea("NEWFILES.zip");
   EXPECT_EQ(zipContent(list), board::readText(work("FILES.lst")));
@@ -215,13 +221,7 @@ TEST_F(Packaging, ArjCompleteListOnly) {
 }
 
 TEST_F(Packaging, ArjCommentMissing) {
-  config.line(15) = "ARJ";
-  config.line(19) = "Y";
-  fs::remove(work("Comment.Txt"));
-  WholeRun result = run();
-  EXPECT_EQ(result.exitCode, 0) << result.standardError;
-  EXPECT_EQ(result.standardError, "Comment Text File Missing       \n");
-  expectOnlyPlainListsInWork(true);
+  runWithTheCommentFileMissing("ARJ");
   fs::path list = inListArea("FILES.arj");
   fs::path newList = inListArea("NEWFILES.arj");
   EXPECT_EQ(arjContent(list, "FILES.lst"), board::readText(work("FILES.lst")));

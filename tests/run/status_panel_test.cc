@@ -153,6 +153,24 @@ class RecordingRenderer : public testing::FakeTerminal {
   RecordingRenderer() : FakeTerminal(true) {}
 };
 
+/// The panel painted on a console of its own whose terminal records what it is asked for.
+class PanelOnATerminal {
+ public:
+  explicit PanelOnATerminal(const RunOptions& options)
+      : PanelOnATerminal(std::make_unique<RecordingRenderer>(), options) {}
+
+  RecordingRenderer& recorded;
+  Console shown;
+
+ private:
+  PanelOnATerminal(std::unique_ptr<RecordingRenderer> renderer, const RunOptions& options)
+      : recorded(*renderer), shown(std::move(renderer)) {
+    RunState shownRun(shown);
+    shownRun.options = options;
+    paintStatusPanel(shownRun);
+  }
+};
+
 class StatusPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -315,15 +333,10 @@ TEST_F(StatusPanelTest, LongValuesRunOverTheBox) {
 }
 
 TEST_F(StatusPanelTest, PaintingHidesTheCursor) {
-  auto renderer = std::make_unique<RecordingRenderer>();
-  RecordingRenderer& recorded = *renderer;
-  Console shown(std::move(renderer));
-  RunState shownRun(shown);
-  shownRun.options = run.options;
-  paintStatusPanel(shownRun);
-  shown.flush();
-  ASSERT_FALSE(recorded.frames.empty());
-  EXPECT_FALSE(recorded.frames.back().cursorVisible);
+  PanelOnATerminal terminal(run.options);
+  terminal.shown.flush();
+  ASSERT_FALSE(terminal.recorded.frames.empty());
+  EXPECT_FALSE(terminal.recorded.frames.back().cursorVisible);
 }
 
 TEST_F(StatusPanelTest, BarsFillACellForEachThresholdExceeded) {
@@ -457,26 +470,21 @@ TEST_F(StatusPanelTest, TaskProgressWithoutATerminalDrawsOnlyWhenTheScreenMustBe
 }
 
 TEST_F(StatusPanelTest, FinishedTaskShowsAFullBarThenTheEmptyFrame) {
-  auto renderer = std::make_unique<RecordingRenderer>();
-  RecordingRenderer& recorded = *renderer;
-  Console shown(std::move(renderer));
-  RunState shownRun(shown);
-  shownRun.options = run.options;
-  paintStatusPanel(shownRun);
-  showTaskProgress(shown, 50);
-  recorded.frames.clear();
+  PanelOnATerminal terminal(run.options);
+  showTaskProgress(terminal.shown, 50);
+  terminal.recorded.frames.clear();
 
-  finishTaskBar(shown);
-  EXPECT_EQ(200, recorded.waited);
-  ASSERT_FALSE(recorded.frames.empty());
+  finishTaskBar(terminal.shown);
+  EXPECT_EQ(200, terminal.recorded.waited);
+  ASSERT_FALSE(terminal.recorded.frames.empty());
   Screen duringPause;
-  duringPause.showImage(recorded.frames.front().cells.data());
+  duringPause.showImage(terminal.recorded.frames.front().cells.data());
   expectText(duringPause, 38, 16, "100", kAttrValue);
   expectText(duringPause, 41, 16, "\xDE" + barCells(25) + "\xDD", kAttrTaskBar);
 
-  EXPECT_EQ(kBarFrame, shown.screen().textAt(38, 16, 30));
-  EXPECT_EQ(kAttrTaskBar, shown.screen().attributeAt(67, 16));
-  EXPECT_EQ(kAttrValue, shown.screen().attribute());
+  EXPECT_EQ(kBarFrame, terminal.shown.screen().textAt(38, 16, 30));
+  EXPECT_EQ(kAttrTaskBar, terminal.shown.screen().attributeAt(67, 16));
+  EXPECT_EQ(kAttrValue, terminal.shown.screen().attribute());
 }
 
 TEST_F(StatusPanelTest, TotalBarCompletionStates) {
@@ -514,22 +522,17 @@ TEST_F(StatusPanelTest, StepTitleAndTotalFilesRows) {
 }
 
 TEST_F(StatusPanelTest, AlarmBlinksRedRingsAndPauses) {
-  auto renderer = std::make_unique<RecordingRenderer>();
-  RecordingRenderer& recorded = *renderer;
-  Console shown(std::move(renderer));
-  RunState shownRun(shown);
-  shownRun.options = run.options;
-  paintStatusPanel(shownRun);
-  recorded.frames.clear();
+  PanelOnATerminal terminal(run.options);
+  terminal.recorded.frames.clear();
 
-  showMissingDirFile(shown);
-  EXPECT_EQ(1, recorded.bells);
-  EXPECT_EQ(3000, recorded.waited);
-  ASSERT_FALSE(recorded.frames.empty());
+  showMissingDirFile(terminal.shown);
+  EXPECT_EQ(1, terminal.recorded.bells);
+  EXPECT_EQ(3000, terminal.recorded.waited);
+  ASSERT_FALSE(terminal.recorded.frames.empty());
   Screen duringPause;
-  duringPause.showImage(recorded.frames.front().cells.data());
+  duringPause.showImage(terminal.recorded.frames.front().cells.data());
   expectText(duringPause, 38, 15, "MISSING DIR FILE !!!", kAttrAlarm);
-  EXPECT_EQ(kAttrValue, shown.screen().attribute());
+  EXPECT_EQ(kAttrValue, terminal.shown.screen().attribute());
 }
 
 TEST_F(StatusPanelTest, AlarmWithoutATerminalIsAPlainLineOnStandardError) {
@@ -555,19 +558,14 @@ TEST_F(StatusPanelTest, AnUnreachableDirectoryIsNamedWholeOnStandardError) {
 }
 
 TEST_F(StatusPanelTest, TheCommentAlarmCoversTheStepAndPausesASecond) {
-  auto renderer = std::make_unique<RecordingRenderer>();
-  RecordingRenderer& recorded = *renderer;
-  Console shown(std::move(renderer));
-  RunState shownRun(shown);
-  shownRun.options = run.options;
-  paintStatusPanel(shownRun);
-  PanelProgress panel(shown);
+  PanelOnATerminal terminal(run.options);
+  PanelProgress panel(terminal.shown);
   panel.showStep(PackProgress::Step::kArjNewListWithComments);
   panel.showCommentMissing();
-  EXPECT_EQ(1, recorded.bells);
-  EXPECT_EQ(1000, recorded.waited);
-  expectText(shown.screen(), 38, 15, "Comment Text File Missing       ", kAttrAlarm);
-  EXPECT_EQ(kAttrValue, shown.screen().attribute());
+  EXPECT_EQ(1, terminal.recorded.bells);
+  EXPECT_EQ(1000, terminal.recorded.waited);
+  expectText(terminal.shown.screen(), 38, 15, "Comment Text File Missing       ", kAttrAlarm);
+  EXPECT_EQ(kAttrValue, terminal.shown.screen().attribute());
 }
 
 // Every step's text covers the value column of the Processing row, so no part of a longer text
