@@ -69,6 +69,11 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
                     OpenRule dirRule) {
   RecordFile dirFile;
   dirFile.openOrThrow(dirPath, kDirEntrySize, kOpenReadWrite, dirRule);
+  return listArea(options, lists, requestList, progress, areaDir, dirFile);
+}
+
+AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWriter* requestList,
+                    AreaProgress& progress, std::string_view areaDir, RecordFile& dirFile) {
   // The task bar measures against the file as it was opened; entries another node appends
   // meanwhile are listed all the same.
   uint64_t recordsInFile = std::max<uint64_t>(dirFile.recordCount(), 1);

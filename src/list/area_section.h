@@ -37,6 +37,10 @@ struct AreaResult {
 AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWriter* requestList,
                     AreaProgress& progress, std::string_view areaDir, std::string_view dirPath,
                     OpenRule dirRule);
+/// The same over the .DIR file `dirFile`, open for reading and writing at its start, as the area
+/// pass has it from making sure that it opens; closes it.
+AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWriter* requestList,
+                    AreaProgress& progress, std::string_view areaDir, RecordFile& dirFile);
 
 }  // namespace qx
 

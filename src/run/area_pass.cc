@@ -82,14 +82,21 @@ void runAreaPass(RunState& run) {
       if (check.arMatch) showMissingDirFile(run.console);
       continue;
     }
-    dirFile.close();
     if (!listed) continue;
 
-    if (isYes(options.useFilesBbs))
+    AreaResult result;
+    if (isYes(options.useFilesBbs)) {
+      // The import writes the file through its own opening; the listing opens it after.
+      dirFile.close();
       importFilesBbs(panel, run.system.uploaderName, area.filePath.text(), dirPath, dirRule);
-    showProcessingTitle(run.console, title);
-    AreaResult result =
-        listArea(listOptions, lists, requestList, panel, run.currentAreaDir, dirPath, dirRule);
+      showProcessingTitle(run.console, title);
+      result = listArea(listOptions, lists, requestList, panel, run.currentAreaDir, dirPath,
+                        dirRule);
+    } else {
+      // The file just opened to see that it opens is the one listed, not opened a second time.
+      showProcessingTitle(run.console, title);
+      result = listArea(listOptions, lists, requestList, panel, run.currentAreaDir, dirFile);
+    }
     addAreaResult(run, panel, result);
 
     ++run.totals.areasDone;
