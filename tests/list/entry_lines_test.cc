@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "board/board_writer.h"
 #include "platform/platform.h"
@@ -62,54 +63,39 @@ class EntryLines : public ::testing::Test {
 };
 
 TEST_F(EntryLines, WorkedExampleInEveryMode) {
-  Written size = writeIn('S', clubCalc());
-  EXPECT_EQ(board::crlfLines({
-                "CLUBCALC.ZIP*  286,720 Spreadsheet templates for club accounts, members, dues",
-                "                       and yearly report forms",
-            }),
-            size.complete);
-  EXPECT_EQ(board::crlfLines({
-                "CLUBCALC.ZIP   286,720 Spreadsheet templates for club accounts, members, dues",
-                "                       and yearly report forms",
-            }),
-            size.newFiles);
-
-  Written both = writeIn('B', clubCalc());
-  EXPECT_EQ(board::crlfLines({
-                "CLUBCALC.ZIP*  286,720 11/02/93 Spreadsheet templates for club accounts,",
-                "                                members, dues and yearly report forms",
-            }),
-            both.complete);
-  EXPECT_EQ(board::crlfLines({
-                "CLUBCALC.ZIP   286,720 11/02/93 Spreadsheet templates for club accounts,",
-                "                                members, dues and yearly report forms",
-            }),
-            both.newFiles);
-
-  Written date = writeIn('D', clubCalc());
-  EXPECT_EQ(board::crlfLines({
-                "CLUBCALC.ZIP* 11/02/93 Spreadsheet templates for club accounts, members, dues",
-                "                       and yearly report forms",
-            }),
-            date.complete);
-  EXPECT_EQ(board::crlfLines({
-                "CLUBCALC.ZIP 11/02/93 Spreadsheet templates for club accounts, members, dues",
-                "                      and yearly report forms",
-            }),
-            date.newFiles);
-
-  // Neither column: the limit is 65, so the cut comes after "yearly".
-  Written neither = writeIn('N', clubCalc());
-  EXPECT_EQ(board::crlfLines({
-                "CLUBCALC.ZIP* Spreadsheet templates for club accounts, members, dues and yearly",
-                "              report forms",
-            }),
-            neither.complete);
-  EXPECT_EQ(board::crlfLines({
-                "CLUBCALC.ZIP Spreadsheet templates for club accounts, members, dues and yearly",
-                "             report forms",
-            }),
-            neither.newFiles);
+  struct Case {
+    char detailColumns;
+    std::vector<std::string> complete;
+    std::vector<std::string> newFiles;
+  } const cases[] = {
+      {'S',
+       {"CLUBCALC.ZIP*  286,720 Spreadsheet templates for club accounts, members, dues",
+        "                       and yearly report forms"},
+       {"CLUBCALC.ZIP   286,720 Spreadsheet templates for club accounts, members, dues",
+        "                       and yearly report forms"}},
+      {'B',
+       {"CLUBCALC.ZIP*  286,720 11/02/93 Spreadsheet templates for club accounts,",
+        "                                members, dues and yearly report forms"},
+       {"CLUBCALC.ZIP   286,720 11/02/93 Spreadsheet templates for club accounts,",
+        "                                members, dues and yearly report forms"}},
+      {'D',
+       {"CLUBCALC.ZIP* 11/02/93 Spreadsheet templates for club accounts, members, dues",
+        "                       and yearly report forms"},
+       {"CLUBCALC.ZIP 11/02/93 Spreadsheet templates for club accounts, members, dues",
+        "                      and yearly report forms"}},
+      // Neither column: the limit is 65, so the cut comes after "yearly".
+      {'N',
+       {"CLUBCALC.ZIP* Spreadsheet templates for club accounts, members, dues and yearly",
+        "              report forms"},
+       {"CLUBCALC.ZIP Spreadsheet templates for club accounts, members, dues and yearly",
+        "             report forms"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.detailColumns);
+    Written written = writeIn(c.detailColumns, clubCalc());
+    EXPECT_EQ(board::crlfLines(c.complete), written.complete);
+    EXPECT_EQ(board::crlfLines(c.newFiles), written.newFiles);
+  }
 }
 
 TEST_F(EntryLines, OfflineTakesTheSizesPlace) {
