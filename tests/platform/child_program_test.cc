@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/dos_path.h"
+#include "support/file_text.h"
 #include "support/needed_tool.h"
 #include "support/temp_dir.h"
 
@@ -22,13 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ScopedWorkingDir;
 using testing::TempDir;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void writeScript(const fs::path& path, bool executable = true) {
   fs::create_directories(path.parent_path());
@@ -154,7 +147,7 @@ class CommandInterpreterTest : public ::testing::Test {
  protected:
   CommandInterpreterTest() : inside_(dir_.path()) {}
   bool exists(const char* name) const { return fs::exists(dir_.path() / name); }
-  std::string read(const char* name) const { return slurp(dir_.path() / name); }
+  std::string read(const char* name) const { return testing::fileText(dir_.path() / name); }
   TempDir dir_;
   ScopedWorkingDir inside_;
   Console console_;

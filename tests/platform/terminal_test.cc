@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/dos_error.h"
 #include "platform/stop_signal.h"
+#include "support/file_text.h"
 #include "support/needed_tool.h"
 #include "support/temp_dir.h"
 #include "support/tmux_pane.h"
@@ -64,13 +64,6 @@ const bool scenarioPlayed = [] {
   return false;
 }();
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 /// This test program in an 80 x 30 pane of its own. It runs under a shell that survives an
 /// interrupt, notes the program's exit status in a file and then waits without writing, so the
 /// pane keeps what the program left on it, cursor included.
@@ -97,7 +90,7 @@ class TerminalInTmux : public ::testing::Test {
   }
   /// The program's exit status as the shell gives it (128 + N for signal N), once it has ended.
   std::string exitStatus() {
-    auto status = [this] { return slurp(dir_.path() / "status"); };
+    auto status = [this] { return testing::fileText(dir_.path() / "status"); };
     if (!waitFor([&] { return !status().empty(); })) return "still running";
     return status().substr(0, status().find('\n'));
   }

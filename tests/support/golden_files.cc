@@ -5,16 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/file_text.h"
+
 namespace qx::testing {
 
 namespace {
-
-std::string slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string visible(const std::string& line) {
   std::string shown;
@@ -40,7 +35,7 @@ std::string visible(const std::string& line) {
       std::filesystem::path(QUENDRIX_SOURCE_DIR) / "tests" / "e2e" / "expected" / caseName / name;
   if (!std::filesystem::exists(actualPath))
     return ::testing::AssertionFailure() << actualPath << " was not written";
-  std::string actual = slurp(actualPath);
+  std::string actual = fileText(actualPath);
   const char* update = std::getenv("QUENDRIX_UPDATE_EXPECTED");
   if (update != nullptr && std::string(update) == "1") {
     std::filesystem::create_directories(expectedPath.parent_path());
@@ -49,7 +44,7 @@ std::string visible(const std::string& line) {
   }
   if (!std::filesystem::exists(expectedPath))
     return ::testing::AssertionFailure() << "no expected file " << expectedPath;
-  std::string expected = slurp(expectedPath);
+  std::string expected = fileText(expectedPath);
   if (actual == expected) return ::testing::AssertionSuccess();
 
   std::istringstream a(actual), e(expected);

@@ -2,9 +2,8 @@
 #include "support/whole_run.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "support/file_text.h"
 #include "support/temp_dir.h"
 
 namespace qx::testing {
@@ -21,13 +20,6 @@ std::string shellQuote(const std::string& word) {
 }
 
 namespace {
-
-std::string slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 /// Where the clock-faking library of the faketime package is.
 std::string fakeTimeLibrary() {
@@ -104,8 +96,8 @@ WholeRun runProgramIn(const std::filesystem::path& workingDir, const WholeRunSet
   WholeRun run;
   // system() gives a wait status; the exit code is its high byte.
   run.exitCode = (status >> 8) & 0xFF;
-  run.standardOutput = slurp(out);
-  run.standardError = slurp(err);
+  run.standardOutput = fileText(out);
+  run.standardError = fileText(err);
   return run;
 }
 
