@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,12 +15,14 @@
 #include "host/area_record.h"
 #include "host/system_record.h"
 #include "support/fixed_clock.h"
+#include "support/io_error_code.h"
 #include "support/temp_dir.h"
 
 namespace qx {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ioErrorCode;
 using board::AreaSpec;
 using board::EntrySpec;
 
@@ -108,14 +109,6 @@ class ListEntryRefresh : public ::testing::Test {
     board::writeFile(host(name), "");
     fs::resize_file(host(name), size);
   }
-  static int errorCode(const std::function<void()>& step) {
-    try {
-      step();
-    } catch (const IoError& error) {
-      return error.code();
-    }
-    return 0;
-  }
 
   testing::TempDir dir_;
   testing::ScopedWorkingDir cwd_;
@@ -178,14 +171,14 @@ TEST_F(ListEntryRefresh, EveryCutOfTheAreaTableIsHandled) {
     board::writeFile(host("DATA/fboards.dat"),
                      std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(cut)));
     ListArea found;
-    int code = errorCode([&] { found = find("LISTS", "B\\"); });
+    int code = ioErrorCode([&] { found = find("LISTS", "B\\"); });
     EXPECT_EQ(code, cut % kAreaRecordSize == 0 ? 0 : kReadPastEnd) << cut;
     if (code == 0) {
       EXPECT_EQ(found.dir, cut == 0 ? "B" : "A") << cut;
     }
   }
   fs::remove(host("DATA/fboards.dat"));
-  EXPECT_EQ(errorCode([&] { find("LISTS"); }), kFileNotFound);
+  EXPECT_EQ(ioErrorCode([&] { find("LISTS"); }), kFileNotFound);
 }
 
 TEST_F(ListEntryRefresh, RewritesEveryEntryOfTheArchiveNameInPlace) {
@@ -228,11 +221,11 @@ TEST_F(ListEntryRefresh, TheNewFilesArchiveIsRefreshedOnlyWithTheNewList) {
 TEST_F(ListEntryRefresh, WithoutRefreshNothingChangesButTheDirFileMustExist) {
   std::vector<uint8_t> before = writeListDir({"FILES   .ZIP"});
   makeArchive("FILES.zip", 10000);
-  EXPECT_EQ(errorCode([&] { refresh({}); }), 0);
+  EXPECT_EQ(ioErrorCode([&] { refresh({}); }), 0);
   EXPECT_EQ(listDirBytes(), before);
 
   fs::remove(host("LISTS/LISTS.DIR"));
-  EXPECT_EQ(errorCode([&] { refresh({}); }), kFileNotFound);
+  EXPECT_EQ(ioErrorCode([&] { refresh({}); }), kFileNotFound);
   EXPECT_FALSE(fs::exists(host("LISTS/LISTS.DIR")));
 }
 
@@ -243,22 +236,22 @@ TEST_F(ListEntryRefresh, ALinkAtTheDirFileIsNeverRewritten) {
   fs::rename(host("LISTS/LISTS.DIR"), host("outside.dat"));
   fs::create_symlink(host("outside.dat"), host("LISTS/LISTS.DIR"));
   makeArchive("FILES.zip", 10000);
-  EXPECT_EQ(errorCode([&] { refresh(); }), kFileNotFound);
+  EXPECT_EQ(ioErrorCode([&] { refresh(); }), kFileNotFound);
   EXPECT_EQ(board::readFile(host("outside.dat")), outside);
 }
 
 TEST_F(ListEntryRefresh, AMissingArchiveEndsTheRunOnlyWhenAnEntryNamesIt) {
   writeListDir({"OTHER   .ZIP"});
-  EXPECT_EQ(errorCode([&] { refresh(); }), 0);
+  EXPECT_EQ(ioErrorCode([&] { refresh(); }), 0);
 
   std::vector<uint8_t> before = writeListDir({"OTHER   .ZIP", "FILES   .ZIP"});
-  EXPECT_EQ(errorCode([&] { refresh(); }), kFileNotFound);
+  EXPECT_EQ(ioErrorCode([&] { refresh(); }), kFileNotFound);
   EXPECT_EQ(listDirBytes(), before);
 
   // No archiver ran: there is no archive for the entry of that name either.
   compression_ = "NO";
   before = writeListDir({"FILES   .NO"});
-  EXPECT_EQ(errorCode([&] { refresh(); }), kFileNotFound);
+  EXPECT_EQ(ioErrorCode([&] { refresh(); }), kFileNotFound);
   EXPECT_EQ(listDirBytes(), before);
 }
 
@@ -275,7 +268,7 @@ TEST_F(ListEntryRefresh, EveryCutOfTheDirFileIsHandledAndItsTailKept) {
   for (size_t cut = 0; cut <= whole.size(); ++cut) {
     std::vector<uint8_t> part(whole.begin(), whole.begin() + static_cast<long>(cut));
     board::writeFile(host("LISTS/LISTS.DIR"), part);
-    ASSERT_EQ(errorCode([&] { refresh(); }), 0) << cut;
+    ASSERT_EQ(ioErrorCode([&] { refresh(); }), 0) << cut;
     std::vector<uint8_t> after = listDirBytes();
     ASSERT_EQ(after.size(), cut);
     size_t records = cut / kDirEntrySize;

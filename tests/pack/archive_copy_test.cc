@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -15,12 +14,14 @@
 #include "board/board_writer.h"
 #include "platform/platform.h"
 #include "pack/pack_recorder.h"
+#include "support/io_error_code.h"
 #include "support/temp_dir.h"
 
 namespace qx {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ioErrorCode;
 using Step = PackProgress::Step;
 
 TEST(CopyProgress, IsThePercentageCopiedAndAWholeEmptyArchive) {
@@ -85,14 +86,6 @@ class ArchiveCopy : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  static int errorCode(const std::function<void()>& step) {
-    try {
-      step();
-    } catch (const IoError& error) {
-      return error.code();
-    }
-    return 0;
-  }
   void move(const std::string& source, const std::string& target) {
     qx::moveArchive(progress_, source, target);
   }
@@ -139,14 +132,14 @@ TEST_F(ArchiveCopy, AFailedCopyKeepsTheSource) {
 
   board::writeFile(host("LISTS/FILES.zip"), "old");
   fs::permissions(host("LISTS/FILES.zip"), fs::perms::owner_write, fs::perm_options::remove);
-  EXPECT_EQ(errorCode([&] { move("FILES.zip", "LISTS\\FILES.zip"); }), kAccessDenied);
+  EXPECT_EQ(ioErrorCode([&] { move("FILES.zip", "LISTS\\FILES.zip"); }), kAccessDenied);
   EXPECT_EQ(board::readText(host("LISTS/FILES.zip")), "old");
   EXPECT_EQ(board::readText(host("FILES.zip")), bytes);
 
-  EXPECT_EQ(errorCode([&] { move("FILES.zip", "MISSING\\FILES.zip"); }), kPathNotFound);
+  EXPECT_EQ(ioErrorCode([&] { move("FILES.zip", "MISSING\\FILES.zip"); }), kPathNotFound);
   EXPECT_EQ(board::readText(host("FILES.zip")), bytes);
 
-  EXPECT_EQ(errorCode([&] { move("NONE.zip", "LISTS\\NONE.zip"); }), kFileNotFound);
+  EXPECT_EQ(ioErrorCode([&] { move("NONE.zip", "LISTS\\NONE.zip"); }), kFileNotFound);
   EXPECT_FALSE(fs::exists(host("LISTS/NONE.zip")));
 }
 

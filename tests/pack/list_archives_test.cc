@@ -11,6 +11,7 @@
 
 #include "board/board_writer.h"
 #include "platform/platform.h"
+#include "support/io_error_code.h"
 #include "support/temp_dir.h"
 
 namespace qx {
@@ -33,12 +34,7 @@ class ListArchives : public ::testing::Test {
     return found;
   }
   int errorOf(const std::vector<ArchiveWatch>& watches) const {
-    try {
-      takeFreshArchives(watches);
-    } catch (const IoError& error) {
-      return error.code();
-    }
-    return 0;
+    return testing::ioErrorCode([&] { takeFreshArchives(watches); });
   }
 
   testing::TempDir dir_;

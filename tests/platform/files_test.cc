@@ -9,40 +9,25 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/dos_error.h"
+#include "support/file_text.h"
+#include "support/io_error_code.h"
 #include "support/temp_dir.h"
 
 namespace qx {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::fileText;
+using testing::ioErrorCode;
 using testing::ScopedWorkingDir;
 using testing::TempDir;
 
 void writeBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-/// The DOS error number `action` throws, or 0.
-template <typename Action>
-int errorOf(Action action) {
-  try {
-    action();
-  } catch (const IoError& error) {
-    return error.code();
-  }
-  return 0;
 }
 
 class FilesTest : public ::testing::Test {
@@ -120,7 +105,7 @@ TEST_F(FilesTest, TextIsWrittenWithCrLfLineEndsAndItsBytesUnchanged) {
   std::string big(100000, 'b');
   writer.writeLine(big);
   writer.close();
-  EXPECT_EQ(readBytes(dir_.path() / "FILES.lst"),
+  EXPECT_EQ(fileText(dir_.path() / "FILES.lst"),
             "\xC9\xCD\xBB Files \x1A\r\nno end\r\n" + big + "\r\n");
 }
 
@@ -136,10 +121,10 @@ TEST_F(FilesTest, PiecesOfEverySizeArriveInOrderAcrossTheBuffer) {
     expected += piece;
   }
   writer.close();
-  EXPECT_EQ(readBytes(dir_.path() / "PIECES.LST"), expected);
+  EXPECT_EQ(fileText(dir_.path() / "PIECES.LST"), expected);
   // A closed writer takes nothing, not even an empty piece.
-  EXPECT_EQ(errorOf([&] { writer.write(""); }), kFileNotOpen);
-  EXPECT_EQ(errorOf([&] { TextWriter().writeLine("x"); }), kFileNotOpen);
+  EXPECT_EQ(ioErrorCode([&] { writer.write(""); }), kFileNotOpen);
+  EXPECT_EQ(ioErrorCode([&] { TextWriter().writeLine("x"); }), kFileNotOpen);
 }
 
 TEST_F(FilesTest, CreatingReplacesAnEntryOfTheSameNameInAnyCase) {
@@ -148,7 +133,7 @@ TEST_F(FilesTest, CreatingReplacesAnEntryOfTheSameNameInAnyCase) {
   writer.create("files.lst");
   writer.writeLine("new");
   writer.close();
-  EXPECT_EQ(readBytes(dir_.path() / "FILES.LST"), "new\r\n");
+  EXPECT_EQ(fileText(dir_.path() / "FILES.LST"), "new\r\n");
 
   RecordFile records;
   records.create("files.LST", 4);
@@ -203,23 +188,23 @@ TEST_F(FilesTest, CreatingInABoardDirectoryNeverWritesThroughALink) {
     }
     std::string dosPath = (board.path() / "Area" / "FILES.QDX").string();
     TextWriter writer;
-    EXPECT_EQ(errorOf([&] {
+    EXPECT_EQ(ioErrorCode([&] {
                 writer.create(dosPath, c.rule);
                 writer.writeLine("12");
                 writer.close();
               }),
               c.error);
     if (c.before == Before::kLinkOutside) {
-      EXPECT_EQ(readBytes(outside), "precious");
+      EXPECT_EQ(fileText(outside), "precious");
     }
     if (c.before == Before::kDanglingLink) {
       EXPECT_FALSE(fs::exists(fs::symlink_status(outside))) << "created outside the board";
     }
     if (c.error != 0) continue;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name)));
-    EXPECT_EQ(readBytes(name), "12\r\n");
+    EXPECT_EQ(fileText(name), "12\r\n");
     if (c.before == Before::kHardLinkedFile) {
-      EXPECT_EQ(readBytes(other), c.sameFileKept ? "12\r\n" : "yesterday");
+      EXPECT_EQ(fileText(other), c.sameFileKept ? "12\r\n" : "yesterday");
     }
   }
 
@@ -230,7 +215,7 @@ TEST_F(FilesTest, CreatingInABoardDirectoryNeverWritesThroughALink) {
   list.create("FILES.lst");
   list.writeLine("new");
   list.close();
-  EXPECT_EQ(readBytes(dir_.path() / "web.lst"), "new\r\n");
+  EXPECT_EQ(fileText(dir_.path() / "web.lst"), "new\r\n");
 }
 
 // A .DIR file in an area's directory is never opened through a link a caller may plant at its
@@ -263,7 +248,8 @@ TEST_F(FilesTest, OpeningInABoardDirectoryNeverGoesThroughALinkAtTheName) {
     EXPECT_EQ(file.open(c.path, 147, kOpenReadWrite, c.rule), c.error);
     EXPECT_EQ(file.isOpen(), c.error == 0);
     if (c.error != 0) {
-      EXPECT_EQ(errorOf([&] { file.openOrThrow(c.path, 147, kOpenReadWrite, c.rule); }), c.error);
+      EXPECT_EQ(ioErrorCode([&] { file.openOrThrow(c.path, 147, kOpenReadWrite, c.rule); }),
+                c.error);
     }
   }
 }
@@ -285,14 +271,14 @@ TEST_F(FilesTest, AWriteThatCannotBeCompletedIsError101) {
   // A buffer filling up meets the full device while the lines are still being written.
   TextWriter large;
   large.create("full.lst");
-  EXPECT_EQ(errorOf([&] {
+  EXPECT_EQ(ioErrorCode([&] {
               for (int i = 0; i < 10000; ++i) large.writeLine(std::string(80, 'z'));
             }),
             kDiskWriteError);
 
   RecordFile records;
   records.create("full.lst", 8);
-  EXPECT_EQ(errorOf([&] { records.write(reinterpret_cast<const uint8_t*>("12345678")); }),
+  EXPECT_EQ(ioErrorCode([&] { records.write(reinterpret_cast<const uint8_t*>("12345678")); }),
             kDiskWriteError);
 }
 
@@ -315,9 +301,9 @@ TEST_F(FilesTest, MissingFilesAndDirectoriesGiveTheirOwnNumbers) {
     TextReader reader;
     EXPECT_EQ(reader.open(c.dosPath), c.error) << c.dosPath;
   }
-  EXPECT_EQ(errorOf([] { fileStamp("NODIR\\FILES.BBS"); }), kPathNotFound);
-  EXPECT_EQ(errorOf([] { deleteFile("DATA\\GONE.ZIP"); }), kFileNotFound);
-  EXPECT_EQ(errorOf([] { TextWriter().create("NODIR\\FILES.LST"); }), kPathNotFound);
+  EXPECT_EQ(ioErrorCode([] { fileStamp("NODIR\\FILES.BBS"); }), kPathNotFound);
+  EXPECT_EQ(ioErrorCode([] { deleteFile("DATA\\GONE.ZIP"); }), kFileNotFound);
+  EXPECT_EQ(ioErrorCode([] { TextWriter().create("NODIR\\FILES.LST"); }), kPathNotFound);
   try {
     RecordFile().openOrThrow("Data\\fboards.dat", 132, 2);
     FAIL();
@@ -376,15 +362,15 @@ TEST_F(FilesTest, AReadOnlyFileCannotBeOpenedForWritingEvenByRoot) {
   EXPECT_EQ(records.open("status.dat", 10, kOpenReadWrite), kAccessDenied);
   EXPECT_EQ(records.open("status.dat", 10, kOpenReadWriteDenyNone), kAccessDenied);
   EXPECT_EQ(records.open("status.dat", 10, 1), kAccessDenied);
-  EXPECT_EQ(errorOf([] { TextWriter().create("STATUS.DAT"); }), kAccessDenied);
-  EXPECT_EQ(errorOf([] { RecordFile().create("Status.Dat", 10); }), kAccessDenied);
-  EXPECT_EQ(errorOf([] { deleteFile("STATUS.DAT"); }), kAccessDenied);
-  EXPECT_EQ(readBytes(dir_.path() / "STATUS.DAT"), std::string(10, 's'));
+  EXPECT_EQ(ioErrorCode([] { TextWriter().create("STATUS.DAT"); }), kAccessDenied);
+  EXPECT_EQ(ioErrorCode([] { RecordFile().create("Status.Dat", 10); }), kAccessDenied);
+  EXPECT_EQ(ioErrorCode([] { deleteFile("STATUS.DAT"); }), kAccessDenied);
+  EXPECT_EQ(fileText(dir_.path() / "STATUS.DAT"), std::string(10, 's'));
 
   ASSERT_EQ(records.open("status.dat", 10, 0), 0);
   uint8_t record[10];
   records.readRecord(record);
-  EXPECT_EQ(errorOf([&] {
+  EXPECT_EQ(ioErrorCode([&] {
               records.seek(0);
               records.write(record);
             }),
@@ -449,7 +435,7 @@ TEST_F(FilesTest, EveryCutOfARecordFileReadsAsWholeRecordsThenTheRest) {
     EXPECT_EQ(records.readNext(buffer.data()), 0u);
     // A reader that needs whole records reports the short one, or none at all, as error 100.
     records.seek(cut / kSize);
-    EXPECT_EQ(errorOf([&] { records.readRecord(buffer.data()); }), kReadPastEnd) << cut;
+    EXPECT_EQ(ioErrorCode([&] { records.readRecord(buffer.data()); }), kReadPastEnd) << cut;
   }
 }
 
@@ -490,7 +476,7 @@ TEST_F(FilesTest, ARecordWrittenInPlaceChangesThatRecordAlone) {
   expected.replace(1 * kSize, kSize, std::string(kSize, 'W'));
   expected.replace(999 * kSize, kSize, std::string(kSize, 'W'));
   expected += std::string(kSize, 'W');
-  EXPECT_EQ(readBytes(dir_.path() / "FILES.DIR"), expected);
+  EXPECT_EQ(fileText(dir_.path() / "FILES.DIR"), expected);
 }
 
 TEST_F(FilesTest, RewritesAndAppendsTakeTheFileAsAnotherWriterLeftIt) {
@@ -516,7 +502,7 @@ TEST_F(FilesTest, RewritesAndAppendsTakeTheFileAsAnotherWriterLeftIt) {
   const uint8_t mine[10] = {'m', 'm', 'm', 'm', 'm', 'm', 'm', 'm', 'm', 'm'};
   EXPECT_EQ(records.append(mine), 4u);
   records.close();
-  EXPECT_EQ(readBytes(dir_.path() / "FILES.DIR"),
+  EXPECT_EQ(fileText(dir_.path() / "FILES.DIR"),
             std::string(10, 'a') + "ooooFFoooo" + std::string(10, 'a') + std::string(10, 'n') +
                 std::string(10, 'm'));
 }
@@ -569,7 +555,7 @@ TEST_F(FilesTest, BytesAreReadInBlocksOfTheCallersSize) {
   } while (got > 0);
   EXPECT_EQ(sizes, (std::vector<size_t>{10000, 10000, 5000, 0}));
   target.close();
-  EXPECT_EQ(readBytes(dir_.path() / "Copy.ZIP"), archive);
+  EXPECT_EQ(fileText(dir_.path() / "Copy.ZIP"), archive);
 
   // Blocks larger than the read buffer arrive whole.
   std::vector<uint8_t> large(200000);
@@ -619,7 +605,7 @@ TEST_F(FilesTest, DeletingRemovesTheEntryOfTheSameNameInAnyCase) {
   writeBytes(dir_.path() / "FILES.ZIP", "z");
   deleteFile("files.zip");
   EXPECT_FALSE(fs::exists(dir_.path() / "FILES.ZIP"));
-  EXPECT_EQ(errorOf([] { deleteFile("files.zip"); }), kFileNotFound);
+  EXPECT_EQ(ioErrorCode([] { deleteFile("files.zip"); }), kFileNotFound);
 }
 
 }  // namespace
