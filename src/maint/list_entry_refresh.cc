@@ -33,9 +33,11 @@ void refreshEntries(RecordFile& dir, const std::string& entryName, const std::st
     entry.dateText.assign(shortDateText());
     entry.dayNumber = todayDayNumber();
     if (!archiveBlocks) {
-      RecordFile archive;
-      archive.openOrThrow(archivePath, 1, kOpenReadWrite);
-      archiveBlocks = sizeBlocksOf(archive.byteSize());
+      // Measured, not opened: an archive left read-only by its archiver or umask is as new.
+      uint64_t archiveLength = 0;
+      int error = measureFile(archivePath, archiveLength);
+      if (error != 0) throw IoError(error, "opening", archivePath);
+      archiveBlocks = sizeBlocksOf(archiveLength);
     }
     entry.sizeBlocks = *archiveBlocks;
     uint8_t bytes[kDirEntrySize];

@@ -255,6 +255,16 @@ TEST_F(ListEntryRefresh, AMissingArchiveEndsTheRunOnlyWhenAnEntryNamesIt) {
   EXPECT_EQ(listDirBytes(), before);
 }
 
+// Measuring the archive needs no write access: a read-only one gets its entry refreshed too.
+TEST_F(ListEntryRefresh, AReadOnlyArchiveIsMeasuredAsAnyOther) {
+  std::vector<uint8_t> before = writeListDir({"FILES   .ZIP"});
+  makeArchive("FILES.zip", 1280);
+  fs::permissions(host("FILES.zip"),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(ioErrorCode([&] { refresh(); }), 0);
+  EXPECT_EQ(recordBytes(1), refreshed(before, 1, 10));
+}
+
 TEST_F(ListEntryRefresh, AnArchiveOfSixtyFourKilobytesOrMoreKeepsTheLowBitsOfItsBlocks) {
   std::vector<uint8_t> before = writeListDir({"FILES   .ZIP"});
   makeArchive("FILES.zip", 65538u * 128 + 127);
