@@ -19,10 +19,8 @@
 #include "host/dir_entry.h"
 #include "platform/live_terminal.h"
 #include "run/status_panel.h"
-#include "support/board_fixture.h"
-#include "support/needed_tool.h"
+#include "support/run_in_tmux.h"
 #include "support/stopped_process.h"
-#include "support/tmux_pane.h"
 
 namespace qx::testing {
 namespace {
@@ -60,16 +58,8 @@ int cellsFor(double percent, int thresholds) {
   return ::testing::AssertionFailure() << "torn bar: " << screen.at(static_cast<size_t>(row - 1));
 }
 
-class LivePanelInTmux : public BoardFixture {
+class LivePanelInTmux : public RunInTmux {
  protected:
-  LivePanelInTmux() {
-    writeStatus();
-    writeDir("Files/Util/Util.Dir", {entryDated("tree.com", 4, 700, "Directory tree"),
-                                     entryDated("clubcalc.zip", 2240, 2, "Spreadsheet templates")});
-    writeDir("Files/Lists/Lists.Dir", {entryDated("files.zip", 10, 30, "Complete list of the files")});
-  }
-  void SetUp() override { QX_NEEDS_PROGRAM("tmux"); }
-
   /// An area whose Files.BBS names kImportLines new files, all on the disk: its import works
   /// for seconds without writing to the screen.
   void layOutLongImport() {
@@ -93,17 +83,6 @@ class LivePanelInTmux : public BoardFixture {
     return fs::file_size(bbs("Files/Uploads/Uploads.Dir")) / kDirEntrySize;
   }
 
-  /// Starts the run in a pane of `columns` x `rows`; the shell keeps the pane open after it.
-  std::unique_ptr<TmuxPane> startRun(int columns, int rows) {
-    config.write(work("quendrix.cfg"));
-    std::string command = "cd " + shellQuote(work("")) + " && " +
-                          writingItsPid(programCommand(), pidFile()) + "; echo $? >" +
-                          shellQuote(exitCodeFile()) + "; exec sleep 600";
-    auto pane = std::make_unique<TmuxPane>(root_.path(), command, columns, rows);
-    if (!pane->started()) return nullptr;
-    pid_ = pidFrom(pidFile());
-    return pane;
-  }
   /// The run of a board with a long import, on an 80 x 25 pane, once the import's step shows
   /// there; nullptr (and a failure) when it never does.
   std::unique_ptr<TmuxPane> startLongImport() {
@@ -119,22 +98,6 @@ class LivePanelInTmux : public BoardFixture {
     }
     return pane;
   }
-  std::string pidFile() const { return (root_.path() / "pid").string(); }
-  std::string exitCodeFile() const { return (root_.path() / "exit-code").string(); }
-  bool ended() const {
-    if (!fs::exists(exitCodeFile())) return false;
-    std::string text = board::readText(exitCodeFile());
-    return !text.empty() && text.back() == '\n';
-  }
-  /// The exit code once the program has ended, within a minute.
-  std::optional<int> waitForEnd() const {
-    for (auto deadline = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < deadline;
-         std::this_thread::sleep_for(20ms))
-      if (ended()) return std::stoi(board::readText(exitCodeFile()));
-    return std::nullopt;
-  }
-
-  int pid_ = 0;
 };
 
 // The import writes its step and then nothing for seconds; the step shows while it works. The

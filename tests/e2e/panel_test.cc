@@ -4,16 +4,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "board/board_writer.h"
-#include "support/board_fixture.h"
-#include "support/needed_tool.h"
+#include "support/run_in_tmux.h"
 #include "support/stopped_process.h"
-#include "support/tmux_pane.h"
 
 namespace qx::testing {
 namespace {
@@ -21,45 +19,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-class PanelInTmux : public BoardFixture {
+class PanelInTmux : public RunInTmux {
  protected:
-  PanelInTmux() {
-    writeStatus();
-    writeDir("Files/Util/Util.Dir", {entryDated("tree.com", 4, 700, "Directory tree"),
-                                     entryDated("clubcalc.zip", 2240, 2, "Spreadsheet templates")});
-    writeDir("Files/Lists/Lists.Dir", {entryDated("files.zip", 10, 30, "Complete list of the files")});
-    config.write(work("quendrix.cfg"));
-  }
-  void SetUp() override { QX_NEEDS_PROGRAM("tmux"); }
-
-  /// The shell command that runs the program as run() does, then leaves its exit code in a file
-  /// and keeps the pane open, so the screen can be read after the end.
-  std::string programCommand() const {
-    std::string program = "env QUENDRIX_DRIVES=C=" + shellQuote((root_.path() / "bbs").string()) +
-                          " " + sanitizerVariables() + " " + fakeTimeVariables(kRunMoment) + " " +
-                          shellQuote(QUENDRIX_BINARY);
-    return "cd " + shellQuote(work("")) + " && " + writingItsPid(program, pidFile()) + "; echo $? >" +
-           shellQuote(exitCodeFile()) + "; exec sleep 600";
-  }
   /// The screen's 25 rows, the blank ones at the foot included; with `escapes`, with the colour
   /// and blink codes.
   static std::vector<std::string> screenOf(const TmuxPane& pane, bool escapes = false) {
     std::vector<std::string> rows = pane.rows(escapes);
     rows.resize(25);
     return rows;
-  }
-  std::string exitCodeFile() const { return (root_.path() / "exit-code").string(); }
-  std::string pidFile() const { return (root_.path() / "pid").string(); }
-
-  /// The exit code once the program has ended, within `limit`.
-  std::optional<int> waitForEnd(std::chrono::seconds limit) const {
-    for (auto deadline = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < deadline;
-         std::this_thread::sleep_for(100ms)) {
-      if (!fs::exists(exitCodeFile())) continue;
-      std::string text = board::readText(exitCodeFile());
-      if (!text.empty() && text.back() == '\n') return std::stoi(text);
-    }
-    return std::nullopt;
   }
 };
 
@@ -69,24 +36,24 @@ TEST_F(PanelInTmux, StandsDuringTheMissingDirAlarm) {
   writeAreaTable({{"General Utilities", "UTIL", "C:\\FILES\\UTIL\\", "", 10, 'A'},
                   {"Lost Area", "LOST", "C:\\FILES\\LOST\\", "", 10, 'A'},
                   {"File Lists", "LISTS", "C:\\FILES\\LISTS\\", "", 0, 'A'}});
-  TmuxPane pane(root_.path(), programCommand(), 80, 25);
+  std::unique_ptr<TmuxPane> pane = startRun(80, 25);
+  ASSERT_TRUE(pane);
 
-  const int pid = pidFrom(pidFile());
-  ASSERT_GT(pid, 0);
+  ASSERT_GT(pid_, 0);
   // The frame drawn before the alarm's pause reaches tmux row by row: it is complete once its
   // last changed row, the total bar below the alarm, is there too.
   std::vector<std::string> screen;
   for (auto deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;
        std::this_thread::sleep_for(10ms)) {
-    screen = screenOf(pane);
+    screen = screenOf(*pane);
     if (textAt(screen, 38, 15, "MISSING DIR FILE !!!") && textAt(screen, 38, 17, " 30▐███████ ")) break;
   }
   ASSERT_TRUE(textAt(screen, 38, 15, "MISSING DIR FILE !!!"));
   // Held inside the alarm while the screen is read, so that every reading is of the alarm's
   // frame however slowly this machine goes.
-  std::optional<StoppedProcess> held(std::in_place, pid);
+  std::optional<StoppedProcess> held(std::in_place, pid_);
   ASSERT_TRUE(held->stopped());
-  screen = screenOf(pane);
+  screen = screenOf(*pane);
   ASSERT_TRUE(textAt(screen, 38, 15, "MISSING DIR FILE !!!")) << "the alarm was over before the run was held";
 
   EXPECT_TRUE(textAt(screen, 9, 1, "╓"));
@@ -114,7 +81,7 @@ TEST_F(PanelInTmux, StandsDuringTheMissingDirAlarm) {
   EXPECT_TRUE(textAt(screen, 14, 22, "Compression Method    = NO"));
   EXPECT_TRUE(textAt(screen, 9, 23, "╙─"));
   // The alarm blinks in light red.
-  std::string alarmRow = screenOf(pane, true).at(14);
+  std::string alarmRow = screenOf(*pane, true).at(14);
   size_t alarm = alarmRow.find("MISSING DIR FILE !!!");
   ASSERT_NE(alarm, std::string::npos) << alarmRow;
   std::string beforeAlarm = alarmRow.substr(0, alarm);
@@ -124,8 +91,8 @@ TEST_F(PanelInTmux, StandsDuringTheMissingDirAlarm) {
   held.reset();
 
   EXPECT_EQ(waitForEnd(30s), 0);
-  for (const std::string& row : screenOf(pane)) EXPECT_EQ(row, "");
-  EXPECT_TRUE(pane.cursorShown());
+  for (const std::string& row : screenOf(*pane)) EXPECT_EQ(row, "");
+  EXPECT_TRUE(pane->cursorShown());
 }
 
 // A run that ends with an error report leaves the panel standing, the report below it, and the
@@ -134,16 +101,17 @@ TEST_F(PanelInTmux, ErrorReportBelowThePanel) {
   writeAreaTable({{"General Utilities", "UTIL", "C:\\FILES\\UTIL\\", "", 10, 'A'},
                   {"File Lists", "LISTS", "C:\\FILES\\LISTS\\", "", 0, 'Z'}});
   fs::remove(bbs("Files/Lists/Lists.Dir"));
-  TmuxPane pane(root_.path(), programCommand(), 80, 25);
+  std::unique_ptr<TmuxPane> pane = startRun(80, 25);
+  ASSERT_TRUE(pane);
 
   EXPECT_EQ(waitForEnd(30s), 2);
-  std::vector<std::string> screen = screenOf(pane);
+  std::vector<std::string> screen = screenOf(*pane);
   EXPECT_TRUE(textAt(screen, 9, 2, "║   QUENDRIX Ver. 2.50"));
   EXPECT_TRUE(textAt(screen, 14, 4, "Board Name            = Harbour Lights BBS"));
   EXPECT_TRUE(textAt(screen, 14, 17, "% Of Total Complete   =  90▐"));
   EXPECT_TRUE(textAt(screen, 9, 23, "╙─"));
   EXPECT_TRUE(textAt(screen, 1, 24, "I/O Error 2 (File not found) opening C:\\FILES\\LISTS\\LISTS.DIR"));
-  EXPECT_TRUE(pane.cursorShown());
+  EXPECT_TRUE(pane->cursorShown());
 }
 
 }  // namespace
