@@ -26,10 +26,11 @@ namespace qx {
 
 namespace {
 
-// Lists and .DIR files are read and written in pieces of a quarter MiB: a large board then costs
-// few system calls, and the three lists open at once still keep the run under 8 MiB.
+// .DIR files are read in pieces of a quarter MiB and lists written in pieces of a MiB: a large
+// board then costs few system calls (the host's writes of a MiB cost less time a byte than its
+// writes of a quarter), and the three lists open at once still keep the run under 8 MiB.
 constexpr size_t kReadBufferBytes = 64 * 1024;
-constexpr size_t kWriteBufferBytes = 256 * 1024;
+constexpr size_t kWriteBufferBytes = 1024 * 1024;
 constexpr size_t kRecordBufferBytes = 256 * 1024;
 constexpr char kCtrlZ = 0x1A;
 

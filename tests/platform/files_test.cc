@@ -110,12 +110,12 @@ TEST_F(FilesTest, TextIsWrittenWithCrLfLineEndsAndItsBytesUnchanged) {
 }
 
 TEST_F(FilesTest, PiecesOfEverySizeArriveInOrderAcrossTheBuffer) {
-  // Pieces of one byte to more than a buffer's worth (a quarter MiB), so that some end exactly
-  // where a buffer does and some run across several.
+  // Pieces of one byte to more than a buffer's worth (a MiB), so that some end exactly where a
+  // buffer does and some run across several.
   TextWriter writer;
   writer.create("PIECES.LST");
   std::string expected;
-  for (size_t size : {1, 7, 262135, 1, 262144, 0, 600000, 3, 262133, 524288, 5}) {
+  for (size_t size : {1, 7, 1048567, 1, 1048576, 0, 2400000, 3, 1048565, 2097152, 5}) {
     std::string piece(size, static_cast<char>('a' + expected.size() % 26));
     writer.write(piece);
     expected += piece;
@@ -272,7 +272,7 @@ TEST_F(FilesTest, AWriteThatCannotBeCompletedIsError101) {
   TextWriter large;
   large.create("full.lst");
   EXPECT_EQ(ioErrorCode([&] {
-              for (int i = 0; i < 10000; ++i) large.writeLine(std::string(80, 'z'));
+              for (int i = 0; i < 20000; ++i) large.writeLine(std::string(80, 'z'));
             }),
             kDiskWriteError);
 
