@@ -30,6 +30,13 @@ void refreshEntries(RecordFile& dir, const std::string& entryName, const std::st
     if (index == 0) return;
     decodeDirEntry(record, entry);
     if (entry.fileName.text() != entryName) return;
+    // The walk's bytes may have been read a whole buffer earlier, and other nodes edit and pack
+    // the file meanwhile: the record is rewritten from the bytes it holds now, and only while it
+    // is still there and still the archive's entry.
+    uint8_t current[kDirEntrySize];
+    if (dir.readFresh(index, current) != kDirEntrySize) return;
+    decodeDirEntry(current, entry);
+    if (entry.fileName.text() != entryName) return;
     entry.dateText.assign(shortDateText());
     entry.dayNumber = todayDayNumber();
     if (!archiveBlocks) {
@@ -40,10 +47,9 @@ void refreshEntries(RecordFile& dir, const std::string& entryName, const std::st
       archiveBlocks = sizeBlocksOf(archiveLength);
     }
     entry.sizeBlocks = *archiveBlocks;
-    uint8_t bytes[kDirEntrySize];
-    encodeDirEntry(entry, bytes);
+    encodeDirEntry(entry, current);
     dir.seek(index);
-    dir.write(bytes);
+    dir.write(current);
   });
 }
 
