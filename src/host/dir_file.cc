@@ -5,6 +5,14 @@
 
 namespace qx {
 
+bool readEntryStillNamed(RecordFile& dir, uint64_t index, std::string_view fileName,
+                         uint8_t (&bytes)[kDirEntrySize]) {
+  if (dir.readFresh(index, bytes) != kDirEntrySize) return false;
+  DirEntry entry;
+  decodeDirEntry(bytes, entry);
+  return entry.fileName.text() == fileName;
+}
+
 void rewriteHeaderCount(RecordFile& dir) {
   uint64_t records = dir.recordCount();
   if (records == 0) return;

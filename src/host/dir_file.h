@@ -5,6 +5,7 @@
 #define QUENDRIX_HOST_DIR_FILE_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "host/dir_entry.h"
 #include "platform/files.h"
@@ -25,6 +26,12 @@ uint64_t forEachWholeRecord(RecordFile& dir, uint64_t from, Visit visit) {
   }
   return index;
 }
+
+/// Reads record `index` afresh into `bytes`, past any buffer, and says whether it is still a
+/// whole record naming `fileName`. Other nodes edit and pack the file while a run works, so a
+/// record is rewritten only from these bytes, and only when this holds.
+bool readEntryStillNamed(RecordFile& dir, uint64_t index, std::string_view fileName,
+                         uint8_t (&bytes)[kDirEntrySize]);
 
 /// Record 0 gets the number of entries then in the file; every other byte of it stays as the file
 /// holds it at that moment, since another node may have rewritten the header meanwhile. A file

@@ -12,6 +12,7 @@
 
 #include "host/day_number.h"
 #include "host/dir_entry.h"
+#include "host/dir_file.h"
 #include "host/dir_name.h"
 #include "list/area_heading.h"
 #include "list/entry_lines.h"
@@ -53,10 +54,7 @@ int measureListedFile(DirectoryFiles& areaFiles, std::string_view fileName, uint
 void writeBackSize(RecordFile& dirFile, uint64_t index, std::string_view fileName,
                    uint16_t blocks) {
   uint8_t current[kDirEntrySize];
-  if (dirFile.readFresh(index, current) != kDirEntrySize) return;
-  DirEntry entry;
-  decodeDirEntry(current, entry);
-  if (entry.fileName.text() != fileName) return;
+  if (!readEntryStillNamed(dirFile, index, fileName, current)) return;
   uint8_t field[2];
   writeWord(field, blocks);
   dirFile.writeField(index, dir_entry_offset::kSizeBlocks, field, sizeof field);

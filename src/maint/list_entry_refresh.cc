@@ -30,13 +30,10 @@ void refreshEntries(RecordFile& dir, const std::string& entryName, const std::st
     if (index == 0) return;
     decodeDirEntry(record, entry);
     if (entry.fileName.text() != entryName) return;
-    // The walk's bytes may have been read a whole buffer earlier, and other nodes edit and pack
-    // the file meanwhile: the record is rewritten from the bytes it holds now, and only while it
-    // is still there and still the archive's entry.
+    // The walk's bytes may have been read a whole buffer earlier.
     uint8_t current[kDirEntrySize];
-    if (dir.readFresh(index, current) != kDirEntrySize) return;
+    if (!readEntryStillNamed(dir, index, entryName, current)) return;
     decodeDirEntry(current, entry);
-    if (entry.fileName.text() != entryName) return;
     entry.dateText.assign(shortDateText());
     entry.dayNumber = todayDayNumber();
     if (!archiveBlocks) {
