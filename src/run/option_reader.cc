@@ -109,6 +109,8 @@ void readOptions(RunState& run) {
 
   o.systemPath = wordValue(nextLine(file));
   if (o.systemPath.empty() || o.systemPath.back() != '\\') o.systemPath += '\\';
+  // The board is known from here; no file is made before this line.
+  run.locks.lock(o.systemPath);
   o.maxDsl = numberOrStop(console, nextLine(file), kMaxDslError);
   o.arFlags = asciiUpper(flagSetValue(nextLine(file)));
   o.listPassworded = letterValue(nextLine(file));

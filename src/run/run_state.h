@@ -10,6 +10,7 @@
 #include "list/list_options.h"
 #include "maint/list_entry_refresh.h"
 #include "platform/files.h"
+#include "platform/run_lock.h"
 #include "run/run_options.h"
 #include "run/run_totals.h"
 
@@ -21,6 +22,8 @@ struct RunState {
   explicit RunState(Console& runConsole) : console(runConsole) {}
 
   Console& console;
+  /// Held from before the first file is made to the end: the working directory's and the board's.
+  RunLock locks;
   RunOptions options;
   SystemRecord system;
   RunTotals totals;

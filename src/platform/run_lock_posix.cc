@@ -1,0 +1,101 @@
+// The run's locks on a POSIX host: flock on a descriptor of the directory itself. The kernel drops
+// the lock when the last descriptor of it closes, which a dying process always does; the
+// descriptor is close-on-exec, so an archiver that outlives a killed run cannot keep it. The other
+// run's process is found in /proc/locks by the directory's device and inode.
+#include "platform/run_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/dos_path.h"
+
+namespace qx {
+
+namespace {
+
+/// The process that holds a flock on the file of `info`, or 0.
+int flockHolder(const struct stat& info) {
+  char key[64];
+  std::snprintf(key, sizeof key, "%02x:%02x:%llu", major(info.st_dev), minor(info.st_dev),
+                static_cast<unsigned long long>(info.st_ino));
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    // "1: FLOCK  ADVISORY  WRITE 1234 fe:00:10953009 0 EOF"; a waiter's line has "->" first.
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, pid, file;
+    fields >> number >> kind;
+    if (kind == "->") fields >> kind;
+    fields >> mode >> access >> pid >> file;
+    if (kind == "FLOCK" && file == key) return std::atoi(pid.c_str());
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string runLockMessage(const RunLockHeld& held) {
+  std::string process = held.holderPid > 0 ? " (Process " + std::to_string(held.holderPid) + ")"
+                                           : std::string();
+  return "Another Run" + process + " Works On " + held.dosPath + ". This Run Ends";
+}
+
+struct RunLock::Impl {
+  struct Held {
+    int fd;
+    dev_t device;
+    ino_t inode;
+  };
+  std::vector<Held> held;
+};
+
+RunLock::RunLock() : impl_(std::make_unique<Impl>()) {}
+
+RunLock::~RunLock() {
+  for (const Impl::Held& held : impl_->held) ::close(held.fd);
+}
+
+void RunLock::lock(std::string_view dosDirectory) {
+  HostPath host = toHostPath(dosDirectory.empty() ? std::string_view(".") : dosDirectory);
+  if (host.error != 0) return;
+  int fd = ::open(host.path.empty() ? "." : host.path.c_str(),
+                  O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info {};
+  if (fstat(fd, &info) != 0) {
+    ::close(fd);
+    return;
+  }
+  // A second descriptor of a directory this run holds would wait on the run's own lock.
+  for (const Impl::Held& held : impl_->held) {
+    if (held.device == info.st_dev && held.inode == info.st_ino) {
+      ::close(fd);
+      return;
+    }
+  }
+  int result;
+  do {
+    result = flock(fd, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    int error = errno;
+    ::close(fd);
+    // A file system without flock cannot tell one run from two; the run goes on as before.
+    if (error != EWOULDBLOCK) return;
+    RunLockHeld other;
+    other.dosPath = dosDirectory.empty() ? "the working directory" : std::string(dosDirectory);
+    other.holderPid = flockHolder(info);
+    throw other;
+  }
+  impl_->held.push_back({fd, info.st_dev, info.st_ino});
+}
+
+}  // namespace qx
