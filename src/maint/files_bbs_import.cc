@@ -50,10 +50,10 @@ uint32_t readImportedLines(TextReader& workFile, const std::string& workPath) {
 /// files.qdx stands in the area's directory, where callers upload: a link planted at its name is
 /// replaced, never written through.
 void writeWorkFile(const std::string& workPath, uint32_t importedLines) {
-  TextWriter workFile;
-  workFile.create(workPath, CreateRule::kReplaceLinks);
-  workFile.writeLine(std::to_string(importedLines));
-  workFile.close();
+  // Replaced whole, never emptied and rewritten: a run stopped or failing on the way, or a disk
+  // that says only at the end that it is full, leaves the count of the last complete import.
+  std::string temporary = workPath.substr(0, workPath.size() - 1) + "$";
+  replaceFileWith(workPath, temporary, std::to_string(importedLines) + "\r\n");
 }
 
 /// The 128-byte blocks of the file a Files.BBS line names, as sizeBlocks stores them, or 0 when

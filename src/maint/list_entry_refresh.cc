@@ -73,14 +73,14 @@ ListArea findListArea(std::string_view tablePath, std::string_view listAreaName,
   return listArea;
 }
 
-void refreshListEntries(std::string_view dirFilePath, OpenRule dirRule,
-                        std::string_view compression, const std::vector<std::string>& listNames) {
-  RecordFile dir;
+void openListDirFile(RecordFile& dir, std::string_view dirFilePath, OpenRule dirRule) {
   dir.openOrThrow(dirFilePath, kDirEntrySize, kOpenReadWrite, dirRule);
-  for (const std::string& listName : listNames) {
-    refreshEntries(dir, listEntryName(listName, compression),
-                   listName + "." + std::string(compression));
-  }
+}
+
+void refreshListEntries(RecordFile& dir, std::string_view compression,
+                        const std::vector<ListArchive>& archives) {
+  for (const ListArchive& archive : archives)
+    refreshEntries(dir, listEntryName(archive.listName, compression), archive.path);
 }
 
 }  // namespace qx

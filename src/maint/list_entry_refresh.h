@@ -26,11 +26,21 @@ struct ListArea {
 ListArea findListArea(std::string_view tablePath, std::string_view listAreaName,
                       std::string_view fallbackDir, const SystemRecord& system);
 
-/// Opens the list area's .DIR file at `dirFilePath` by `dirRule` in every case (a missing one ends
-/// the run) and gives every entry named like the archive of one of `listNames` (with extension
-/// `compression`) today's date and the archive's size.
-void refreshListEntries(std::string_view dirFilePath, OpenRule dirRule,
-                        std::string_view compression, const std::vector<std::string>& listNames);
+/// One list's archive as the refresh sees it: the list's base name, and the archive's path where
+/// callers get it (or, when none was moved, where the archiver leaves it).
+struct ListArchive {
+  std::string listName;
+  std::string path;
+};
+
+/// Opens the list area's .DIR file at `dirFilePath` by `dirRule` into `dir`, or throws IoError:
+/// done in every case, before anything is published, so that a missing one ends the run first.
+void openListDirFile(RecordFile& dir, std::string_view dirFilePath, OpenRule dirRule);
+
+/// Gives every entry of `dir` named like one of `archives` (with extension `compression`) today's
+/// date and that archive's size, measured at its path.
+void refreshListEntries(RecordFile& dir, std::string_view compression,
+                        const std::vector<ListArchive>& archives);
 
 }  // namespace qx
 

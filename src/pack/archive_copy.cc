@@ -1,9 +1,10 @@
 // The move of the list archives into the list area's directory. It is a copy block by block, so
-// that the task bar can follow it, under a work name that becomes the archive's only once the copy
-// is whole; the source is deleted only then. The board serves the archive as the file it was: the
-// copy takes over its owner and mode, and where a rename would change what the board sees (other
-// links to the archive, an owner this user cannot give) or cannot be made (a list directory this
-// user may not write), the archive is written over in place instead.
+// that the task bar can follow it, under a work name beside the archive, synced, that becomes the
+// archive's by a rename only once the copy is whole on the disk; the source is deleted only then.
+// The board serves the archive as the file it was: the copy takes over its owner and mode where
+// the host allows. An archive with other links is written over in place, so that they show
+// tonight's archive too, and so is one in a list directory this user may not write; either is
+// written over only once the disk has room for it whole, and never emptied first.
 #include "pack/archive_copy.h"
 
 #include <string>
@@ -24,16 +25,14 @@ std::string workNameOf(std::string_view target) {
   return std::string(target.substr(0, dot)) + ".$$$";
 }
 
-/// Copies `from` into `to` from their starts, the task bar following each block.
+/// Copies `from` over `to` from their starts, the task bar following each block.
 void copyBlocks(PackProgress& progress, RecordFile& from, RecordFile& to) {
-  // A stopped run finishes the copy first: written over in place, a half copy would be what
-  // callers download.
-  StopDeferral wholeCopy;
   const uint64_t size = from.byteSize();
   std::vector<uint8_t> block(kCopyBlockSize);
   uint64_t copied = 0;
   size_t count = 0;
   from.seek(0);
+  to.seek(0);
   do {
     count = from.readBytes(block.data(), block.size());
     if (count > 0) {
@@ -52,25 +51,57 @@ void deleteQuietly(const std::string& dosPath) {
   }
 }
 
-/// The copy under the work name, with the old archive's owner and mode; whether a rename of it
-/// would keep what the board sees of the archive.
-bool copyUnderWorkName(PackProgress& progress, RecordFile& from, const StagedArchive& staged,
+/// Throws the error DOS would give for replacing the archive at `target`: another entry of its
+/// name in another case that cannot be deleted stops the move before anything is copied, so that
+/// no archive is published beside a variant the board could still offer.
+void requireReplaceableVariants(std::string_view target) {
+  for (const std::string& variant : caseVariants(target)) {
+    if (sameFile(variant, target)) continue;
+    EntryAtPath entry = entryAt(variant);
+    if (entry.kind == EntryAtPath::Kind::kOther ||
+        (entry.kind == EntryAtPath::Kind::kRegular && (entry.mode & 0200) == 0))
+      throw IoError(kAccessDenied, "deleting", variant);
+  }
+}
+
+/// The copy under the work name, whole on the disk, with the old archive's owner and mode.
+void copyUnderWorkName(PackProgress& progress, RecordFile& from, const StagedArchive& staged,
                        const EntryAtPath& old) {
   RecordFile to;
+  to.create(staged.workName, 1, CreateRule::kExclusive);
   try {
-    to.create(staged.workName, 1, CreateRule::kExclusive);
     copyBlocks(progress, from, to);
-    bool keeps = true;
-    if (old.kind == EntryAtPath::Kind::kRegular)
-      keeps = to.setOwnerAndMode(old.owner, old.group, old.mode) && old.links == 1;
+    // Not keeping the owner (a user who is not root) still replaces the archive: this user
+    // may write the directory, so the board's next runs may replace it again.
+    if (old.kind == EntryAtPath::Kind::kRegular) to.setOwnerAndMode(old.owner, old.group, old.mode);
+    to.sync();
     to.close();
-    return keeps;
-  } catch (const IoError& error) {
-    to.close();
+  } catch (...) {
     deleteQuietly(staged.workName);
-    // The operator knows the archive by its own name, not by the work name.
-    throw IoError(error.code(), error.operation(), staged.target);
+    throw;
   }
+}
+
+/// Writes the source over the target in place. The disk's room for the whole archive is taken
+/// before the first byte is written, and the old bytes are cut off only after the new ones: a
+/// full disk leaves yesterday's archive as it was.
+void writeInPlace(PackProgress& progress, const StagedArchive& staged, bool& overwriting) {
+  // A stop waits: a half-written archive would be what callers download.
+  StopDeferral wholeCopy;
+  RecordFile from;
+  from.openOrThrow(staged.workName.empty() ? staged.source : staged.workName, 1, 0);
+  RecordFile to;
+  int error = to.open(staged.target, 1, kOpenReadWrite, OpenRule::kRefuseLinks);
+  if (error != 0) throw IoError(error, "creating", staged.target);
+  const uint64_t size = from.byteSize();
+  to.reserve(size);
+  overwriting = true;
+  progress.showStep(staged.step);
+  copyBlocks(progress, from, to);
+  to.truncate(size);
+  to.sync();
+  to.close();
+  progress.finishTaskBar();
 }
 
 }  // namespace
@@ -94,7 +125,7 @@ StagedArchive stageArchive(PackProgress& progress, std::string_view source,
   if (sameFile(source, target)) {
     progress.showStep(step);
     progress.finishTaskBar();
-    staged.alreadyThere = true;
+    staged.committed = true;
     return staged;
   }
   // A target the operator made read-only stays as it is, as it would if it were written over;
@@ -103,45 +134,61 @@ StagedArchive stageArchive(PackProgress& progress, std::string_view source,
   bool readOnly = old.kind == EntryAtPath::Kind::kRegular && (old.mode & 0200) == 0;
   if (readOnly || old.kind == EntryAtPath::Kind::kOther)
     throw IoError(kAccessDenied, "creating", staged.target);
+  requireReplaceableVariants(target);
 
-  // The copy takes the target's name only once it is whole: a disk that fills up on the way must
-  // not leave callers a piece of tonight's archive in place of yesterday's.
   staged.workName = workNameOf(target);
+  // Something planted at the work name that is not a file (a directory) is not removed, and
+  // the archive is not written over in place instead: the operator is told which name it is.
+  if (entryAt(staged.workName).kind == EntryAtPath::Kind::kOther)
+    throw IoError(kAccessDenied, "creating", staged.workName);
+  // Only a regular file this user may write can be written over in place.
+  bool writable = false;
+  if (old.kind == EntryAtPath::Kind::kRegular) {
+    RecordFile probe;
+    writable = probe.open(target, 1, kOpenReadWrite, OpenRule::kRefuseLinks) == 0;
+  }
   progress.showStep(step);
   try {
-    staged.inPlace = !copyUnderWorkName(progress, from, staged, old);
+    copyUnderWorkName(progress, from, staged, old);
   } catch (const IoError& error) {
-    // No work file beside an archive this user may still write: it is written over in place.
-    if (error.code() != kAccessDenied || old.kind != EntryAtPath::Kind::kRegular) throw;
-    RecordFile probe;
-    int access = probe.open(target, 1, kOpenReadWrite);
-    if (access != 0) throw IoError(access, "creating", staged.target);
+    // No work file beside an archive this user may still write: it is written over in place at
+    // the commit, and only then.
+    if (error.code() != kAccessDenied || !writable) {
+      // The operator knows the archive by its own name, not by the work name.
+      throw IoError(error.code(), error.operation(), staged.target);
+    }
     staged.workName.clear();
     staged.inPlace = true;
+    return staged;
   }
-  if (!staged.inPlace || !staged.workName.empty()) progress.finishTaskBar();
+  progress.finishTaskBar();
+  staged.inPlace = old.kind == EntryAtPath::Kind::kRegular && old.links > 1 && writable;
   return staged;
 }
 
-void commitArchive(PackProgress& progress, const StagedArchive& staged) {
-  if (staged.alreadyThere) return;
+void commitArchive(PackProgress& progress, StagedArchive& staged) {
+  if (staged.committed) return;
+  bool overwriting = false;
   try {
     if (staged.inPlace) {
-      RecordFile from;
-      from.openOrThrow(staged.source, 1, kOpenReadWrite);
-      RecordFile to;
-      to.create(staged.target, 1, CreateRule::kReplaceLinks);
-      // Without a work file the copy itself happens now, and the task bar shows it.
-      if (staged.workName.empty()) progress.showStep(staged.step);
-      copyBlocks(progress, from, to);
-      to.close();
-      if (staged.workName.empty()) progress.finishTaskBar();
+      writeInPlace(progress, staged, overwriting);
+      staged.committed = true;
       if (!staged.workName.empty()) deleteFile(staged.workName);
     } else {
-      renameFile(staged.workName, staged.target);
+      replaceFile(staged.workName, staged.target);
+      staged.committed = true;
     }
   } catch (const IoError& error) {
-    if (!staged.workName.empty()) deleteQuietly(staged.workName);
+    // An archive the disk failed under after its room was taken is no longer yesterday's: the
+    // whole copy beside it takes its name, at the price of its other links.
+    if (overwriting && !staged.committed && !staged.workName.empty()) {
+      try {
+        replaceFile(staged.workName, staged.target);
+        staged.committed = true;
+      } catch (const IoError&) {
+      }
+    }
+    if (!staged.workName.empty() && !staged.committed) deleteQuietly(staged.workName);
     throw IoError(error.code(), error.operation(), staged.target);
   }
   // The board looks names up ignoring case: an older variant of the name left beside the new
@@ -167,7 +214,7 @@ std::vector<StagedArchive> stageListArchives(const PackOptions& options,
   try {
     if (!options.newListName.empty())
       stage(options.newListName, PackProgress::Step::kCopyingNewList);
-  } catch (const IoError&) {
+  } catch (...) {
     // Neither archive moves: the list area keeps no work file of the one that could be copied.
     discardStagedArchives(staged);
     throw;
@@ -177,11 +224,16 @@ std::vector<StagedArchive> stageListArchives(const PackOptions& options,
 
 void discardStagedArchives(const std::vector<StagedArchive>& staged) {
   for (const StagedArchive& archive : staged)
-    if (!archive.workName.empty()) deleteQuietly(archive.workName);
+    if (!archive.committed && !archive.workName.empty()) deleteQuietly(archive.workName);
 }
 
-bool commitListArchives(PackProgress& progress, const std::vector<StagedArchive>& staged) {
-  for (const StagedArchive& archive : staged) commitArchive(progress, archive);
+bool commitListArchives(PackProgress& progress, std::vector<StagedArchive>& staged) {
+  try {
+    for (StagedArchive& archive : staged) commitArchive(progress, archive);
+  } catch (...) {
+    discardStagedArchives(staged);
+    throw;
+  }
   return !staged.empty();
 }
 

@@ -1,6 +1,7 @@
 // The move of the list archive(s) into the list area's directory, block by block with the task
-// bar, the source deleted afterwards. It comes in two halves around the refresh of the archive's
-// entry: whatever can fail is done first, so that a failure leaves the entry as it was.
+// bar, the source deleted afterwards. It comes in two halves: every archive is staged whole beside
+// the one it replaces before any is committed, and the archives' entries are refreshed only after
+// the commit, so that an archive and its entry always agree on which night it is from.
 #ifndef QUENDRIX_PACK_ARCHIVE_COPY_H_
 #define QUENDRIX_PACK_ARCHIVE_COPY_H_
 
@@ -25,34 +26,42 @@ struct StagedArchive {
   std::string source;
   std::string target;
   PackProgress::Step step = PackProgress::Step::kCopyingList;
-  std::string workName;       ///< the whole copy under the target's name with ".$$$"; or empty
-  bool alreadyThere = false;  ///< source and target are one file: nothing to move
-  /// The target is written over in place: a rename would give it another owner or cut it off
-  /// from its other links, or no work file can be made beside it.
+  std::string workName;  ///< the whole copy under the target's name with ".$$$"; or empty
+  /// The target is written over in place when committed: other links to it would be cut off by
+  /// a rename, or no work file can be made beside it (a list directory this user may not write).
   bool inPlace = false;
+  /// The list area's name holds tonight's archive (source and target are one file from the
+  /// start); what the archive's entry may now say.
+  bool committed = false;
 };
 
-/// The first half of a move, as the panel's `step`: the source is copied whole under the work
-/// name, which gets the owner and mode of the archive it is to replace. Throws IoError naming the
-/// target when the copy cannot be made; the source and the target stay then.
+/// The first half of a move, as the panel's `step`: the source is copied whole, synced, under the
+/// work name beside the target, with the owner and mode of the archive it is to replace. Nothing
+/// the board serves changes. Throws IoError naming the target when the copy cannot be made (the
+/// source and the target stay then, and no work file); a stop signal stops it, and no work file
+/// stays either.
 StagedArchive stageArchive(PackProgress& progress, std::string_view source,
                            std::string_view target, PackProgress::Step step);
 
-/// The second half: the work file takes the target's name (or the target is written over in
-/// place), the target stands alone for its name in any case, and the source is deleted.
-void commitArchive(PackProgress& progress, const StagedArchive& staged);
+/// The second half: the work file takes the target's name by a rename (or, for an archive
+/// written over in place, its bytes go over the target once the disk has room for them whole),
+/// the target stands alone for its name in any case, and the source is deleted. Marks `staged`
+/// committed once the target is tonight's archive, failure or not.
+void commitArchive(PackProgress& progress, StagedArchive& staged);
 
 /// Stages the complete list's archive (and the new-files list's) for `listAreaDir`; nothing when
-/// compression is neither "ZIP" nor "ARJ".
+/// compression is neither "ZIP" nor "ARJ". On any failure or stop, no work file stays.
 std::vector<StagedArchive> stageListArchives(const PackOptions& options,
                                              std::string_view listAreaDir,
                                              PackProgress& progress);
 
-/// Deletes the work files of archives staged but not to be committed: the run ends before.
+/// Deletes the work files of archives staged and not committed: the run ends before.
 void discardStagedArchives(const std::vector<StagedArchive>& staged);
 
-/// Commits what stageListArchives staged; false when nothing was staged (no archiver ran).
-bool commitListArchives(PackProgress& progress, const std::vector<StagedArchive>& staged);
+/// Commits what stageListArchives staged, in order; false when nothing was staged (no archiver
+/// ran). On a failure the work files not yet committed are deleted, and `staged` says which
+/// archives were.
+bool commitListArchives(PackProgress& progress, std::vector<StagedArchive>& staged);
 
 }  // namespace qx
 

@@ -194,10 +194,22 @@ class RecordFile {
   /// Gives the file an owner, a group and permission bits, as another file had them. The bits are
   /// set in every case; false when the host refuses the owner (to a user who is not root).
   bool setOwnerAndMode(uint32_t owner, uint32_t group, uint32_t mode);
+  /// Puts what was written on the disk (fsync), or throws IoError (101 for a full disk): a file
+  /// that is to replace another, or that something else will count on, is synced first.
+  void sync();
+  /// Reserves room on the disk for the file to grow to `length` bytes without changing its
+  /// length, so that writing it over in place cannot meet a full disk half way; throws IoError
+  /// 101 when the disk has not the room. A file system that cannot reserve passes.
+  void reserve(uint64_t length);
+  /// Cuts the file to `length` bytes, or throws IoError.
+  void truncate(uint64_t length);
   /// The file's packed DOS date and time stamp.
   uint32_t stamp();
   /// Sets the file's modification time to a packed DOS date and time stamp.
   void setStamp(uint32_t packedStamp);
+  /// Closes the file; a no-op when not open. A file written through this object may be told only
+  /// now that its writes did not reach the disk (a network file system), so that throws IoError;
+  /// the descriptor is closed in any case. The destructor closes without a report.
   void close();
   const std::string& dosPath() const;
 
@@ -240,6 +252,19 @@ void setFileStamp(std::string_view dosPath, uint32_t packedStamp);
 
 /// Gives a file a new name, replacing the file of that name (in any case), or throws IoError.
 void renameFile(std::string_view fromDosPath, std::string_view toDosPath);
+
+/// Puts a whole work file, written and synced, in the place of the file it replaces in the same
+/// directory: a rename, then the directory synced, so that the name holds the old file or the new
+/// one at every moment, and the new one after a crash. Throws IoError naming the target.
+void replaceFile(std::string_view workDosPath, std::string_view targetDosPath);
+
+/// Replaces the file at `dosPath` (or makes it) with `bytes`: written whole under `workDosPath`
+/// beside it, with the old file's owner and mode where the host allows, synced, then put in its
+/// place by replaceFile. A link at the name is replaced, not followed; a read-only file or a
+/// directory there fails with 5, as DOS would not write it. On any failure the old file stays
+/// and the work file is gone.
+void replaceFileWith(std::string_view dosPath, std::string_view workDosPath,
+                     std::string_view bytes);
 
 /// What tells one version of a file from another: which file it is, and its length and times of
 /// change to the nanosecond. Two versions taken with nothing written in between are equal.

@@ -405,6 +405,7 @@ const std::string& TextWriter::dosPath() const { return impl_->dosPath; }
 struct RecordFile::Impl {
   int fd = -1;
   std::string dosPath;
+  bool written = false;  ///< whether a close must still say if the writes reached the disk
   size_t recordSize = 1;
   uint64_t offset = 0;  ///< byte position of the next read or write
   /// Bytes of the file from `bufferStart`, as read or since written through this object. Left
@@ -465,6 +466,7 @@ struct RecordFile::Impl {
 
   void write(uint64_t at, const uint8_t* bytes, size_t size) {
     requireOpen("writing");
+    written = true;
     int error = writeAll(fd, bytes, size, static_cast<int64_t>(at));
     if (error != 0) {
       // A record appended only in part (a full disk) would put every record after it out of
@@ -495,17 +497,18 @@ struct RecordFile::Impl {
     int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags | O_APPEND) != 0)
       throw IoError(dosErrorFromErrno(errno), "writing", dosPath);
-    ssize_t written;
+    written = true;
+    ssize_t count;
     do {
-      written = ::write(fd, bytes, size);
-    } while (written < 0 && errno == EINTR);
+      count = ::write(fd, bytes, size);
+    } while (count < 0 && errno == EINTR);
     int writeErrno = errno;
     off_t end = lseek(fd, 0, SEEK_CUR);
     // Positioned writes on a descriptor in append mode would go to the end as well.
     (void)fcntl(fd, F_SETFL, flags);
-    if (written != static_cast<ssize_t>(size)) {
-      if (written > 0 && end >= written) (void)ftruncate(fd, end - written);
-      throw IoError(written < 0 ? writeFailure(writeErrno) : kDiskWriteError, "writing", dosPath);
+    if (count != static_cast<ssize_t>(size)) {
+      if (count > 0 && end >= count) (void)ftruncate(fd, end - count);
+      throw IoError(count < 0 ? writeFailure(writeErrno) : kDiskWriteError, "writing", dosPath);
     }
     if (end < 0) throw IoError(dosErrorFromErrno(errno), "writing", dosPath);
     uint64_t at = static_cast<uint64_t>(end) - size;
@@ -522,7 +525,11 @@ struct RecordFile::Impl {
 };
 
 RecordFile::RecordFile() : impl_(std::make_unique<Impl>()) {}
-RecordFile::~RecordFile() { close(); }
+
+RecordFile::~RecordFile() {
+  // A failure here has nobody to report to: a run that gets this far is ending on another report.
+  if (impl_->fd >= 0) ::close(impl_->fd);
+}
 
 int RecordFile::open(std::string_view dosPath, size_t recordSize, int openMode, OpenRule rule) {
   if (recordSize == 0) throw std::invalid_argument("record size 0");
@@ -545,6 +552,7 @@ int RecordFile::open(std::string_view dosPath, size_t recordSize, int openMode, 
   }
   impl_->fd = fd;
   impl_->dosPath = std::string(dosPath);
+  impl_->written = false;
   impl_->recordSize = recordSize;
   impl_->offset = 0;
   impl_->bufferLength = 0;
@@ -565,6 +573,8 @@ void RecordFile::create(std::string_view dosPath, size_t recordSize, CreateRule 
   if (error != 0) throw IoError(error, "creating", std::string(dosPath));
   impl_->fd = fd;
   impl_->dosPath = std::string(dosPath);
+  // Made or emptied: what it holds now must reach the disk as well.
+  impl_->written = true;
   impl_->recordSize = recordSize;
   impl_->offset = 0;
   impl_->bufferLength = 0;
@@ -668,10 +678,38 @@ void RecordFile::setStamp(uint32_t packedStamp) {
     throw IoError(dosErrorFromErrno(errno), "setting the date of", impl_->dosPath);
 }
 
-void RecordFile::close() {
-  if (impl_->fd >= 0) ::close(impl_->fd);
-  impl_->fd = -1;
+void RecordFile::sync() {
+  impl_->requireOpen("writing");
+  if (fsync(impl_->fd) != 0) throw IoError(writeFailure(errno), "writing", impl_->dosPath);
+}
+
+void RecordFile::reserve(uint64_t length) {
+  impl_->requireOpen("writing");
+  int result;
+  do {
+    result = fallocate(impl_->fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length));
+  } while (result != 0 && errno == EINTR);
+  if (result != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+    throw IoError(writeFailure(errno), "writing", impl_->dosPath);
+}
+
+void RecordFile::truncate(uint64_t length) {
+  impl_->requireOpen("writing");
+  if (ftruncate(impl_->fd, static_cast<off_t>(length)) != 0)
+    throw IoError(writeFailure(errno), "writing", impl_->dosPath);
+  impl_->written = true;
   impl_->bufferLength = 0;
+}
+
+void RecordFile::close() {
+  int fd = impl_->fd;
+  bool written = impl_->written;
+  impl_->fd = -1;
+  impl_->written = false;
+  impl_->bufferLength = 0;
+  if (fd < 0) return;
+  if (::close(fd) != 0 && errno != EINTR && written)
+    throw IoError(writeFailure(errno), "writing", impl_->dosPath);
 }
 
 const std::string& RecordFile::dosPath() const { return impl_->dosPath; }
@@ -756,6 +794,51 @@ void renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
   if (rename(from.path.c_str(), to.path.c_str()) != 0)
     throw IoError(dosErrorOnPath(errno, to.path), "renaming", std::string(fromDosPath));
   forgetDirectoryListings();
+}
+
+void replaceFile(std::string_view workDosPath, std::string_view targetDosPath) {
+  HostPath from = toHostPath(workDosPath);
+  HostPath to = toHostPath(targetDosPath);
+  int error = from.error != 0 ? from.error : to.error;
+  if (error == 0 && rename(from.path.c_str(), to.path.c_str()) != 0)
+    error = dosErrorOnPath(errno, to.path);
+  if (error != 0) throw IoError(error, "writing", std::string(targetDosPath));
+  forgetDirectoryListings();
+  // The rename is on the disk only once the directory is.
+  size_t slash = to.path.find_last_of('/');
+  std::string directory = slash == std::string::npos ? "." : to.path.substr(0, slash + 1);
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw IoError(dosErrorOnPath(errno, to.path), "writing", std::string(targetDosPath));
+  int synced = fsync(fd);
+  int syncErrno = errno;
+  ::close(fd);
+  // A directory that cannot be synced (some file systems refuse) has its rename all the same.
+  if (synced != 0 && syncErrno != EINVAL && syncErrno != EROFS)
+    throw IoError(writeFailure(syncErrno), "writing", std::string(targetDosPath));
+}
+
+void replaceFileWith(std::string_view dosPath, std::string_view workDosPath,
+                     std::string_view bytes) {
+  EntryAtPath old = entryAt(dosPath);
+  if (old.kind == EntryAtPath::Kind::kOther ||
+      (old.kind == EntryAtPath::Kind::kRegular && (old.mode & S_IWUSR) == 0))
+    throw IoError(kAccessDenied, "creating", std::string(dosPath));
+  RecordFile work;
+  work.create(workDosPath, 1, CreateRule::kExclusive);
+  try {
+    work.writeBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    // A user who may not give the file its old owner still replaces it: the directory is its to
+    // write, and the next run as that user must be able to replace it again.
+    if (old.kind == EntryAtPath::Kind::kRegular) work.setOwnerAndMode(old.owner, old.group, old.mode);
+    work.sync();
+    work.close();
+    replaceFile(workDosPath, dosPath);
+  } catch (...) {
+    HostPath host = toHostPath(workDosPath);
+    if (host.error == 0) (void)unlink(host.path.c_str());
+    forgetDirectoryListings();
+    throw;
+  }
 }
 
 FileVersion fileVersion(std::string_view dosPath) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/area_record.h"
+#include "host/dir_entry.h"
 #include "host/system_record.h"
 #include "list/list_banner.h"
 #include "maint/list_entry_refresh.h"
@@ -44,6 +45,22 @@ std::vector<std::string> archivedLists(const RunOptions& options) {
   return names;
 }
 
+/// The archives whose entries are refreshed, each measured where callers get it: in the list area
+/// once it is committed there (one that is not gets no refresh), or where the archiver leaves it
+/// when nothing is moved (no archiver ran, so a matching entry ends the run on a missing archive).
+std::vector<ListArchive> refreshedArchives(const RunOptions& options,
+                                           const std::vector<StagedArchive>& staged) {
+  std::vector<ListArchive> archives;
+  std::vector<std::string> names = archivedLists(options);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (staged.empty())
+      archives.push_back({names[i], names[i] + "." + options.compression});
+    else if (i < staged.size() && staged[i].committed)
+      archives.push_back({names[i], staged[i].target});
+  }
+  return archives;
+}
+
 /// Closes the files of the list-writing phase in their order: lists, header, footer, request list.
 void closeListFiles(RunState& run) {
   run.completeList.close();
@@ -56,6 +73,7 @@ void closeListFiles(RunState& run) {
 void runSteps(RunState& run, const std::vector<std::string>& arguments, bool& panelShown) {
   Console& console = run.console;
   console.clearScreen();
+  run.locks.lock("");
 
   openOptionFiles(run, arguments);
   readOptions(run);
@@ -85,19 +103,28 @@ void runSteps(RunState& run, const std::vector<std::string>& arguments, bool& pa
   std::vector<ArchiveWatch> archives = watchListArchives(packOptions);
   if (runArchiver(packOptions, console, panel)) showTotalArchived(console);
   takeFreshArchives(archives);
-  // The copies are made before the entries say the archives are new: a copy that cannot be made
-  // leaves the list area's .DIR file as it was.
+
+  RecordFile listDir;
+  openListDirFile(listDir, run.listArea.dirFile, run.listArea.dirFileRule);
+  // Every archive stands whole beside the one it replaces before any is published, and the
+  // entries say tonight's archives only once they are: a failure or a stop at any point leaves
+  // each archive yesterday's or tonight's, with its entry saying which.
   std::vector<StagedArchive> staged = stageListArchives(packOptions, run.listArea.dir, panel);
-  try {
-    refreshListEntries(run.listArea.dirFile, run.listArea.dirFileRule, run.options.compression,
-                       archivedLists(run.options));
-  } catch (const IoError&) {
-    discardStagedArchives(staged);
-    throw;
+  {
+    StopDeferral publication;
+    bool moved = false;
+    try {
+      moved = commitListArchives(panel, staged);
+    } catch (const IoError&) {
+      refreshListEntries(listDir, run.options.compression, refreshedArchives(run.options, staged));
+      throw;
+    }
+    refreshListEntries(listDir, run.options.compression, refreshedArchives(run.options, staged));
+    listDir.close();
+    // Without an archiver the total bar stays where the area pass left it.
+    if (moved) showTotalFinished(console);
   }
-  // Without an archiver the total bar stays where the area pass left it.
-  if (commitListArchives(panel, staged)) showTotalFinished(console);
-  // A stop that waited for an archive to be written whole ends the run here, by its status.
+  // A stop that waited for the archives to be published ends the run here, by its status.
   stopIfSignalled();
 
   showTotalFiles(console, run.totals.filesText);
@@ -117,6 +144,9 @@ int runQuendrix(Console& console, const std::vector<std::string>& arguments) {
       exitCode = stopped.exitCode;
     } catch (const StopSignalled& stopped) {
       exitCode = stopped.exitCode;
+    } catch (const RunLockHeld& held) {
+      showFailureReport(console, panelShown, runLockMessage(held));
+      exitCode = kExitAnotherRun;
     } catch (const IoError& error) {
       showFailureReport(console, panelShown, ioErrorReport(error));
       exitCode = error.code();

@@ -54,7 +54,12 @@ class ListEntryRefresh : public ::testing::Test {
   }
   /// Refreshes the entries of the archives of `listNames` in LISTS\LISTS.DIR.
   void refresh(const std::vector<std::string>& listNames = {"FILES"}) {
-    refreshListEntries("LISTS\\LISTS.DIR", OpenRule::kRefuseLinks, compression_, listNames);
+    RecordFile dir;
+    openListDirFile(dir, "LISTS\\LISTS.DIR", OpenRule::kRefuseLinks);
+    std::vector<ListArchive> archives;
+    for (const std::string& name : listNames) archives.push_back({name, name + "." + compression_});
+    refreshListEntries(dir, compression_, archives);
+    dir.close();
   }
 
   std::string host(const std::string& relative) const { return (dir_.path() / relative).string(); }

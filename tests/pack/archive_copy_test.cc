@@ -37,9 +37,10 @@ TEST(CopyProgress, IsThePercentageCopiedAndAWholeEmptyArchive) {
     EXPECT_DOUBLE_EQ(copyProgress(c.copied, c.size), c.percent) << c.copied << "/" << c.size;
 }
 
-/// Both halves of a move at once, as the run does them around the refresh.
+/// Both halves of a move at once, as the run does them before the refresh.
 void moveArchive(PackProgress& progress, const std::string& source, const std::string& target) {
-  commitArchive(progress, stageArchive(progress, source, target, Step::kCopyingList));
+  StagedArchive staged = stageArchive(progress, source, target, Step::kCopyingList);
+  commitArchive(progress, staged);
 }
 
 TEST(ArchiveMove, TheTaskBarShowsEveryBlockAndTheEmptyReadAfterIt) {
@@ -90,7 +91,8 @@ class ArchiveCopy : public ::testing::Test {
     qx::moveArchive(progress_, source, target);
   }
   bool copyListArchives() {
-    return commitListArchives(progress_, stageListArchives(options_, "LISTS", progress_));
+    std::vector<StagedArchive> staged = stageListArchives(options_, "LISTS", progress_);
+    return commitListArchives(progress_, staged);
   }
 
   testing::TempDir dir_;
