@@ -152,7 +152,8 @@ int createEmpty(std::string_view dosPath, CreateRule rule, int& fd) {
 }
 
 /// The DOS number for a write the host refused: access denied for a handle or file that may not
-/// be written, otherwise the write could not be completed (101).
+/// be written, a general failure for a device that failed (EIO), otherwise the write could not
+/// be completed (101).
 int writeFailure(int hostErrno) {
   switch (hostErrno) {
     case EBADF:
@@ -160,6 +161,8 @@ int writeFailure(int hostErrno) {
     case EPERM:
     case EROFS:
       return kAccessDenied;
+    case EIO:
+      return kGeneralFailure;
     default:
       return kDiskWriteError;
   }

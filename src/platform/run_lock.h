@@ -13,11 +13,12 @@ namespace qx {
 
 /// Thrown when another run holds the lock of a directory: the run ends before it writes anything.
 struct RunLockHeld {
-  std::string dosPath;  ///< the directory, as the run names it
+  std::string dosPath;  ///< the directory, as the run names it; empty: the working directory
   int holderPid = 0;    ///< the other run's process, 0 when the host does not say
 };
 
-/// The message of a RunLockHeld: "Another Run (Process 1234) Works On C:\BBS\. This Run Ends".
+/// The message of a RunLockHeld: "Another Run (Process 1234) Works On C:\BBS\. This Run Ends",
+/// or "... Works In This Directory. ..." for the working directory.
 std::string runLockMessage(const RunLockHeld& held);
 
 /// Exit status of a run that found another at work.

@@ -45,7 +45,8 @@ int flockHolder(const struct stat& info) {
 std::string runLockMessage(const RunLockHeld& held) {
   std::string process = held.holderPid > 0 ? " (Process " + std::to_string(held.holderPid) + ")"
                                            : std::string();
-  return "Another Run" + process + " Works On " + held.dosPath + ". This Run Ends";
+  std::string where = held.dosPath.empty() ? "In This Directory" : "On " + held.dosPath;
+  return "Another Run" + process + " Works " + where + ". This Run Ends";
 }
 
 struct RunLock::Impl {
@@ -91,7 +92,7 @@ void RunLock::lock(std::string_view dosDirectory) {
     // A file system without flock cannot tell one run from two; the run goes on as before.
     if (error != EWOULDBLOCK) return;
     RunLockHeld other;
-    other.dosPath = dosDirectory.empty() ? "the working directory" : std::string(dosDirectory);
+    other.dosPath = std::string(dosDirectory);
     other.holderPid = flockHolder(info);
     throw other;
   }

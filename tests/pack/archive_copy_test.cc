@@ -173,6 +173,25 @@ TEST_F(ArchiveCopy, CopiesBothListsArchivesAndFinishesTheTotalBar) {
   EXPECT_EQ(progress_.steps, (std::vector<Step>{Step::kCopyingList, Step::kCopyingNewList}));
 }
 
+// The complete list's archive has a second link, so it is written over in place once both are
+// staged: that copy is shown under its own list's step, and its task bar is finished too.
+TEST_F(ArchiveCopy, AnArchiveWrittenOverInPlaceShowsItsOwnStepAndFinishesItsBar) {
+  std::string complete = makeArchive("FILES.zip", 20000);
+  makeArchive("NEWFILES.zip", 300);
+  board::writeFile(host("LISTS/FILES.zip"), "yesterday");
+  fs::create_directories(host("MIRROR"));
+  fs::create_hard_link(host("LISTS/FILES.zip"), host("MIRROR/FILES.zip"));
+  options_.newListName = "NEWFILES";
+  EXPECT_TRUE(copyListArchives());
+  EXPECT_EQ(board::readText(host("MIRROR/FILES.zip")), complete);
+  EXPECT_TRUE(fs::equivalent(host("LISTS/FILES.zip"), host("MIRROR/FILES.zip")));
+  EXPECT_EQ(progress_.steps, (std::vector<Step>{Step::kCopyingList, Step::kCopyingNewList,
+                                                Step::kCopyingList}));
+  EXPECT_EQ(std::count(progress_.percents.begin(), progress_.percents.end(), "finished"), 3);
+  EXPECT_EQ(progress_.percents.back(), "finished");
+  EXPECT_EQ(entries("LISTS"), (std::vector<std::string>{"FILES.zip", "NEWFILES.zip"}));
+}
+
 TEST_F(ArchiveCopy, TheArchiveExtensionFollowsTheCompression) {
   std::string complete = makeArchive("FILES.arj", 2000);
   makeArchive("NEWFILES.arj", 2000);
