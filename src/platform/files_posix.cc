@@ -836,11 +836,12 @@ void replaceFileWith(std::string_view dosPath, std::string_view workDosPath,
     work.sync();
     work.close();
     replaceFile(workDosPath, dosPath);
-  } catch (...) {
+  } catch (const IoError& error) {
     HostPath host = toHostPath(workDosPath);
     if (host.error == 0) (void)unlink(host.path.c_str());
     forgetDirectoryListings();
-    throw;
+    // The operator knows the file by its own name, not by the work name.
+    throw IoError(error.code(), error.operation(), std::string(dosPath));
   }
 }
 

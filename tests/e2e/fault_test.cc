@@ -421,10 +421,11 @@ INSTANTIATE_TEST_SUITE_P(Faults, DamagedInput, ::testing::ValuesIn(damages()),
 // --- Disks that fill up ------------------------------------------------------------------
 
 /// Runs the program with the directory `area` (below the board's drive) on a tmpfs of its own in
-/// a private mount namespace, filled to its last page before the run starts. What the directory
-/// holds afterwards is copied to `after` (below the test's root), since the mount goes when the
-/// namespace ends.
-WholeRun runWithAreaOnFullDisk(Faults& f, const std::string& area, const std::string& after) {
+/// a private mount namespace, filled to its last page before the run starts, but for `room`
+/// bytes. What the directory holds afterwards is copied to `after` (below the test's root), since
+/// the mount goes when the namespace ends.
+WholeRun runWithAreaOnFullDisk(Faults& f, const std::string& area, const std::string& after,
+                               uint64_t room = 0) {
   std::string stage = shellQuote(f.rootDir("stage"));
   std::string kept = shellQuote(f.rootDir(after));
   std::string dir = "\"$BBS\"/" + area;
@@ -432,6 +433,7 @@ WholeRun runWithAreaOnFullDisk(Faults& f, const std::string& area, const std::st
                        "; mount -t tmpfs -o size=1m tmpfs " + dir +
                        "; cp -a " + stage + "/. " + dir +
                        "; dd if=/dev/zero of=" + dir + "/.filler bs=4096 >/dev/null 2>&1 || true" +
+                       "; truncate -s -" + std::to_string(room) + " " + dir + "/.filler" +
                        "; set +e; " + f.programCommand() + " </dev/null >\"$OUT\" 2>\"$ERR\"" +
                        "; code=$?; rm -f " + dir + "/.filler; cp -a " + dir + "/. " + kept +
                        "; exit $code";
@@ -522,6 +524,68 @@ TEST_F(Faults, DiskFullDuringTheCopy) {
   std::string offered = readText(rootPath("after/files.zip"));
   EXPECT_TRUE(offered == yesterday) << "the list area offers " << offered.size()
                                     << " bytes of the new archive in place of yesterday's";
+}
+
+/// A list of 2000 entries, which packs into an archive of some tens of KiB.
+void listTwoThousandEntries(Faults& f) {
+  std::vector<board::EntrySpec> entries;
+  for (int i = 0; i < 2000; ++i)
+    entries.push_back(entryDated("f" + std::to_string(i) + ".zip", static_cast<uint16_t>(i + 1), 3,
+                                 "Description " + std::to_string(i * 7919 % 100003) + " " +
+                                     std::to_string(i * 104729 % 1000003)));
+  f.writeDir("Files/Util/Util.Dir", entries);
+}
+
+// The archive has a second link, so it is written over in place, on a disk with room for the
+// whole copy beside it but not for the archive twice. The run ends on the full disk before a byte
+// of the old archive is touched: both links keep yesterday's archive whole, its entry stays, and
+// no work file is left. A directory planted at the work name does not push the run into writing
+// over the archive either: the run names it and changes nothing.
+TEST_F(Faults, AFullDiskNeverCostsTheArchiveItReplaces) {
+  QX_NEEDS_TOOL(canMountTmpfs(), "a tmpfs in a private mount namespace (unshare -m, as root)");
+  QX_NEEDS_PROGRAM("zip");
+  packIntoTheListArea(*this);
+  config.line(11) = "N";
+  listTwoThousandEntries(*this);
+  const Snapshot yesterday = boardFiles();
+  WholeRun measured = run();
+  ASSERT_EQ(measured.exitCode, 0) << measured.standardError;
+  const uint64_t tonight = fs::file_size(bbs("Files/Lists/files.zip"));
+  ASSERT_GT(tonight, 5u * 4096) << "an archive of a few pages at least";
+
+  struct Case {
+    const char* name;
+    uint64_t room;
+    const char* report;
+  } const cases[] = {
+      {"SecondLink", tonight + 3 * 4096,
+       "I/O Error 101 (Disk write error) writing C:\\FILES\\LISTS\\FILES.zip\n"},
+      {"DirectoryAtTheWorkName", 0,
+       "I/O Error 5 (Access denied) creating C:\\FILES\\LISTS\\FILES.$$$\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(rootPath("after"));
+    fs::remove_all(rootPath("stage"));
+    fs::remove_all(bbs("Files/Lists"));
+    for (const auto& [name, bytes] : yesterday)
+      if (name.starts_with("Files/Lists/")) writeFile(bbs(name), bytes);
+    if (c.room > 0) {
+      fs::create_directories(bbs("Files/Lists/Mirror"));
+      fs::create_hard_link(bbs("Files/Lists/files.zip"), bbs("Files/Lists/Mirror/files.zip"));
+    } else {
+      fs::create_directories(bbs("Files/Lists/FILES.$$$"));
+    }
+    WholeRun result = runWithAreaOnFullDisk(*this, "Files/Lists", "after", c.room);
+    EXPECT_EQ(result.standardError, c.report);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_EQ(readText(rootPath("after/files.zip")), yesterday.at("Files/Lists/files.zip"));
+    EXPECT_EQ(readText(rootPath("after/Lists.Dir")), yesterday.at("Files/Lists/Lists.Dir"));
+    if (c.room > 0) {
+      EXPECT_EQ(readText(rootPath("after/Mirror/files.zip")), yesterday.at("Files/Lists/files.zip"));
+      EXPECT_FALSE(fs::exists(rootPath("after/FILES.$$$"))) << "the work file stays";
+    }
+  }
 }
 
 // --- The list archive replaced -------------------------------------------------------------
