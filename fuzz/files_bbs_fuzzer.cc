@@ -2,7 +2,8 @@
 // files of every kind the import meets. The target works out which lines must become entries
 // (a file in the area, one block or more, not yet listed) and holds the import to it:
 // the old records untouched, the new ones as the lines describe them, the header's count, the
-// work file's line count and time stamp, and a second run that finds nothing to do.
+// work file's line count and time stamp, and a second run that finds nothing to do (or, when the
+// last line has no end, finds only that line waiting again).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +50,7 @@ struct NewEntry {
 struct Expected {
   std::vector<NewEntry> entries;
   uint32_t lines = 0;
+  bool lastLineWaits = false;  ///< a last line without its end, left for a later run
 };
 
 /// Files.BBS is a file of the area as well, and a line may name it.
@@ -74,6 +76,10 @@ Expected expectedImport(const std::string& dir, size_t filesBbsBytes) {
   if (bbs.open("AREA\\FILES.BBS") != 0) return expected;
   std::string line;
   while (bbs.readLine(line)) {
+    if (!bbs.lineEnded()) {
+      expected.lastLineWaits = true;
+      break;
+    }
     ++expected.lines;
     std::string name = toDirName(std::string_view(line).substr(0, 12));
     std::string key(dirNameKey(name));
@@ -134,28 +140,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Expected expected = expectedImport(before, size);
 
   NoProgress progress;
-  bool imported = false;
+  qx::ImportResult imported;
   bool ended = runToProperEnd([&] {
     imported = qx::importFilesBbs(progress, kUploader, kAreaDir, "DATA\\AREA.DIR",
                                   qx::OpenRule::kFollowLinks);
   });
   require(ended, "any Files.BBS is imported to its end");
-  require(imported, "a Files.BBS never looked at is imported");
+  require(imported.outcome == qx::ImportResult::Outcome::kImported,
+          "a Files.BBS never looked at is imported");
 
   std::string after = readBytes(dirFile);
   checkDir(before, after, expected);
   require(
       readBytes(inputDir.path() / "AREA" / "files.qdx") == std::to_string(expected.lines) + "\r\n",
       "files.qdx holds the line count of Files.BBS");
-  require(qx::fileStamp("AREA\\files.qdx") == qx::fileStamp("AREA\\FILES.BBS"),
-          "files.qdx carries the stamp of Files.BBS");
+  require((qx::fileStamp("AREA\\files.qdx") == qx::fileStamp("AREA\\FILES.BBS")) !=
+              expected.lastLineWaits,
+          "files.qdx carries the stamp of Files.BBS, unless a line waits");
 
-  bool again = true;
+  qx::ImportResult again;
   ended = runToProperEnd([&] {
     again = qx::importFilesBbs(progress, kUploader, kAreaDir, "DATA\\AREA.DIR",
                                qx::OpenRule::kFollowLinks);
   });
-  require(ended && !again, "an unchanged Files.BBS is not imported again");
+  require(ended && (again.outcome == qx::ImportResult::Outcome::kImported) ==
+                       expected.lastLineWaits,
+          "an unchanged Files.BBS is looked at again only for a line that waits");
   require(readBytes(dirFile) == after, "nor is the .DIR file touched");
   return 0;
 }

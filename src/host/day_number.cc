@@ -43,6 +43,8 @@ uint16_t todayDayNumber() {
   return dayNumberOf(now.year, now.month, now.day);
 }
 
+bool clockBeforeDayOne() { return clockNow().year < kFirstYear; }
+
 std::string shortDateText() {
   DateTime now = clockNow();
   std::string text;

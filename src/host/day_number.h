@@ -16,6 +16,10 @@ uint16_t dayNumberOf(int year, int month, int day);
 /// dayNumberOf today's date.
 uint16_t todayDayNumber();
 
+/// True when the clock stands before day 1: a host clock reset to 1970 gives day numbers that
+/// wrap round to dates far in the future.
+bool clockBeforeDayOne();
+
 /// Today's date as MM/DD/YY.
 std::string shortDateText();
 

@@ -5,9 +5,13 @@
 #include "maint/files_bbs_import.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "host/day_number.h"
 #include "host/dir_entry.h"
@@ -27,10 +31,11 @@ constexpr size_t kDescriptionWidth = 78;
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
-/// The count in the first line of files.qdx. A work file left empty (a run stopped while writing
-/// it) starts again from the first line, which duplicates nothing since every line is matched
-/// against the entries already there; anything but a decimal number means the file is damaged.
-uint32_t readImportedLines(TextReader& workFile, const std::string& workPath) {
+/// The count in the first line of files.qdx, or nothing when the file is damaged: anything but a
+/// decimal number. A work file left empty (a run stopped while writing it) starts again from the
+/// first line, which duplicates nothing since every line is matched against the entries already
+/// there.
+std::optional<uint32_t> readImportedLines(TextReader& workFile) {
   std::string line;
   if (!workFile.readLine(line)) return 0;
   size_t begin = 0;
@@ -40,9 +45,9 @@ uint32_t readImportedLines(TextReader& workFile, const std::string& workPath) {
   uint64_t count = 0;
   for (size_t i = begin; i < end; ++i) {
     char c = line[i];
-    if (c < '0' || c > '9') throw IoError(kReadPastEnd, "reading", workPath);
+    if (c < '0' || c > '9') return std::nullopt;
     count = count * 10 + static_cast<uint64_t>(c - '0');
-    if (count > UINT32_MAX) throw IoError(kReadPastEnd, "reading", workPath);
+    if (count > UINT32_MAX) return std::nullopt;
   }
   return static_cast<uint32_t>(count);
 }
@@ -68,24 +73,118 @@ uint16_t blocksOnDisk(std::string_view filePath, std::string_view dirName) {
   return sizeBlocksOf(length);
 }
 
-/// Adds the names of the records from `known` to the end of the file to `names` (entries only:
-/// the header is never matched), as dirNameKey gives them, and moves `known` past them. Read once
-/// at the start and then only as far as the file has grown, the names answer each line as a scan
-/// of the whole file would, entries that another node appends meanwhile included.
-void readNewNames(RecordFile& dir, uint64_t& known, std::unordered_set<std::string>& names) {
-  DirEntry entry;
-  known = forEachWholeRecord(dir, known, [&](uint64_t index, const uint8_t* bytes) {
-    if (index == 0) return;
-    decodeDirEntry(bytes, entry);
-    names.emplace(dirNameKey(entry.fileName.text()));
-  });
+/// The .DIR file as the import appends to it. Another node may pack the file meanwhile by writing
+/// a new one and renaming it over the old: entries appended to the old one after the packer read
+/// it would be in no file the board sees. So after each append the open file is compared with
+/// what the path names, and when another file stands there that one is opened, its names read,
+/// and every entry this import appended that it lacks is appended to it again. Comparing costs a
+/// look at the path for each entry appended; reading the names again happens only after a pack.
+class DirAppends {
+ public:
+  DirAppends(std::string_view path, OpenRule rule) : path_(path), rule_(rule) {}
+
+  /// Opens the file; false when it ends inside a record, which it is left as it is for: new
+  /// entries behind a piece of a record would be out of step with every record boundary.
+  bool open() {
+    dir_.openOrThrow(path_, kDirEntrySize, kOpenReadWrite, rule_);
+    return dir_.byteSize() % kDirEntrySize == 0;
+  }
+
+  /// Whether the file holds an entry of the name `key` (as dirNameKey gives it). The names are
+  /// read once and then only as far as the file has grown, so they answer each line as a scan of
+  /// the whole file would, entries that another node appends meanwhile included.
+  bool holds(const std::string& key) {
+    readNewNames();
+    return names_.count(key) != 0;
+  }
+
+  /// Appends `entry`, and follows the file when another has taken its path; false as open().
+  bool append(const DirEntry& entry) {
+    std::array<uint8_t, kDirEntrySize> bytes;
+    encodeDirEntry(entry, bytes.data());
+    appendRecord(bytes.data());
+    names_.insert(std::string(dirNameKey(entry.fileName.text())));
+    appended_.push_back(bytes);
+    return follow();
+  }
+
+  /// The header count rewritten and the file on the disk, in the file the path names then, which
+  /// holds every entry this import appended; false as open(). The file is closed.
+  bool finish() {
+    for (;;) {
+      if (!follow()) return false;
+      rewriteHeaderCount(dir_);
+      dir_.sync();
+      if (dir_.stillAtItsPath()) break;
+    }
+    dir_.close();
+    return true;
+  }
+
+ private:
+  void readNewNames() {
+    DirEntry entry;
+    known_ = forEachWholeRecord(dir_, known_, [&](uint64_t index, const uint8_t* bytes) {
+      if (index == 0) return;  // the header is never matched
+      decodeDirEntry(bytes, entry);
+      names_.emplace(dirNameKey(entry.fileName.text()));
+    });
+  }
+
+  /// Appended, never written at an index counted earlier: another node may have added a record
+  /// since the names were read, and it must stay.
+  void appendRecord(const uint8_t* bytes) {
+    // The first entry of a file without records would otherwise stand where the header belongs.
+    if (known_ == 0 && dir_.recordCount() == 0) {
+      uint8_t header[kDirEntrySize];
+      encodeDirEntry(DirEntry{}, header);
+      dir_.append(header);
+    }
+    dir_.append(bytes);
+  }
+
+  bool follow() {
+    while (!dir_.stillAtItsPath()) {
+      if (!open()) return false;
+      names_.clear();
+      known_ = 0;
+      readNewNames();
+      DirEntry entry;
+      for (const auto& bytes : appended_) {
+        decodeDirEntry(bytes.data(), entry);
+        if (names_.insert(std::string(dirNameKey(entry.fileName.text()))).second)
+          appendRecord(bytes.data());
+      }
+    }
+    return true;
+  }
+
+  std::string path_;
+  OpenRule rule_;
+  RecordFile dir_;
+  std::unordered_set<std::string> names_;
+  uint64_t known_ = 0;  ///< records whose names are in names_
+  std::vector<std::array<uint8_t, kDirEntrySize>> appended_;
+};
+
+/// Runs `write` on files.qdx. A work file that cannot be made (a read-only disk or directory) is
+/// the area's trouble, not the run's: its report is returned. A full disk ends the run.
+template <typename Write>
+std::optional<std::string> workFileTrouble(Write write) {
+  try {
+    write();
+    return std::nullopt;
+  } catch (const IoError& error) {
+    if (error.code() == kDiskWriteError) throw;
+    return ioErrorReport(error);
+  }
 }
 
-void appendEntry(RecordFile& dir, const DirEntry& entry) {
-  uint8_t bytes[kDirEntrySize];
-  encodeDirEntry(entry, bytes);
-  dir.append(bytes);
+ImportResult skipped(std::string reason) {
+  return {ImportResult::Outcome::kSkipped, std::move(reason)};
 }
+
+constexpr std::string_view kPartialRecord = ".DIR file ends inside a record";
 
 /// A validated entry uploaded today. The fields for the host (hostWord, hostByte, tailByte) are 0.
 DirEntry newEntry(std::string_view uploaderName, const std::string& name,
@@ -102,74 +201,84 @@ DirEntry newEntry(std::string_view uploaderName, const std::string& name,
 
 }  // namespace
 
-bool importFilesBbs(ImportProgress& progress, std::string_view uploaderName,
-                    std::string_view filePath, std::string_view dirPath, OpenRule dirRule) {
+ImportResult importFilesBbs(ImportProgress& progress, std::string_view uploaderName,
+                            std::string_view filePath, std::string_view dirPath,
+                            OpenRule dirRule) {
   const std::string bbsPath = std::string(filePath) + "Files.BBS";
   const std::string workPath = std::string(filePath) + "files.qdx";
 
+  // Both stand where callers upload: a link there could hand the run any file of the host to
+  // publish in the lists.
   TextReader bbs;
-  if (bbs.open(bbsPath) != 0) return false;
+  if (bbs.open(bbsPath, OpenRule::kRefuseLinks) != 0) return {};
   TextReader workFile;
   uint32_t importedLines = 0;
   // A work file made just now may get the stamp of a Files.BBS written in the same two seconds;
   // that Files.BBS has never been looked at all the same.
-  bool workFileNew = workFile.open(workPath) != 0;
-  if (workFileNew) {
-    writeWorkFile(workPath, 0);
-  } else {
-    importedLines = readImportedLines(workFile, workPath);
+  bool workFileNew = workFile.open(workPath, OpenRule::kRefuseLinks) != 0;
+  if (!workFileNew) {
+    std::optional<uint32_t> count = readImportedLines(workFile);
+    if (!count) return skipped("files.qdx holds no line count");
+    importedLines = *count;
   }
   const uint32_t bbsStamp = fileStamp(bbsPath);
-  const uint32_t workStamp = fileStamp(workPath);
   bbs.close();
   workFile.close();
-  if (!workFileNew && bbsStamp == workStamp) return false;
+  if (!workFileNew && bbsStamp == fileStamp(workPath)) return {};
+  // Day numbers before the board's first day wrap round to ones far in the future: entries so
+  // dated would stay new for a century and more.
+  if (clockBeforeDayOne()) return {ImportResult::Outcome::kClockBeforeDayOne, {}};
   // Until the import is complete, files.qdx must not carry the stamp of Files.BBS, or a run
   // stopped on the way would leave it looking finished and the next run would import nothing.
   // Only a work file made just now can have it; it gets a stamp two seconds off instead.
-  if (workStamp == bbsStamp) setFileStamp(workPath, bbsStamp ^ 1);
+  std::optional<std::string> trouble = workFileTrouble([&] {
+    if (workFileNew) writeWorkFile(workPath, 0);
+    if (fileStamp(workPath) == bbsStamp) setFileStamp(workPath, bbsStamp ^ 1);
+  });
+  if (trouble) return skipped(*trouble);
 
-  bbs.openOrThrow(bbsPath);
+  bbs.openOrThrow(bbsPath, OpenRule::kRefuseLinks);
   progress.showImporting();
 
-  RecordFile dir;
-  dir.openOrThrow(dirPath, kDirEntrySize, kOpenReadWrite, dirRule);
-  // New entries go at the end; after a partial record they would be out of step with every
-  // record boundary, so a damaged file is left as it is.
-  if (dir.byteSize() % kDirEntrySize != 0)
-    throw IoError(kReadPastEnd, "reading", std::string(dirPath));
-  std::unordered_set<std::string> names;
-  uint64_t records = 0;
+  DirAppends dir(dirPath, dirRule);
+  if (!dir.open()) return skipped(std::string(kPartialRecord));
 
   uint32_t lineCount = 0;
+  bool lastLineWaits = false;
   std::string line;
-  while (lineCount < importedLines && bbs.readLine(line)) ++lineCount;
-  while (bbs.readLine(line)) {
+  // A last line without its end may be one an upload tool is still writing: it is neither
+  // imported cut short nor counted, so that a later run takes it whole.
+  auto nextLine = [&] {
+    if (!bbs.readLine(line)) return false;
+    lastLineWaits = !bbs.lineEnded();
+    if (lastLineWaits) return false;
     ++lineCount;
+    return true;
+  };
+  while (lineCount < importedLines && nextLine()) {
+  }
+  while (nextLine()) {
     std::string_view text(line);
     std::string name = toDirName(text.substr(0, std::min(kNameWidth, text.size())));
-    readNewNames(dir, records, names);
-    std::string key(dirNameKey(name));
-    if (names.count(key) != 0) continue;
+    if (dir.holds(std::string(dirNameKey(name)))) continue;
     uint16_t blocks = blocksOnDisk(filePath, name);
     if (blocks == 0) continue;
     std::string_view description =
         text.size() > kDescriptionStart ? text.substr(kDescriptionStart, kDescriptionWidth) : "";
-    // The first entry of a file without records would otherwise stand where the header belongs.
-    if (records == 0 && dir.recordCount() == 0) appendEntry(dir, DirEntry{});
-    // Appended, never written at an index counted earlier: another node may have added a record
-    // since the names were read, and it must stay.
-    appendEntry(dir, newEntry(uploaderName, name, description, blocks));
-    names.insert(std::move(key));
+    if (!dir.append(newEntry(uploaderName, name, description, blocks)))
+      return skipped(std::string(kPartialRecord));
   }
   bbs.close();
+  if (!dir.finish()) return skipped(std::string(kPartialRecord));
 
-  rewriteHeaderCount(dir);
-  dir.close();
-
-  writeWorkFile(workPath, lineCount);
-  setFileStamp(workPath, bbsStamp);
-  return true;
+  // A line left waiting is looked at again by the next run even when Files.BBS is finished in
+  // the same two seconds and so keeps its stamp.
+  trouble = workFileTrouble([&] {
+    writeWorkFile(workPath, lineCount);
+    setFileStamp(workPath, lastLineWaits ? bbsStamp ^ 1 : bbsStamp);
+  });
+  if (trouble) return skipped(*trouble);
+  return {ImportResult::Outcome::kImported, {}};
 }
 
 }  // namespace qx

@@ -57,12 +57,15 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
 
   /// Opens for reading; returns 0 or the DOS error number (the file stays closed then).
-  int open(std::string_view dosPath);
+  int open(std::string_view dosPath, OpenRule rule = OpenRule::kFollowLinks);
   /// Opens for reading or throws IoError.
-  void openOrThrow(std::string_view dosPath);
+  void openOrThrow(std::string_view dosPath, OpenRule rule = OpenRule::kFollowLinks);
   bool isOpen() const;
   /// Reads the next line into `line`; false at the end of the file. Throws IoError on a read error.
   bool readLine(std::string& line);
+  /// Whether the line read last had its end: an LF, or the Ctrl-Z that closes a finished file.
+  /// A last line without either may be one that another program is still writing.
+  bool lineEnded() const;
   bool atEnd();
   void close();
 
@@ -191,6 +194,10 @@ class RecordFile {
   /// process has appended since, and returns its index; the position moves past it. Throws
   /// IoError as write does, and a record appended only in part is cut off again.
   uint64_t append(const uint8_t* record);
+  /// Whether the path the file was opened by, under the rule it was opened with, names this very
+  /// file now (the same device and inode). Another node that packs the file writes a new one and
+  /// renames it over the old: from then on, what is written here is in no file callers see.
+  bool stillAtItsPath();
   /// Gives the file an owner, a group and permission bits, as another file had them. The bits are
   /// set in every case; false when the host refuses the owner (to a user who is not root).
   bool setOwnerAndMode(uint32_t owner, uint32_t group, uint32_t mode);

@@ -232,6 +232,8 @@ struct TextReader::Impl {
   /// it is read (or claims to) cannot keep the reader going.
   uint64_t unread = 0;
   bool ended = false;  ///< the end of the file or a Ctrl-Z has been reached
+  bool ctrlZ = false;  ///< and it was a Ctrl-Z
+  bool lineEnded = false;
 
   /// True when a byte is available at `begin`.
   bool fill() {
@@ -254,6 +256,7 @@ struct TextReader::Impl {
     if (!fill()) return false;
     if (buffer[begin] == kCtrlZ) {
       ended = true;
+      ctrlZ = true;
       begin = end;
       return false;
     }
@@ -264,22 +267,25 @@ struct TextReader::Impl {
 TextReader::TextReader() : impl_(std::make_unique<Impl>()) {}
 TextReader::~TextReader() { close(); }
 
-int TextReader::open(std::string_view dosPath) {
+int TextReader::open(std::string_view dosPath, OpenRule rule) {
   close();
   int fd = -1;
   struct stat info {};
-  int error = openExisting(dosPath, O_RDONLY, fd, info);
+  int flags = O_RDONLY | (rule == OpenRule::kRefuseLinks ? O_NOFOLLOW : 0);
+  int error = openExisting(dosPath, flags, fd, info);
   if (error != 0) return error;
   impl_->fd = fd;
   impl_->dosPath = std::string(dosPath);
   impl_->begin = impl_->end = 0;
   impl_->unread = static_cast<uint64_t>(info.st_size);
   impl_->ended = false;
+  impl_->ctrlZ = false;
+  impl_->lineEnded = false;
   return 0;
 }
 
-void TextReader::openOrThrow(std::string_view dosPath) {
-  int error = open(dosPath);
+void TextReader::openOrThrow(std::string_view dosPath, OpenRule rule) {
+  int error = open(dosPath, rule);
   if (error != 0) throw IoError(error, "opening", std::string(dosPath));
 }
 
@@ -295,18 +301,23 @@ bool TextReader::readLine(std::string& line) {
   // from a line of exactly the longest length.
   size_t taken = 0;
   bool lastWasCr = false;
+  impl_->lineEnded = false;
   while (impl_->atText()) {
     char c = impl_->buffer[impl_->begin++];
     if (c == '\n') {
       if (lastWasCr && taken <= kMaxTextLine + 1) line.pop_back();
+      impl_->lineEnded = true;
       break;
     }
     lastWasCr = c == '\r';
     if (taken++ <= kMaxTextLine) line += c;
   }
+  if (!impl_->lineEnded) impl_->lineEnded = impl_->ctrlZ;
   if (line.size() > kMaxTextLine) line.resize(kMaxTextLine);
   return true;
 }
+
+bool TextReader::lineEnded() const { return impl_->lineEnded; }
 
 bool TextReader::atEnd() {
   if (!isOpen()) return true;
@@ -409,6 +420,7 @@ struct RecordFile::Impl {
   int fd = -1;
   std::string dosPath;
   bool written = false;  ///< whether a close must still say if the writes reached the disk
+  OpenRule rule = OpenRule::kFollowLinks;
   size_t recordSize = 1;
   uint64_t offset = 0;  ///< byte position of the next read or write
   /// Bytes of the file from `bufferStart`, as read or since written through this object. Left
@@ -556,6 +568,7 @@ int RecordFile::open(std::string_view dosPath, size_t recordSize, int openMode, 
   impl_->fd = fd;
   impl_->dosPath = std::string(dosPath);
   impl_->written = false;
+  impl_->rule = rule;
   impl_->recordSize = recordSize;
   impl_->offset = 0;
   impl_->bufferLength = 0;
@@ -661,6 +674,16 @@ uint64_t RecordFile::append(const uint8_t* record) {
   uint64_t at = impl_->append(record, impl_->recordSize);
   impl_->offset = at + impl_->recordSize;
   return at / impl_->recordSize;
+}
+
+bool RecordFile::stillAtItsPath() {
+  struct stat open = impl_->status("reading");
+  HostPath host = toHostPath(impl_->dosPath);
+  struct stat named {};
+  if (host.error != 0) return false;
+  int found = impl_->rule == OpenRule::kRefuseLinks ? lstat(host.path.c_str(), &named)
+                                                    : stat(host.path.c_str(), &named);
+  return found == 0 && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 bool RecordFile::setOwnerAndMode(uint32_t owner, uint32_t group, uint32_t mode) {

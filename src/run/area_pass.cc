@@ -55,7 +55,10 @@ void runAreaPass(RunState& run) {
 
   AreaTable table(tablePath);
   AreaRecord area;
+  uint64_t areaNumber = 0;
+  bool clockShown = false;
   while (table.next(area)) {
+    ++areaNumber;
     run.currentAreaDir = std::string(area.filePath.text());
     std::string dirPath = resolveDirPath(area, run.system);
     // Every open of the .DIR file takes the rule: a link planted after one open must not be
@@ -88,7 +91,17 @@ void runAreaPass(RunState& run) {
     if (isYes(options.useFilesBbs)) {
       // The import writes the file through its own opening; the listing opens it after.
       dirFile.close();
-      importFilesBbs(panel, run.system.uploaderName, area.filePath.text(), dirPath, dirRule);
+      ImportResult imported =
+          importFilesBbs(panel, run.system.uploaderName, area.filePath.text(), dirPath, dirRule);
+      // One area's trouble stays in its area: it is listed as it stands, and the run goes on.
+      if (imported.outcome == ImportResult::Outcome::kSkipped) {
+        ++run.totals.importsSkipped;
+        showImportSkipped(run.console, areaNumber, title, imported.reason);
+      } else if (imported.outcome == ImportResult::Outcome::kClockBeforeDayOne) {
+        ++run.totals.importsSkipped;
+        if (!clockShown) showClockBeforeDayOne(run.console);
+        clockShown = true;
+      }
       showProcessingTitle(run.console, title);
       result = listArea(listOptions, lists, requestList, panel, run.currentAreaDir, dirPath,
                         dirRule);

@@ -140,6 +140,7 @@ int runQuendrix(Console& console, const std::vector<std::string>& arguments) {
     RunState run(console);
     try {
       runSteps(run, arguments, panelShown);
+      if (run.totals.importsSkipped > 0) exitCode = kExitImportsSkipped;
     } catch (const RunStopped& stopped) {
       exitCode = stopped.exitCode;
     } catch (const StopSignalled& stopped) {

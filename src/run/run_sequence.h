@@ -10,9 +10,14 @@ namespace qx {
 
 class Console;
 
+/// A run that completed while one or more areas' Files.BBS imports were skipped, each named by
+/// an alarm: a nightly schedule sees it without reading the log.
+constexpr int kExitImportsSkipped = 65;
+
 /// One run with the command-line arguments (program name excluded); returns the exit code: 0 for
-/// a completed run and for every reported configuration or system-record error, else the DOS
-/// error number of the failed file operation, reported on the console.
+/// a completed run and for every reported configuration or system-record error,
+/// kExitImportsSkipped for a completed run that skipped an import, else the DOS error number of
+/// the failed file operation, reported on the console.
 int runQuendrix(Console& console, const std::vector<std::string>& arguments);
 
 }  // namespace qx

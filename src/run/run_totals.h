@@ -16,6 +16,9 @@ struct RunTotals {
   uint64_t areasToList = 0;
   uint64_t areasDone = 0;
   double totalPercent = 0;
+  /// Areas whose Files.BBS import was skipped, each told by an alarm: the run's exit status says
+  /// so when it ends.
+  uint64_t importsSkipped = 0;
 };
 
 }  // namespace qx

@@ -53,6 +53,8 @@ constexpr std::string_view kCorruptDirFile = "Corrupt .DIR File!";
 constexpr int kDirAlarmPauseMs = 3000;
 constexpr std::string_view kArchiverNotStarted = "Archiver Could Not Be Started   ";
 constexpr std::string_view kCannotReach = "Cannot Reach ";
+constexpr std::string_view kImportSkipped = "FILES.BBS Import Skipped        ";
+constexpr std::string_view kClockBeforeDayOne = "Clock Before 1985: No Import    ";
 /// The row below the panel where the reason stands, until a report of the run takes it.
 constexpr int kReasonRow = 24;
 constexpr int kBlack = 0;
@@ -473,15 +475,37 @@ void showUnreachableDirectory(Console& console, std::string_view directory) {
   showAlarm(console, kValueColumn, kStepRow, field, line, kDirAlarmPauseMs);
 }
 
+/// The reason of an alarm on row 24, below the panel, as far as the row holds it.
+void showReasonBelowPanel(Console& console, std::string_view reason) {
+  console.gotoXY(1, kReasonRow);
+  console.setForeground(kWhite);
+  console.setBackground(kBlack);
+  console.write(reason.substr(0, kScreenColumns - 1));
+}
+
 void showArchiverNotStarted(Console& console, const std::vector<std::string>& reasons) {
-  if (!reasons.empty()) {
-    console.gotoXY(1, kReasonRow);
-    console.setForeground(kWhite);
-    console.setBackground(kBlack);
-    console.write(std::string_view(reasons.front()).substr(0, kScreenColumns - 1));
-  }
+  if (!reasons.empty()) showReasonBelowPanel(console, reasons.front());
   showAlarm(console, kValueColumn, kStepRow, kArchiverNotStarted, kDirAlarmPauseMs);
   for (const std::string& reason : reasons) console.message(reason);
+}
+
+void showImportSkipped(Console& console, uint64_t areaNumber, std::string_view title,
+                       std::string_view reason) {
+  std::string area = "area " + std::to_string(areaNumber) + ", " + std::string(title) + ": " +
+                     std::string(reason);
+  ScreenOperation operation(console);
+  // Blanks to the row's end cover the reason of an area skipped before.
+  std::string row = area;
+  row.resize(std::max<size_t>(row.size(), kScreenColumns - 1), ' ');
+  showReasonBelowPanel(console, row);
+  std::string line = std::string(kImportSkipped.substr(0, kImportSkipped.find("  "))) + ": " + area;
+  showAlarm(console, kValueColumn, kStepRow, kImportSkipped, line, kDirAlarmPauseMs);
+}
+
+void showClockBeforeDayOne(Console& console) {
+  std::string_view text = kClockBeforeDayOne;
+  showAlarm(console, kValueColumn, kStepRow, text, text.substr(0, text.find("  ")),
+            kDirAlarmPauseMs);
 }
 
 void PanelProgress::showTaskProgress(double percent) { taskBar_.show(percent); }

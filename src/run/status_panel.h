@@ -117,6 +117,13 @@ void showUnreachableDirectory(Console& console, std::string_view directory);
 /// reasons (the program tried and why) on row 24 below the panel; every reason also goes to
 /// standard error, after the alarm's own line.
 void showArchiverNotStarted(Console& console, const std::vector<std::string>& reasons);
+/// "FILES.BBS Import Skipped" on the Processing row, for 3 seconds, with the area and `reason`
+/// on row 24 below the panel; standard error gets one line naming the area by its position in
+/// the area table (`areaNumber`, from 1) and its title.
+void showImportSkipped(Console& console, uint64_t areaNumber, std::string_view title,
+                       std::string_view reason);
+/// "Clock Before 1985: No Import" on the Processing row, for 3 seconds.
+void showClockBeforeDayOne(Console& console);
 /// "Comment Text File Missing" over the Processing value, for a second.
 void showCommentMissing(Console& console);
 

@@ -141,6 +141,14 @@ class Faults : public BoardFixture {
     return (root_.path() / relative).string();
   }
 
+  /// The Util area's .DIR file with `count` entries whose files are not on the disk, but for the
+  /// first, which is there and empty (so its size is written back as 0 too): a directory that
+  /// holds none of its area's files would count as not reached.
+  void writeEntriesWithoutFiles(int count) {
+    writeDir("Files/Util/Util.Dir", entriesWithoutFiles(count));
+    makeFile(bbs("Files/Util/gone0.zip"), 0);
+  }
+
   using BoardFixture::bbs;
   using BoardFixture::config;
   using BoardFixture::run;
@@ -249,14 +257,16 @@ const std::vector<Damage>& damages() {
        }},
       {"DirFileOfOddLengthImportedInto",
        // An entry appended after a piece of a record would be out of step with every record
-       // boundary: the import leaves such a file alone and the run ends on it.
+       // boundary: the import leaves such a file alone, and the area is listed as it stands.
        [](Faults& f) {
          f.config.line(22) = "Y";
          std::string dir = readText(f.bbs("Files/Util/Util.Dir"));
          writeFile(f.bbs("Files/Util/Util.Dir"), dir.substr(0, 2 * kDirEntrySize + 10));
          writeFile(f.bbs("Files/Util/Files.BBS"), "TREE.COM      Directory tree\r\n");
        },
-       100, "I/O Error 100 (Disk read error) reading C:\\FILES\\UTIL\\UTIL.DIR\n",
+       65,
+       "FILES.BBS Import Skipped: area 1, General Utilities: .DIR file ends inside a record\n"
+       "Corrupt .DIR File!\n",
        {"Files/Util/files.qdx"}},
       {"ConfigurationOfBinaryGarbage",
        [](Faults& f) {
@@ -309,7 +319,7 @@ const std::vector<Damage>& damages() {
          EXPECT_TRUE(list.starts_with(repeated('h', 255) + "\r\nSecond line\r\n"))
              << list.substr(0, 300);
        }},
-      {"FilesBbsWithNulBytesAndNoLineEnds",
+      {"FilesBbsWithNulBytesInOneLongLine",
        // The whole file is one line, cut to 255 characters: its name field names a file that is
        // there, and its description keeps its bytes.
        [](Faults& f) {
@@ -317,7 +327,7 @@ const std::vector<Damage>& damages() {
          f.makeFile(f.bbs("Files/Util/Nulls.Zip"), 1000);
          const char line[] = "NULLS.ZIP     A description\0with NUL bytes\0";
          writeFile(f.bbs("Files/Util/Files.BBS"),
-                   std::string(line, sizeof line - 1) + std::string(300, '\0'));
+                   std::string(line, sizeof line - 1) + std::string(300, '\0') + "\r\n");
        },
        0, "", {"Files/Util/Util.Dir", "Files/Util/files.qdx"},
        [](Faults& f) {
@@ -448,7 +458,7 @@ WholeRun runWithAreaOnFullDisk(Faults& f, const std::string& area, const std::st
 TEST_F(Faults, WriteRefusedDuringTheDirectoryUpdate) {
   QX_NEEDS_PROGRAM("prlimit");
   config.line(8) = "Y";
-  writeDir("Files/Util/Util.Dir", entriesWithoutFiles(40));
+  writeEntriesWithoutFiles(40);
   std::string before = readText(bbs("Files/Util/Util.Dir"));
   Snapshot board = boardFiles();
 
@@ -682,7 +692,7 @@ std::string appendedRecord(int number) {
 TEST_F(Faults, DirFileGrowsWhileListed) {
   config.line(8) = "Y";
   constexpr int kEntries = 20000;
-  writeDir("Files/Util/Util.Dir", entriesWithoutFiles(kEntries));
+  writeEntriesWithoutFiles(kEntries);
   const std::string dirPath = bbs("Files/Util/Util.Dir");
   std::string before = readText(dirPath);
 
@@ -845,7 +855,7 @@ TEST_F(FaultsInTmux, InterruptedDuringTheDirectoryUpdate) {
   config.line(8) = "Y";
   config.write(work("quendrix.cfg"));
   constexpr int kEntries = 100000;
-  writeDir("Files/Util/Util.Dir", entriesWithoutFiles(kEntries));
+  writeEntriesWithoutFiles(kEntries);
   std::string before = readText(bbs("Files/Util/Util.Dir"));
 
   const std::string dirPath = bbs("Files/Util/Util.Dir");

@@ -145,6 +145,9 @@ TEST_F(LiveBoard, SizeWriteBackKeepsWhatOtherNodesWrote) {
     entries.push_back(entryDated(numbered("GONE", static_cast<int>(i)) + ".ZIP", 40, 3,
                                  "As listed " + std::to_string(i)));
   writeDir("Files/Util/Util.Dir", entries);
+  // One file of the area is there, empty: its size goes to 0 as the missing ones' do, and the
+  // directory is seen to be reached.
+  makeFile(bbs("Files/Util/GONE0000.ZIP"), 0);
   const std::string dirPath = utilDir();
 
   // The node's version of the packed file: the same entries, their descriptions edited.

@@ -325,6 +325,45 @@ TEST_F(AreaSection, DirectoryUpdateRewritesOnlyTheSizes) {
   EXPECT_EQ(expected, dirBytes());
 }
 
+// An area directory that holds none of the files its entries name is taken for one not reached
+// (a share not mounted tonight): nothing is written back, and it is named once. One file found,
+// wherever it stands, shows the directory is there: the sizes held until then are written.
+TEST_F(AreaSection, DirectoryWithoutAnyOfItsFilesIsNotReached) {
+  options_.updateDir = true;
+  options_.confirmSizes = true;
+  options_.listOffline = true;
+  struct Case {
+    std::vector<std::string> onDisk;
+    std::vector<uint16_t> blocksAfter;
+    size_t unreachable;
+  } const cases[] = {
+      {{}, {3, 0, 5}, 1},
+      {{"c.zip"}, {0, 0, 7}, 0},
+      {{"a.zip"}, {7, 0, 0}, 0},
+      // A directory holding only other files is as empty to the area.
+      {{"other.zip"}, {3, 0, 5}, 1},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir_.file("AREA"));
+    writeDir({entry("a.zip", 3), entry("b.zip", 0), entry("c.zip", 5)});
+    for (const std::string& name : c.onDisk) writeAreaFile(name, 7 * 128);
+    progress_.unreachable.clear();
+    list();
+    std::vector<uint8_t> after = dirBytes();
+    for (size_t record = 1; record <= 3; ++record)
+      EXPECT_EQ(c.blocksAfter[record - 1],
+                readWord(after.data() + record * kDirEntrySize + dir_entry_offset::kSizeBlocks))
+          << (c.onDisk.empty() ? "none" : c.onDisk[0]) << ", record " << record;
+    EXPECT_EQ(c.unreachable, progress_.unreachable.size());
+  }
+  // Entries already offline say nothing new: their files being gone is no sign of a lost share.
+  std::filesystem::remove_all(dir_.file("AREA"));
+  writeDir({entry("b.zip", 0)});
+  progress_.unreachable.clear();
+  list();
+  EXPECT_TRUE(progress_.unreachable.empty());
+}
+
 // A link planted at the .DIR file after the area pass looked at it: the listing ends the run as
 // for a .DIR file gone meanwhile, and writes no size into the file the link names.
 TEST_F(AreaSection, DirectoryUpdateNeverWritesThroughALinkAtTheDirFile) {
@@ -350,6 +389,7 @@ TEST_F(AreaSection, DirectoryUpdateLeavesAPartialRecordAlone) {
   std::vector<uint8_t> bytes = board::dirFileBytes({entry("one.zip", 3), entry("two.zip", 3)});
   bytes.resize(kDirEntrySize * 2 + 60);
   writeDir(bytes);
+  writeAreaFile("one.zip", 100);
   AreaResult result = list();
   std::vector<uint8_t> expected = bytes;
   writeWord(expected.data() + kDirEntrySize + dir_entry_offset::kSizeBlocks, 0);
@@ -385,6 +425,8 @@ TEST_F(AreaSection, DirectoryUpdateBeyondSixteenBitsOfRecords) {
   constexpr size_t kEntries = 65'537;
   std::vector<board::EntrySpec> entries(kEntries, entry("gone.zip", 1));
   entries.back() = entry("last.zip", 2);
+  // Only the last file is on the disk: every size before it is held until it is found.
+  writeAreaFile("last.zip", 100);
   std::vector<uint8_t> before = board::dirFileBytes(entries);
   writeDir(before);
   AreaResult result = list();

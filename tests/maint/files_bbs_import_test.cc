@@ -64,10 +64,12 @@ class FilesBbsImport : public ::testing::Test {
     fs::resize_file(host("AREA/" + name), size);
   }
 
-  bool import() {
+  ImportResult importResult() {
     return importFilesBbs(progress_, "Board Sysop", "AREA\\", "AREA\\AREA.DIR",
                           OpenRule::kRefuseLinks);
   }
+  /// Whether the import ran to its end.
+  bool import() { return importResult().outcome == ImportResult::Outcome::kImported; }
 
   std::string workFileText() const { return board::readText(host("AREA/files.qdx")); }
 
@@ -360,21 +362,96 @@ TEST_F(FilesBbsImport, WorkFileCounts) {
   }
 }
 
-TEST_F(FilesBbsImport, AWorkFileThatIsNotANumberEndsTheRun) {
+// The area's own files in a state the import cannot work with: it stops, names the trouble, and
+// leaves the .DIR file as it was; the run goes on with the next area.
+TEST_F(FilesBbsImport, TroubleWithTheAreasFilesSkipsTheImport) {
+  makeFile("A.ZIP", 128);
+  struct Case {
+    std::string workFile;
+    std::string reason;
+  } const cases[] = {
+      {"abc\r\n", "files.qdx holds no line count"},
+      {"12x\r\n", "files.qdx holds no line count"},
+      {"-1\r\n", "files.qdx holds no line count"},
+      {"99999999999\r\n", "files.qdx holds no line count"},
+      // A directory at the name: the work file cannot be made.
+      {"", "I/O Error 5 (Access denied) creating AREA\\files.qdx"},
+  };
+  for (const Case& c : cases) {
+    writeDir({});
+    fs::remove_all(host("AREA/files.qdx"));
+    if (c.workFile.empty())
+      fs::create_directory(host("AREA/files.qdx"));
+    else
+      board::writeFile(host("AREA/files.qdx"), c.workFile);
+    writeFilesBbs({"A.ZIP         a"});
+    ImportResult result = importResult();
+    EXPECT_EQ(result.outcome, ImportResult::Outcome::kSkipped) << c.workFile;
+    EXPECT_EQ(result.reason, c.reason);
+    EXPECT_EQ(dirRecords().size(), 1u);
+  }
+}
+
+// A line without its end may be one an upload tool is still writing: it waits, uncounted, and
+// files.qdx keeps a stamp of its own so that the next run looks again. A Ctrl-Z after it closes
+// a finished file, and the line is taken.
+TEST_F(FilesBbsImport, ALastLineWithoutItsEndWaitsForTheNextRun) {
+  writeDir({});
+  makeFile("A.ZIP", 128);
+  makeFile("B.ZIP", 128);
+  board::writeFile(host("AREA/Files.BBS"), "A.ZIP         a\r\nB.ZIP         A new tool for s");
+  setFileStamp("AREA\\Files.BBS", packDosStamp(1993, 6, 1, 8, 0, 0));
+  ASSERT_TRUE(import());
+  EXPECT_EQ(names(dirRecords()), std::vector<std::string>{"A       .ZIP"});
+  EXPECT_EQ(workFileText(), "1\r\n");
+  EXPECT_NE(fileStamp("AREA\\files.qdx"), fileStamp("AREA\\Files.BBS"));
+
+  // Finished within the same two seconds: the stamp of Files.BBS is the same.
+  board::writeFile(host("AREA/Files.BBS"),
+                   "A.ZIP         a\r\nB.ZIP         A new tool for sorting\x1A");
+  setFileStamp("AREA\\Files.BBS", packDosStamp(1993, 6, 1, 8, 0, 0));
+  ASSERT_TRUE(import());
+  std::vector<DirEntry> records = dirRecords();
+  ASSERT_EQ(names(records), (std::vector<std::string>{"A       .ZIP", "B       .ZIP"}));
+  EXPECT_EQ(records[2].description.text(), "A new tool for sorting");
+  EXPECT_EQ(workFileText(), "2\r\n");
+  EXPECT_EQ(fileStamp("AREA\\files.qdx"), fileStamp("AREA\\Files.BBS"));
+}
+
+// Files.BBS and files.qdx stand where callers upload: a link at either name is not read. A link
+// at Files.BBS is no Files.BBS; one at files.qdx is no work file, and the one made replaces it.
+TEST_F(FilesBbsImport, LinksAtFilesBbsAndTheWorkFileAreNotRead) {
+  writeDir({});
+  makeFile("A.ZIP", 128);
+  board::writeFile(host("secret.txt"), "A.ZIP         root:$6$hash:19000:0:99999:7:::\r\n");
+  fs::create_symlink(host("secret.txt"), host("AREA/Files.BBS"));
+  EXPECT_EQ(importResult().outcome, ImportResult::Outcome::kUnchanged);
+  EXPECT_EQ(dirRecords().size(), 1u);
+  EXPECT_FALSE(fs::exists(host("AREA/files.qdx")));
+
+  fs::remove(host("AREA/Files.BBS"));
+  writeFilesBbs({"A.ZIP         a"});
+  board::writeFile(host("count.txt"), "5\r\n");
+  fs::create_symlink(host("count.txt"), host("AREA/files.qdx"));
+  ASSERT_TRUE(import());
+  EXPECT_EQ(names(dirRecords()), std::vector<std::string>{"A       .ZIP"});
+  EXPECT_EQ(board::readText(host("count.txt")), "5\r\n");
+}
+
+// A clock reset to 1970 would date entries with day numbers that wrap round to the next century:
+// nothing is imported and no file is touched, so that a later run with the right time does it.
+TEST_F(FilesBbsImport, AClockBeforeDayOneImportsNothing) {
   writeDir({});
   makeFile("A.ZIP", 128);
   writeFilesBbs({"A.ZIP         a"});
-  for (const char* damaged : {"abc\r\n", "12x\r\n", "-1\r\n", "99999999999\r\n"}) {
-    board::writeFile(host("AREA/files.qdx"), damaged);
-    try {
-      import();
-      ADD_FAILURE() << "no error for " << damaged;
-    } catch (const IoError& error) {
-      EXPECT_EQ(error.code(), kReadPastEnd);
-      EXPECT_EQ(error.operation(), "reading");
-    }
-    EXPECT_EQ(dirRecords().size(), 1u);
-  }
+  std::vector<uint8_t> before = dirBytes();
+  clock_.set(DateTime{1970, 1, 1, 4, 0, 0, 0, 0});
+  EXPECT_EQ(importResult().outcome, ImportResult::Outcome::kClockBeforeDayOne);
+  EXPECT_EQ(dirBytes(), before);
+  EXPECT_FALSE(fs::exists(host("AREA/files.qdx")));
+  EXPECT_EQ(progress_.shown, 0);
+  clock_.set(kToday);
+  EXPECT_TRUE(import());
 }
 
 // A link planted at the .DIR file after the area pass looked at it: the import ends the run as it
@@ -404,12 +481,9 @@ TEST_F(FilesBbsImport, EveryCutOfTheDirFileIsHandledAndOnlyWholeOnesAreWritten) 
     fs::remove(host("AREA/files.qdx"));
     writeFilesBbs({"A.ZIP         a", "C.ZIP         c"});
     if (cut % kDirEntrySize != 0) {
-      try {
-        import();
-        ADD_FAILURE() << "no error at cut " << cut;
-      } catch (const IoError& error) {
-        EXPECT_EQ(error.code(), kReadPastEnd) << cut;
-      }
+      ImportResult result = importResult();
+      EXPECT_EQ(result.outcome, ImportResult::Outcome::kSkipped) << cut;
+      EXPECT_EQ(result.reason, ".DIR file ends inside a record") << cut;
       EXPECT_EQ(dirBytes(), part) << "a damaged .DIR file was changed at cut " << cut;
       continue;
     }

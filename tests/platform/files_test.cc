@@ -251,7 +251,53 @@ TEST_F(FilesTest, OpeningInABoardDirectoryNeverGoesThroughALinkAtTheName) {
       EXPECT_EQ(ioErrorCode([&] { file.openOrThrow(c.path, 147, kOpenReadWrite, c.rule); }),
                 c.error);
     }
+    // A text file of a board directory (Files.BBS, files.qdx) follows the same rule.
+    EXPECT_EQ(TextReader().open(c.path, c.rule), c.error);
   }
+}
+
+// A last line without its end may still be being written; one ended by the Ctrl-Z of a finished
+// file is whole.
+TEST_F(FilesTest, EachLineSaysWhetherItHadItsEnd) {
+  struct Case {
+    std::string bytes;
+    std::vector<bool> ended;
+  } const cases[] = {
+      {"one\r\ntwo\r\n", {true, true}},
+      {"one\r\ntwo", {true, false}},
+      {"one\r\ntwo\r", {true, false}},
+      {"one\r\ntwo\x1A", {true, true}},
+      {std::string(300, 'x'), {false}},
+      {std::string(300, 'x') + "\n", {true}},
+  };
+  for (const Case& c : cases) {
+    writeBytes(dir_.path() / "Files.BBS", c.bytes);
+    TextReader reader;
+    ASSERT_EQ(reader.open("FILES.BBS"), 0);
+    std::vector<bool> ended;
+    std::string line;
+    while (reader.readLine(line)) ended.push_back(reader.lineEnded());
+    EXPECT_EQ(ended, c.ended) << c.bytes.substr(0, 20);
+  }
+}
+
+// Another node packs a .DIR file by renaming a new one over it: the open file is then no longer
+// the one its path names. Rewritten in place, it still is.
+TEST_F(FilesTest, AFileKnowsWhenAnotherHasTakenItsPath) {
+  writeBytes(dir_.path() / "AREA.DIR", std::string(147, 'a'));
+  RecordFile file;
+  file.openOrThrow("area.dir", 147, kOpenReadWrite, OpenRule::kRefuseLinks);
+  uint8_t record[147] = {};
+  file.append(record);
+  file.sync();
+  EXPECT_TRUE(file.stillAtItsPath());
+  writeBytes(dir_.path() / "AREA.DIR", std::string(147, 'b'));
+  EXPECT_TRUE(file.stillAtItsPath());
+  writeBytes(dir_.path() / "packed", std::string(147, 'p'));
+  fs::rename(dir_.path() / "packed", dir_.path() / "AREA.DIR");
+  EXPECT_FALSE(file.stillAtItsPath());
+  fs::remove(dir_.path() / "AREA.DIR");
+  EXPECT_FALSE(file.stillAtItsPath());
 }
 
 TEST_F(FilesTest, AWriteThatCannotBeCompletedIsError101) {
