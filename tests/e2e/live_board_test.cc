@@ -16,6 +16,7 @@
 #include "host/dir_entry.h"
 #include "host/dir_name.h"
 #include "support/board_fixture.h"
+#include "support/stopped_process.h"
 
 namespace qx::testing {
 namespace {
@@ -130,6 +131,73 @@ TEST_F(LiveBoard, UploadsAppendedDuringTheImportStay) {
   ASSERT_EQ(records.size(), 1 + 6 + kUploads + nodeRecords.size());
   EXPECT_GE(records[0].sizeBlocks, records.size() - 2);
   EXPECT_LE(records[0].sizeBlocks, records.size() - 1);
+}
+
+// Another node packs the .DIR file while the import appends to it, as the board's own tools do:
+// it writes the file as it reads it into a new one and renames that over the old. The moment the
+// run's first entry is seen, the run is held still while the node packs, then goes on. Every
+// upload of Files.BBS ends with exactly one entry in the file the board sees, the header counts
+// them, and files.qdx counts every line.
+TEST_F(LiveBoard, APackByRenameDuringTheImportLosesNoEntry) {
+  config.line(22) = "Y";
+  constexpr int kUploads = 3000;
+  uploadsToImport(kUploads);
+  const std::string dirPath = utilDir();
+  const int64_t sizeBefore = sizeNow(dirPath);
+
+  std::atomic<bool> runOver{false};
+  std::atomic<bool> packed{false};
+  std::thread node([&] {
+    while (!runOver && sizeNow(dirPath) == sizeBefore) std::this_thread::yield();
+    if (runOver) return;
+    StoppedProcess held(pidOfProgramIn(work("")));
+    if (!held.stopped()) return;
+    const std::string packedPath = dirPath + ".new";
+    writeFile(packedPath, readText(dirPath));
+    fs::rename(packedPath, dirPath);
+    packed = sizeNow(dirPath) < sizeBefore + kUploads * int64_t{kDirEntrySize};
+  });
+  WholeRun result = run();
+  runOver = true;
+  node.join();
+
+  ASSERT_TRUE(packed) << "the node never packed the file during the import";
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  std::map<std::string, int> names = namesIn(dirPath);
+  int notOnce = 0;
+  for (int i = 0; i < kUploads; ++i) notOnce += names[toDirName(numbered("UP", i) + ".ZIP")] != 1;
+  EXPECT_EQ(notOnce, 0) << "uploads of Files.BBS without exactly one entry";
+  std::vector<DirEntry> records = readDirFile(dirPath);
+  EXPECT_EQ(records.size(), 1 + 6 + kUploads);
+  EXPECT_EQ(records[0].sizeBlocks, records.size() - 1);
+  EXPECT_EQ(readText(bbs("Files/Util/files.qdx")), std::to_string(kUploads) + "\r\n");
+}
+
+// An upload tool is still writing Files.BBS when the run reads it: its last line has no end yet.
+// That line is not imported cut short, nor counted; the next run, after the tool has finished
+// the line, imports it whole.
+TEST_F(LiveBoard, ALineStillBeingWrittenWaitsForTheNextRun) {
+  config.line(22) = "Y";
+  makeFile(bbs("Files/Util/OLDTOOL.ZIP"), 300);
+  makeFile(bbs("Files/Util/NEWTOOL2.ZIP"), 300);
+  const std::string bbsPath = bbs("Files/Util/Files.BBS");
+  writeFile(bbsPath, "OLDTOOL.ZIP   An old tool\r\nNEWTOOL2.ZIP  A new tool for s");
+
+  WholeRun result = run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  std::map<std::string, int> names = namesIn(utilDir());
+  EXPECT_EQ(names["OLDTOOL .ZIP"], 1);
+  EXPECT_EQ(names.count("NEWTOOL2.ZIP"), 0u) << "imported before its line was whole";
+  EXPECT_EQ(readText(bbs("Files/Util/files.qdx")), "1\r\n");
+
+  writeFile(bbsPath, "OLDTOOL.ZIP   An old tool\r\nNEWTOOL2.ZIP  A new tool for sorting\r\n");
+  result = run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  std::vector<DirEntry> records = readDirFile(utilDir());
+  ASSERT_EQ(records.size(), 1u + 6 + 2);
+  EXPECT_EQ(records.back().fileName.text(), "NEWTOOL2.ZIP");
+  EXPECT_EQ(records.back().description.text(), "A new tool for sorting");
+  EXPECT_EQ(readText(bbs("Files/Util/files.qdx")), "2\r\n");
 }
 
 // The directory update writes sizes back while another node edits entries and packs the file: the
