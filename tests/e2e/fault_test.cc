@@ -450,6 +450,106 @@ WholeRun runWithAreaOnFullDisk(Faults& f, const std::string& area, const std::st
   return f.runScript("unshare -m sh -c " + shellQuote(inside));
 }
 
+// --- Shares and disks as they are mounted tonight -----------------------------------------
+
+/// Runs the program with a tmpfs of its own mounted on the directory `area` (below the board's
+/// drive) in a private mount namespace, after the shell commands `prepare` ($DIR names the
+/// directory). The mount goes when the run ends.
+WholeRun runWithTmpfsOn(Faults& f, const std::string& area, const std::string& prepare = ":") {
+  std::string inside = "set -e; DIR=\"$BBS\"/" + area + "; mount -t tmpfs -o size=1m tmpfs \"$DIR\"; " +
+                       prepare + "; set +e; " + f.programCommand() +
+                       " </dev/null >\"$OUT\" 2>\"$ERR\"";
+  return f.runScript("unshare -m sh -c " + shellQuote(inside));
+}
+
+// The share of the games area is not mounted tonight: its directory is an empty mount point.
+// With the directory update on, the area is listed as one not reached: its entries as missing
+// files, no size in its .DIR file becomes 0, and the directory is named once.
+TEST_F(Faults, AnEmptyMountPointIsAnAreaNotReached) {
+  QX_NEEDS_TOOL(canMountTmpfs(), "a tmpfs in a private mount namespace (unshare -m, as root)");
+  config.line(6) = "Y";
+  config.line(8) = "Y";
+  config.line(9) = "S";
+  const std::string games = readText(bbs("Data/games.dir"));
+
+  WholeRun result = runWithTmpfsOn(*this, "Files/Games");
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "Cannot Reach C:\\FILES\\GAMES\\\n");
+  EXPECT_TRUE(readText(bbs("Data/games.dir")) == games) << "sizes of an empty mount point zeroed";
+  std::string list = readText(work("FILES.lst"));
+  EXPECT_NE(list.find("CHESS   .ZIP*  OFFLINE Chess"), std::string::npos) << list;
+  // The areas whose directories hold their files are confirmed and written back as ever.
+  EXPECT_EQ(readDirFile(bbs("Files/Util/Util.Dir"))[1].sizeBlocks, (2240 * 128 + 4000) / 128);
+}
+
+/// One area's import trouble, as an uploaded file or tonight's disk brings it about.
+struct ImportTrouble {
+  const char* name;
+  std::function<void(Faults&)> apply;
+  /// Commands that put the area's directory on its own disk first (runWithTmpfsOn), or none.
+  std::string mountedArea;
+  std::string prepare;
+  std::string standardError;
+};
+
+// Trouble with one area's own files ends no run: that area's import is skipped with an alarm
+// naming the area and the reason, the area is listed as it stands, every later area is listed,
+// the trailer is written, and the run ends with 65 so that a schedule sees it.
+TEST_F(Faults, ImportTroubleStaysInItsArea) {
+  const ImportTrouble troubles[] = {
+      {"an uploaded files.qdx that is no count",
+       [](Faults& f) {
+         writeFile(f.bbs("Files/Util/Files.BBS"), "TREE.COM      Directory tree\r\n");
+         writeFile(f.bbs("Files/Util/FILES.QDX"), "Thanks for the files, sysop!\r\n");
+       },
+       "", "",
+       "FILES.BBS Import Skipped: area 1, General Utilities: files.qdx holds no line count\n"},
+      {"a .DIR file ending inside a record",
+       [](Faults& f) {
+         std::string dir = readText(f.bbs("Files/Util/Util.Dir"));
+         writeFile(f.bbs("Files/Util/Util.Dir"), dir.substr(0, 2 * kDirEntrySize + 10));
+         writeFile(f.bbs("Files/Util/Files.BBS"), "TREE.COM      Directory tree\r\n");
+       },
+       "", "",
+       "FILES.BBS Import Skipped: area 1, General Utilities: .DIR file ends inside a record\n"
+       "Corrupt .DIR File!\n"},
+      {"a read-only CD-ROM that ships a FILES.BBS",
+       [](Faults& f) {
+         f.makeFile(f.bbs("Files/Comms/newterm.zip"), 3000);
+         writeFile(f.bbs("Files/Comms/FILES.BBS"), "NEWTERM.ZIP   On the disc\r\n");
+         fs::remove_all(f.rootPath("cdrom"));
+         fs::copy(f.bbs("Files/Comms"), f.rootDir("cdrom"));
+       },
+       "Files/Comms", "cp -a " + shellQuote(rootPath("cdrom")) + "/. \"$DIR\"; mount -o remount,ro \"$DIR\"",
+       "FILES.BBS Import Skipped: area 3, Communications: I/O Error 5 (Access denied) creating "
+       "C:\\FILES\\COMMS\\files.qdx\n"},
+  };
+  config.line(22) = "Y";
+  for (const ImportTrouble& trouble : troubles) {
+    SCOPED_TRACE(trouble.name);
+    layOutStandardBoard();
+    fs::remove(bbs("Files/Util/Files.BBS"));
+    fs::remove(bbs("Files/Util/FILES.QDX"));
+    fs::remove(bbs("Files/Util/files.qdx"));
+    trouble.apply(*this);
+    const std::string utilDir = readText(bbs("Files/Util/Util.Dir"));
+    WholeRun result;
+    if (trouble.mountedArea.empty()) {
+      result = run();
+    } else {
+      QX_NEEDS_TOOL(canMountTmpfs(), "a tmpfs in a private mount namespace (unshare -m, as root)");
+      result = runWithTmpfsOn(*this, trouble.mountedArea, trouble.prepare);
+    }
+    EXPECT_EQ(result.exitCode, 65) << result.standardError;
+    EXPECT_EQ(result.standardError, trouble.standardError);
+    EXPECT_EQ(readText(bbs("Files/Util/Util.Dir")), utilDir);
+    std::string list = readText(work("FILES.lst"));
+    for (const char* later : {"Communications", "File Lists of This Board", "FILES   .ZIP",
+                              "Total Files = "})
+      EXPECT_NE(list.find(later), std::string::npos) << later;
+  }
+}
+
 // The update rewrites record after record in place, which needs no new room on the disk; a file
 // size limit stands in for the device that refuses a write: every write reaching past 4000 bytes
 // fails (EFBIG, with SIGXFSZ ignored). Record 27, at byte 3969, is the first the update cannot

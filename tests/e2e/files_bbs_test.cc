@@ -111,5 +111,26 @@ TEST_F(FilesBbs, ImportsOncePerChange) {
   EXPECT_EQ(fs::last_write_time(workFile()), fs::last_write_time(bbsFile()));
 }
 
+// The host's clock was reset to 1970 (a dead battery): entries dated now would carry day numbers
+// that wrap round to the next century and stay new for generations. Nothing is imported, the
+// run says so once for all its areas, and ends with 65; the next run with the right time imports.
+TEST_F(FilesBbs, AClockBefore1985ImportsNothing) {
+  board::writeFile(bbs("Files/Lists/Files.BBS"), "FILES.ZIP     The complete list\r\n");
+  const std::string dirBefore = board::readText(bbs("Files/Text/Text.Dir"));
+  WholeRunSetup setup = runSetup();
+  setup.fakeTime = "1970-01-01 00:10:00";
+  config.write(work("quendrix.cfg"));
+
+  WholeRun result = runProgramIn(work(""), setup);
+  EXPECT_EQ(result.exitCode, 65) << result.standardError;
+  EXPECT_EQ(result.standardError, "Clock Before 1985: No Import\n");
+  EXPECT_EQ(board::readText(bbs("Files/Text/Text.Dir")), dirBefore);
+  EXPECT_FALSE(fs::exists(workFile()));
+
+  result = run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_TRUE(matchesExpected("files_bbs_first", "Text.Dir", bbs("Files/Text/Text.Dir")));
+}
+
 }  // namespace
 }  // namespace qx::testing

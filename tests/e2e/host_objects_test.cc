@@ -114,6 +114,26 @@ TEST_F(HostObjects, LinkAtTheWorkFileIsReplacedNotFollowed) {
   }
 }
 
+// An uploader who can make symbolic links plants one at Files.BBS, to a file only root may read,
+// whose lines name a file the uploader has put in the area. The nightly run as root reads no
+// Files.BBS through the link: nothing of the file reaches the .DIR file or the lists.
+TEST_F(HostObjects, AFilesBbsLinkToARootOnlyFileIsNotRead) {
+  config.line(22) = "Y";
+  const std::string secret = root_.file("etc/shadow");
+  fs::create_directories(fs::path(secret).parent_path());
+  writeFile(secret, "SHADOW.TXT    root:$6$Qx1p8w$kq2L7v9Hs0M3:19000:0:99999:7:::\r\n");
+  fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+  makeFile(bbs("Files/Util/shadow.txt"), 300);
+  fs::create_symlink(secret, bbs("Files/Util/Files.BBS"));
+  const std::string dirBefore = readText(bbs("Files/Util/Util.Dir"));
+
+  WholeRun result = run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(readText(bbs("Files/Util/Util.Dir")), dirBefore);
+  EXPECT_EQ(readText(work("FILES.lst")).find("root:"), std::string::npos);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(bbs("Files/Util/files.qdx"))));
+}
+
 // A caller with write access to an area's directory (the list area too) deletes its .DIR file and
 // plants a link there to a file elsewhere, one the run's user alone may write: empty, or a whole
 // number of records. With the import, the directory update and the list archive's refresh on,
