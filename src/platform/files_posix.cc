@@ -39,10 +39,12 @@ constexpr char kCtrlZ = 0x1A;
 /// file is taken. A directory is not a file to DOS (5); a FIFO or a device is a file that is not
 /// there (2), and so is a symbolic link at the name when `flags` hold O_NOFOLLOW. A terminal
 /// opened this way never becomes the process's own.
-int openExisting(std::string_view dosPath, int flags, int& fd, struct stat& info) {
+int openExisting(std::string_view dosPath, int flags, int& fd, struct stat& info,
+                 std::string* hostPath = nullptr) {
   fd = -1;
   HostPath host = toHostPath(dosPath);
   if (host.error != 0) return host.error;
+  if (hostPath) *hostPath = host.path;
   int opened = ::open(host.path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (opened < 0) {
     int openErrno = errno;
@@ -421,6 +423,7 @@ struct RecordFile::Impl {
   std::string dosPath;
   bool written = false;  ///< whether a close must still say if the writes reached the disk
   OpenRule rule = OpenRule::kFollowLinks;
+  std::string hostPath;  ///< where the path led when the file was opened
   size_t recordSize = 1;
   uint64_t offset = 0;  ///< byte position of the next read or write
   /// Bytes of the file from `bufferStart`, as read or since written through this object. Left
@@ -559,7 +562,7 @@ int RecordFile::open(std::string_view dosPath, size_t recordSize, int openMode, 
   if (rule == OpenRule::kRefuseLinks) flags |= O_NOFOLLOW;
   int fd = -1;
   struct stat info {};
-  int error = openExisting(dosPath, flags, fd, info);
+  int error = openExisting(dosPath, flags, fd, info, &impl_->hostPath);
   if (error != 0) return error;
   if ((flags & O_ACCMODE) != O_RDONLY && isReadOnly(info)) {
     ::close(fd);
@@ -677,12 +680,14 @@ uint64_t RecordFile::append(const uint8_t* record) {
 }
 
 bool RecordFile::stillAtItsPath() {
+  // The host path the DOS path led to at the open is looked at, not the DOS path mapped afresh:
+  // asked after every entry an import appends, that costs one lookup, not one for each
+  // component. A file renamed there in another case leaves that name empty, and the caller
+  // opening the DOS path again finds it.
   struct stat open = impl_->status("reading");
-  HostPath host = toHostPath(impl_->dosPath);
   struct stat named {};
-  if (host.error != 0) return false;
-  int found = impl_->rule == OpenRule::kRefuseLinks ? lstat(host.path.c_str(), &named)
-                                                    : stat(host.path.c_str(), &named);
+  const char* path = impl_->hostPath.c_str();
+  int found = impl_->rule == OpenRule::kRefuseLinks ? lstat(path, &named) : stat(path, &named);
   return found == 0 && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
