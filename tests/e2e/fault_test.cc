@@ -522,7 +522,7 @@ TEST_F(Faults, ImportTroubleStaysInItsArea) {
        },
        "Files/Comms", "cp -a " + shellQuote(rootPath("cdrom")) + "/. \"$DIR\"; mount -o remount,ro \"$DIR\"",
        "FILES.BBS Import Skipped: area 3, Communications: I/O Error 5 (Access denied) creating "
-       "C:\\FILES\\COMMS\\files.qdx\n"},
+       "C:\\FILES\\COMMS\\files.qd$\n"},
   };
   config.line(22) = "Y";
   for (const ImportTrouble& trouble : troubles) {
