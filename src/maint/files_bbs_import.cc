@@ -222,9 +222,14 @@ ImportResult importFilesBbs(ImportProgress& progress, std::string_view uploaderN
     importedLines = *count;
   }
   const uint32_t bbsStamp = fileStamp(bbsPath);
+  const uint32_t workStamp = workFileNew ? 0 : fileStamp(workPath);
   bbs.close();
   workFile.close();
-  if (!workFileNew && bbsStamp == fileStamp(workPath)) return {};
+  if (!workFileNew && bbsStamp == workStamp) return {};
+  // A work file two seconds off the stamp of Files.BBS was left by a run that looked at this very
+  // Files.BBS: one that has not been written since then is still, and a last line it ends
+  // without a line end is simply the way the file was saved.
+  const bool unchangedSinceLastLook = !workFileNew && workStamp == (bbsStamp ^ 1);
   // Day numbers before the board's first day wrap round to ones far in the future: entries so
   // dated would stay new for a century and more.
   if (clockBeforeDayOne()) return {ImportResult::Outcome::kClockBeforeDayOne, {}};
@@ -247,10 +252,11 @@ ImportResult importFilesBbs(ImportProgress& progress, std::string_view uploaderN
   bool lastLineWaits = false;
   std::string line;
   // A last line without its end may be one an upload tool is still writing: it is neither
-  // imported cut short nor counted, so that a later run takes it whole.
+  // imported cut short nor counted, so that a later run takes it whole, or as it stands once
+  // the file has stayed unchanged from one run to the next.
   auto nextLine = [&] {
     if (!bbs.readLine(line)) return false;
-    lastLineWaits = !bbs.lineEnded();
+    lastLineWaits = !bbs.lineEnded() && !unchangedSinceLastLook;
     if (lastLineWaits) return false;
     ++lineCount;
     return true;

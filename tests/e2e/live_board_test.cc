@@ -200,6 +200,32 @@ TEST_F(LiveBoard, ALineStillBeingWrittenWaitsForTheNextRun) {
   EXPECT_EQ(readText(bbs("Files/Util/files.qdx")), "2\r\n");
 }
 
+// A Files.BBS saved without a line end after its last line is not being written: once a run has
+// seen it and it has not changed by the next, that line is imported as it stands.
+TEST_F(LiveBoard, AnUnendedLastLineOfAStillFileIsTakenByTheNextRun) {
+  config.line(22) = "Y";
+  makeFile(bbs("Files/Util/OLDTOOL.ZIP"), 300);
+  makeFile(bbs("Files/Util/LASTTOOL.ZIP"), 300);
+  writeFile(bbs("Files/Util/Files.BBS"), "OLDTOOL.ZIP   An old tool\r\nLASTTOOL.ZIP  Saved as is");
+
+  WholeRun result = run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(namesIn(utilDir()).count("LASTTOOL.ZIP"), 0u);
+
+  result = run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  std::vector<DirEntry> records = readDirFile(utilDir());
+  ASSERT_EQ(records.size(), 1u + 6 + 2);
+  EXPECT_EQ(records.back().fileName.text(), "LASTTOOL.ZIP");
+  EXPECT_EQ(records.back().description.text(), "Saved as is");
+  EXPECT_EQ(readText(bbs("Files/Util/files.qdx")), "2\r\n");
+
+  // Counted and stamped as done: a third run imports nothing again.
+  result = run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(readDirFile(utilDir()).size(), 1u + 6 + 2);
+}
+
 // The directory update writes sizes back while another node edits entries and packs the file: the
 // moment the run's first size is seen on the disk, the node rewrites the descriptions of the
 // records the run has read ahead but not reached, and cuts the file to 200 records. The node's
