@@ -17,6 +17,10 @@ constexpr std::string_view kResetAttributes = "\x1b[0m";
 /// Attributes reset first, so that the cleared terminal takes its own colours.
 constexpr std::string_view kClearTerminal = "\x1b[0m\x1b[2J\x1b[H";
 constexpr uint8_t kClearedAttribute = 0x07;
+/// The line-drawing set in and out of G0; every frame ends with ASCII in G0 again, so that
+/// whatever else reaches the terminal (a plain line, the shell after the run) is text.
+constexpr std::string_view kLineDrawingSet = "\x1b(0";
+constexpr std::string_view kAsciiSet = "\x1b(B";
 
 /// ANSI colour numbers in the order of the PC's colours: black, blue, green, cyan, red, magenta,
 /// brown, light grey.
@@ -56,7 +60,23 @@ std::string attributeSequence(uint8_t attribute) {
   return sequence;
 }
 
-AnsiTerminal::AnsiTerminal(Output output) : output_(std::move(output)) { output_(kClearTerminal); }
+AnsiTerminal::AnsiTerminal(Output output, TerminalGlyphs glyphs, bool clearFirst)
+    : output_(std::move(output)), glyphs_(glyphs) {
+  if (clearFirst) output_(kClearTerminal);
+}
+
+void AnsiTerminal::appendGlyphTo(std::string& out, uint8_t character, bool& lineDrawing) const {
+  if (glyphs_ == TerminalGlyphs::kUtf8) {
+    out += cp437Glyph(character);
+    return;
+  }
+  AsciiGlyph glyph = cp437AsciiGlyph(character);
+  if (glyph.lineDrawing != lineDrawing) {
+    out += glyph.lineDrawing ? kLineDrawingSet : kAsciiSet;
+    lineDrawing = glyph.lineDrawing;
+  }
+  out += glyph.character;
+}
 
 void AnsiTerminal::drawFrame(const Screen& screen, bool cursorVisible) {
   std::string& out = pending_;
@@ -72,6 +92,7 @@ void AnsiTerminal::drawFrame(const Screen& screen, bool cursorVisible) {
     int column = 0;
     bool attributeKnown = false;
     uint8_t attribute = 0;
+    bool lineDrawing = false;
     for (int cell = 0; cell < kScreenColumns * kScreenRows; ++cell) {
       uint8_t character = cells[cell * 2];
       uint8_t cellAttribute = cells[cell * 2 + 1];
@@ -89,11 +110,12 @@ void AnsiTerminal::drawFrame(const Screen& screen, bool cursorVisible) {
         attribute = cellAttribute;
         attributeKnown = true;
       }
-      out += cp437Glyph(character);
+      appendGlyphTo(out, character, lineDrawing);
       // After the last column a terminal waits to wrap; the next cell is always positioned anew.
       row = cellColumn == kScreenColumns ? 0 : cellRow;
       column = cellColumn + 1;
     }
+    if (lineDrawing) out += kAsciiSet;
   }
   shown_ = cells;
   shownValid_ = true;

@@ -13,11 +13,18 @@
 
 namespace qx {
 
+/// How a terminal takes the glyphs of the cells: as UTF-8, or (a locale of another character set,
+/// where the bytes of UTF-8 would be mojibake or even control codes) as ASCII with the box and the
+/// bars from its line-drawing set.
+enum class TerminalGlyphs { kUtf8, kAsciiLineDrawing };
+
 class AnsiTerminal {
  public:
   using Output = std::function<void(std::string_view)>;
-  /// Clears the terminal through `output`, which takes every byte sent to the terminal.
-  explicit AnsiTerminal(Output output);
+  /// `output` takes every byte sent to the terminal. With `clearFirst` the terminal is cleared at
+  /// once; otherwise it keeps what it shows until the first frame or redrawWhole().
+  explicit AnsiTerminal(Output output, TerminalGlyphs glyphs = TerminalGlyphs::kUtf8,
+                        bool clearFirst = true);
 
   /// Sends the cells that differ from the last frame, then puts the cursor where the model has it.
   /// A screen that is blank in light grey on black, as a clear leaves it, is sent as an attribute
@@ -43,7 +50,9 @@ class AnsiTerminal {
 
  private:
   void forgetShown();
+  void appendGlyphTo(std::string& out, uint8_t character, bool& lineDrawing) const;
   Output output_;
+  TerminalGlyphs glyphs_;
   std::array<uint8_t, kScreenBytes> shown_{};
   bool shownValid_ = false;
   uint64_t shownGeneration_ = 0;

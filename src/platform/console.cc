@@ -116,8 +116,14 @@ void Console::pause(int milliseconds) {
 
 void TerminalRenderer::wait(int milliseconds) { sleepUnlessStopped(milliseconds); }
 
-void Console::message(std::string_view line) {
-  if (hasTerminal() && renderer_->sharesStandardError()) return;
+bool Console::sharesStandardError() const {
+  return hasTerminal() && renderer_->sharesStandardError();
+}
+
+namespace {
+
+/// A line for standard error: no escape codes, control bytes as '?', the rest as UTF-8 glyphs.
+void writePlainLine(std::string_view line) {
   std::string plain;
   for (char c : line) {
     auto byte = static_cast<unsigned char>(c);
@@ -133,6 +139,19 @@ void Console::message(std::string_view line) {
   std::fflush(stderr);
 }
 
+}  // namespace
+
+void Console::message(std::string_view line) {
+  if (!sharesStandardError()) writePlainLine(line);
+}
+
+void Console::messageAfterScreen(std::string_view line) {
+  if (sharesStandardError())
+    linesAfterScreen_.emplace_back(line);
+  else
+    writePlainLine(line);
+}
+
 void Console::flush() {
   ScreenOperation operation(*this);
   if (renderer_) renderer_->draw(screen_, cursorVisible_, true);
@@ -141,6 +160,8 @@ void Console::flush() {
 void Console::restoreTerminal() {
   if (renderer_) renderer_->restore(screen_);
   restored_ = true;
+  for (const std::string& line : linesAfterScreen_) writePlainLine(line);
+  linesAfterScreen_.clear();
 }
 
 }  // namespace qx

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/screen.h"
 
@@ -60,6 +62,10 @@ class Console {
   /// when standard error is not that terminal, it is also written to standard error as one plain
   /// line: no escape codes, control bytes shown as '?', the other bytes as their glyphs in UTF-8.
   void message(std::string_view line);
+  /// A line the screen shows in part or only for a while: as message() writes it, except that
+  /// when standard error is the terminal it is kept until the terminal is restored and then
+  /// written below what the screen left there.
+  void messageAfterScreen(std::string_view line);
   /// Draws every pending change at once (before a pause, a child program and at the end).
   void flush();
   /// Leaves the terminal as the shell expects it: frame drawn, cursor shown, colours reset.
@@ -67,7 +73,9 @@ class Console {
 
  private:
   void changed();
+  bool sharesStandardError() const;
   Screen screen_;
+  std::vector<std::string> linesAfterScreen_;
   std::unique_ptr<TerminalRenderer> renderer_;
   int operationDepth_ = 0;
   bool cursorVisible_ = true;
@@ -110,14 +118,24 @@ class TerminalRenderer {
   virtual void wait(int milliseconds);
 };
 
-/// A renderer on standard output when it is a terminal (and TERM is not "dumb") of at least
-/// 80 x 25, else nullptr; on a smaller terminal it says so on standard error first. It clears the
-/// terminal, redraws it when it is resized, and restores it at exit and, with the fixed reset
-/// sequence, when a second stop signal ends the process at once.
+/// A renderer on standard output when it is a terminal whose TERM is not "dumb" (a dumb one is
+/// told so on standard error), else nullptr. On a terminal smaller than 80 x 25 it starts with
+/// plain lines, saying so, and shows the panel once the terminal is large enough. It clears the
+/// terminal, redraws it when it is resized, keeps typed keys from echoing while the run works,
+/// and restores the terminal and its settings at exit and, with the fixed reset sequence, when a
+/// second stop signal ends the process at once.
 std::unique_ptr<TerminalRenderer> openTerminalRenderer();
 
 /// The glyph of a code page 437 byte as UTF-8 (bytes 01h-1Fh and 7Fh as their pictures).
 std::string_view cp437Glyph(unsigned char byte);
+
+/// A code page 437 byte for a terminal that takes no UTF-8: a printable ASCII character, to be
+/// shown from the terminal's line-drawing set (the VT100's, ESC ( 0) when `lineDrawing`.
+struct AsciiGlyph {
+  char character;
+  bool lineDrawing;
+};
+AsciiGlyph cp437AsciiGlyph(unsigned char byte);
 
 }  // namespace qx
 

@@ -1,6 +1,7 @@
-// Code page 437, the character set of the board's texts and of the screen, as Unicode glyphs.
-// Every byte is a picture, the control range included, so whatever a data file holds is drawn as
-// a character and never reaches the terminal as a control code.
+// Code page 437, the character set of the board's texts and of the screen, as Unicode glyphs and,
+// for a terminal that takes no UTF-8, as ASCII and the terminal's line-drawing set. Every byte is
+// a picture, the control range included, so whatever a data file holds is drawn as a character
+// and never reaches the terminal as a control code.
 #include <array>
 #include <string_view>
 
@@ -32,8 +33,30 @@ constexpr std::array<std::string_view, 256> kGlyphs = {
 };
 // clang-format on
 
+// The same pictures in ASCII, one character a byte: letters without their accents, the nearest
+// sign for the others. The box and block glyphs B0h-DFh are the letters of the line-drawing set
+// that draw them, double lines as single ones and every block as the shaded cell.
+// clang-format off
+constexpr std::string_view kAsciiGlyphs =
+    " oo*****ooooodd*><|!PS-|^v><L-^v"   // 00h
+    " !\"#$%&'()*+,-./0123456789:;<=>?"   // 20h
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"   // 40h
+    "`abcdefghijklmnopqrstuvwxyz{|}~^"   // 60h
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"   // 80h
+    "aiounNao?--%%!<>aaaxuuukkuxkjjjk"   // A0h
+    "mvwtqnttmlvwtqnvvwwmmllnnjlaaxxa"   // C0h
+    "aBGpSsutFOOd8fen=+><()/~o..vn2# ";  // E0h
+// clang-format on
+static_assert(kAsciiGlyphs.size() == 256);
+constexpr unsigned char kFirstLineDrawing = 0xB0;
+constexpr unsigned char kLastLineDrawing = 0xDF;
+
 }  // namespace
 
 std::string_view cp437Glyph(unsigned char byte) { return kGlyphs[byte]; }
+
+AsciiGlyph cp437AsciiGlyph(unsigned char byte) {
+  return {kAsciiGlyphs[byte], byte >= kFirstLineDrawing && byte <= kLastLineDrawing};
+}
 
 }  // namespace qx

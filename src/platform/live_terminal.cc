@@ -15,8 +15,13 @@ bool panelFits(TerminalSize size) {
   return size.columns >= kScreenColumns && size.rows >= kScreenRows;
 }
 
-LiveTerminal::LiveTerminal(Output output, Output notice)
-    : notice_(std::move(notice)), encoder_(std::move(output)) {}
+LiveTerminal::LiveTerminal(Output output, Output notice, TerminalGlyphs glyphs,
+                           TerminalSize sizeAtStart)
+    : notice_(std::move(notice)),
+      encoder_(std::move(output), glyphs, panelFits(sizeAtStart)),
+      plain_(!panelFits(sizeAtStart)) {
+  if (plain_.load(std::memory_order_relaxed)) noticePlainLines();
+}
 
 LiveTerminal::~LiveTerminal() { stopTimer(); }
 
@@ -84,15 +89,19 @@ void LiveTerminal::fitToTerminal() {
     plain_.store(true, std::memory_order_relaxed);
     encoder_.leave();
     shown(nullptr);
-    std::string line(kPanelNeedsFullTerminal);
-    line += '\n';
-    notice_(line);
+    noticePlainLines();
     return;
   }
   // A terminal that changed its size has moved or cut what it showed: every cell is drawn anew.
   encoder_.redrawWhole();
   plain_.store(false, std::memory_order_relaxed);
   redrawWanted_.store(true, std::memory_order_relaxed);
+}
+
+void LiveTerminal::noticePlainLines() {
+  std::string line(kPanelNeedsFullTerminal);
+  line += '\n';
+  notice_(line);
 }
 
 bool LiveTerminal::changedSinceSnapshot() const {

@@ -25,6 +25,10 @@ constexpr std::chrono::milliseconds kFrameInterval{33};
 constexpr std::string_view kPanelNeedsFullTerminal =
     "The status panel needs a terminal of 80 x 25; the run goes on without it.";
 
+/// The one line of a run on a terminal that cannot place its cursor (TERM=dumb).
+constexpr std::string_view kPanelNeedsCursorTerminal =
+    "TERM is dumb: the status panel cannot be drawn; the run goes on without it.";
+
 /// A terminal's size in character cells; 0 when the host cannot tell.
 struct TerminalSize {
   int columns = 0;
@@ -38,7 +42,10 @@ class LiveTerminal : public TerminalRenderer {
  public:
   using Output = AnsiTerminal::Output;
   /// `output` takes every byte sent to the terminal, `notice` the plain lines for standard error.
-  LiveTerminal(Output output, Output notice);
+  /// A terminal whose `sizeAtStart` cannot hold the panel starts with plain lines (and says so)
+  /// and shows the panel once a resize makes room for it.
+  LiveTerminal(Output output, Output notice, TerminalGlyphs glyphs = TerminalGlyphs::kUtf8,
+               TerminalSize sizeAtStart = {});
   ~LiveTerminal() override;
   LiveTerminal(const LiveTerminal&) = delete;
   LiveTerminal& operator=(const LiveTerminal&) = delete;
@@ -81,6 +88,7 @@ class LiveTerminal : public TerminalRenderer {
   void runTimer();
   void frameDue();
   void fitToTerminal();
+  void noticePlainLines();
   bool changedSinceSnapshot() const;
   void takeSnapshot(Snapshot& snapshot);
   void present(const Snapshot& snapshot);

@@ -1,11 +1,13 @@
-// The process's own terminal: standard output when it is one. Besides drawing, it makes sure the
-// operator's terminal is usable again however the program ends: a run stopped by a signal restores
-// it on its way out as any other; an exit without a restore gets one at exit; and a process ended
-// at once by a second stop signal still gets a fixed reset sequence, written with
+// The process's own terminal: standard output when it is one. Besides drawing, it keeps the keys
+// an operator types during the run off the panel, and makes sure the operator's terminal is usable
+// again however the program ends: a run stopped by a signal restores it on its way out as any
+// other; an exit without a restore gets one at exit; and a process ended at once by a second stop
+// signal still gets a fixed reset sequence and the terminal's own settings back, with
 // async-signal-safe calls only. A resize (SIGWINCH) is measured by the frame timer.
 #include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,6 +18,7 @@
 
 #include "platform/console.h"
 #include "platform/live_terminal.h"
+#include "platform/locale_charset.h"
 #include "platform/stop_signal.h"
 
 namespace qx {
@@ -29,6 +32,34 @@ volatile sig_atomic_t promptRow = 1;
 /// Set once the emergency restore has been written: a frame the timer sends after it would paint
 /// the panel's colours over the restore in the moment before the process ends.
 std::atomic<bool> framesHalted{false};
+
+/// The terminal's own settings as the run found them; read by the signal handler.
+struct termios ownSettings;
+volatile sig_atomic_t ownSettingsTaken = 0;
+
+bool inForeground() { return tcgetpgrp(STDOUT_FILENO) == getpgrp(); }
+
+/// Neither echo nor line mode while the run works: a key typed at the console would land in the
+/// panel, which is redrawn by changed cells only, and Enter would scroll it. Ctrl-C still stops
+/// the run. A run started in the background leaves the settings to the job in front.
+void silenceKeys() {
+  if (!inForeground() || tcgetattr(STDOUT_FILENO, &ownSettings) != 0) return;
+  struct termios silent = ownSettings;
+  silent.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON);
+  silent.c_cc[VMIN] = 1;
+  silent.c_cc[VTIME] = 0;
+  if (tcsetattr(STDOUT_FILENO, TCSANOW, &silent) == 0) ownSettingsTaken = 1;
+}
+
+/// Discards what was typed during the run, which nothing reads, and puts the terminal's own
+/// settings back. Async-signal-safe.
+void restoreKeys() {
+  if (!ownSettingsTaken) return;
+  ownSettingsTaken = 0;
+  if (!inForeground()) return;
+  tcflush(STDOUT_FILENO, TCIFLUSH);
+  tcsetattr(STDOUT_FILENO, TCSANOW, &ownSettings);
+}
 
 void writeTo(int descriptor, std::string_view bytes) {
   const char* data = bytes.data();
@@ -61,9 +92,14 @@ std::atomic<ProcessTerminal*> processTerminal{nullptr};
 class ProcessTerminal : public LiveTerminal {
  public:
   ProcessTerminal()
-      : LiveTerminal(writeToStandardOutput, writeToStandardError),
+      : LiveTerminal(writeToStandardOutput, writeToStandardError,
+                     localeTakesUtf8() ? TerminalGlyphs::kUtf8 : TerminalGlyphs::kAsciiLineDrawing,
+                     standardOutputSize()),
         sharesStandardError_(isatty(STDERR_FILENO) == 1) {
+    // Started with plain lines, the cursor stays where they leave it.
+    if (!drawing()) promptRow = 0;
     processTerminal = this;
+    silenceKeys();
   }
   ~ProcessTerminal() override {
     stopTimer();
@@ -78,6 +114,7 @@ class ProcessTerminal : public LiveTerminal {
   void restore(const Screen& screen) override {
     lastScreen_ = &screen;
     LiveTerminal::restore(screen);
+    restoreKeys();
   }
   bool sharesStandardError() const override { return sharesStandardError_; }
 
@@ -113,7 +150,8 @@ void restoreInHandler() {
   framesHalted.store(true);
   char sequence[64];
   size_t length = 0;
-  appendText(sequence, length, "\x1b[0m\x1b[?25h");
+  // A frame cut short may have left the line-drawing set in place.
+  appendText(sequence, length, "\x1b(B\x1b[0m\x1b[?25h");
   int row = promptRow;
   if (row > 0) {
     bool scroll = row > kScreenRows;
@@ -126,6 +164,7 @@ void restoreInHandler() {
   }
   ssize_t ignored = ::write(STDOUT_FILENO, sequence, length);
   (void)ignored;
+  restoreKeys();
   errno = savedErrno;
 }
 
@@ -156,9 +195,8 @@ void installRestoreHooks() {
 std::unique_ptr<TerminalRenderer> openTerminalRenderer() {
   if (isatty(STDOUT_FILENO) != 1) return nullptr;
   const char* term = std::getenv("TERM");
-  if (term && std::strcmp(term, "dumb") == 0) return nullptr;
-  if (!panelFits(standardOutputSize())) {
-    std::string line(kPanelNeedsFullTerminal);
+  if (term && std::strcmp(term, "dumb") == 0) {
+    std::string line(kPanelNeedsCursorTerminal);
     line += '\n';
     writeToStandardError(line);
     return nullptr;

@@ -254,20 +254,32 @@ void showAlarm(Console& console, int column, int row, std::string_view text, int
   showAlarm(console, column, row, text, text, pauseMs);
 }
 
-/// The report on rows 24 and 25, below the panel, broken at blanks. Nothing may scroll the screen
-/// there: the panel's title would go, and the terminal's own scroll for the prompt after the
-/// last row is one more. So no line end follows, and row 25 keeps its last column free, since a
-/// character written there moves the cursor past the screen's end. Only a report longer than the
-/// two rows scrolls the panel, for the report is what the operator must read whole.
+/// Where a report's row of `width` ends: at the last blank within it, when the piece after that
+/// blank fits a row of its own (`nextWidth`); a longer piece, such as a deep path, would take more
+/// rows than needed whatever is done, so it fills this row instead.
+size_t reportCut(std::string_view report, size_t width, size_t nextWidth) {
+  if (report.size() <= width) return report.size();
+  size_t blank = report.rfind(' ', width);
+  if (blank == std::string_view::npos || blank == 0) return width;
+  size_t pieceEnd = std::min(report.find(' ', blank + 1), report.size());
+  return pieceEnd - (blank + 1) <= nextWidth ? blank : width;
+}
+
+/// The report on rows 24 and 25, below the panel, broken at blanks, over whatever stood there
+/// before (the reason an archiver did not start). Nothing may scroll the screen there: the
+/// panel's title would go, and the terminal's own scroll for the prompt after the last row is
+/// one more. So no line end follows, and row 25 keeps its last column free, since a character
+/// written there moves the cursor past the screen's end. Only a report longer than the two rows
+/// scrolls the panel, for the report is what the operator must read whole.
 void writeBelowPanel(Console& console, std::string_view report) {
+  constexpr size_t kLastRowWidth = kScreenColumns - 1;
+  console.gotoXY(1, kScreenRows - 1);
+  console.write(std::string(kScreenColumns, ' '));
+  console.write(std::string(kLastRowWidth, ' '));
   int row = kScreenRows - 1;
   while (!report.empty()) {
-    size_t width = row < kScreenRows ? kScreenColumns : kScreenColumns - 1;
-    size_t cut = report.size();
-    if (cut > width) {
-      size_t blank = report.rfind(' ', width);
-      cut = blank == std::string_view::npos || blank == 0 ? width : blank;
-    }
+    size_t width = row < kScreenRows ? kScreenColumns : kLastRowWidth;
+    size_t cut = reportCut(report, width, kLastRowWidth);
     console.gotoXY(1, row);
     console.write(report.substr(0, cut));
     report.remove_prefix(cut);
@@ -351,15 +363,16 @@ void showTaskProgress(Console& console, double percent) {
   drawBar(console, kTaskRow, kTaskBarColour, percent, kBarCells);
 }
 
-TaskProgress::TaskProgress(Console& console)
-    : console_(console), deferred_(!console.hasTerminal()) {}
+TaskProgress::TaskProgress(Console& console) : console_(console) {}
 
 void TaskProgress::show(double percent) {
-  if (deferred_) {
+  // Asked each time: a terminal too small at the start of a task may grow during it.
+  if (!console_.hasTerminal()) {
     pending_ = true;
     pendingPercent_ = percent;
     return;
   }
+  pending_ = false;
   draw(percent);
 }
 
@@ -486,7 +499,8 @@ void showReasonBelowPanel(Console& console, std::string_view reason) {
 void showArchiverNotStarted(Console& console, const std::vector<std::string>& reasons) {
   if (!reasons.empty()) showReasonBelowPanel(console, reasons.front());
   showAlarm(console, kValueColumn, kStepRow, kArchiverNotStarted, kDirAlarmPauseMs);
-  for (const std::string& reason : reasons) console.message(reason);
+  // Row 24 has room for the first reason alone, and only until a report takes it.
+  for (const std::string& reason : reasons) console.messageAfterScreen(reason);
 }
 
 void showImportSkipped(Console& console, uint64_t areaNumber, std::string_view title,

@@ -49,9 +49,10 @@ void showTaskProgress(Console& console, double percent);
 /// The task bar of a step that moves it for each of many items. On a terminal the bar is drawn
 /// only when its look changes or something else has written to the screen since, which leaves
 /// the screen as drawing it every time would: an area of a million entries moves the bar a million
-/// times and changes its look a few hundred times. Without a terminal nobody sees it move, so it is
-/// drawn only when the screen must be right: before a pause (settle) and when the step stops
-/// without finishing (the destructor). finish() ends the task as finishTaskBar does.
+/// times and changes its look a few hundred times. Without a terminal (or while it is too small
+/// for the panel) nobody sees it move, so it is drawn only when the screen must be right: before a
+/// pause (settle) and when the step stops without finishing (the destructor). finish() ends the
+/// task as finishTaskBar does.
 class TaskProgress {
  public:
   explicit TaskProgress(Console& console);
@@ -68,8 +69,7 @@ class TaskProgress {
  private:
   void draw(double percent);
   Console& console_;
-  bool deferred_;  ///< no terminal: show only notes the percentage
-  bool pending_ = false;
+  bool pending_ = false;  ///< a percentage noted while nothing was drawn
   double pendingPercent_ = 0;
   bool drawn_ = false;
   /// The percentages that show as the bar stands: those that round to the percentage shown,
@@ -100,8 +100,8 @@ void parkCursorBelowPanel(Console& console);
 void closeStatusPanel(Console& console);
 
 /// The report that ends a failed run: white on black below the panel when it stands (rows 24 and
-/// 25, broken at blanks, without scrolling the panel away), else where the cursor is; and on
-/// standard error.
+/// 25, cleared first, broken at blanks, without scrolling the panel away), else where the cursor
+/// is; and on standard error.
 void showFailureReport(Console& console, bool panelShown, std::string_view report);
 
 // The alarms: the bell, the text in blinking light red (also a plain line on standard error when
@@ -115,7 +115,8 @@ void showCorruptDirFile(Console& console);
 void showUnreachableDirectory(Console& console, std::string_view directory);
 /// "Archiver Could Not Be Started" on the Processing row, for 3 seconds, with the first of the
 /// reasons (the program tried and why) on row 24 below the panel; every reason also goes to
-/// standard error, after the alarm's own line.
+/// standard error, after the alarm's own line (when standard error is the panel's terminal, once
+/// the panel is closed).
 void showArchiverNotStarted(Console& console, const std::vector<std::string>& reasons);
 /// "FILES.BBS Import Skipped" on the Processing row, for 3 seconds, with the area and `reason`
 /// on row 24 below the panel; standard error gets one line naming the area by its position in

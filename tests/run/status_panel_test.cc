@@ -622,6 +622,47 @@ TEST_F(StatusPanelTest, AnArchiverNotStartedIsAnAlarmWithItsReasonBelowThePanel)
   EXPECT_EQ(errorOutput, "Archiver Could Not Be Started   \n" + reason + "\n");
 }
 
+// The report below the panel replaces what stood there (the reason an archiver did not start),
+// and breaks at a blank only where the piece after it fits a row: a longer path fills the row, so
+// the report keeps to its two rows and the panel's title stays.
+TEST_F(StatusPanelTest, TheReportTakesRows24And25BreakingOnlyWherePiecesFit) {
+  const std::string deepPath = "C:\\FILES\\" + std::string(70, 'D') + "\\LISTS.DIR";
+  const std::string shortPath = "C:\\FILES\\" + std::string(40, 'S') + "\\LISTS.DIR";
+  const std::string opening = "I/O Error 3 (Path not found) opening ";
+  struct Case {
+    std::string report;
+    std::string row24;
+    std::string row25;
+  } const cases[] = {
+      {opening + deepPath, (opening + deepPath).substr(0, 80), (opening + deepPath).substr(80)},
+      {opening + shortPath, "I/O Error 3 (Path not found) opening", shortPath},
+      {"I/O Error 2 (File not found) opening FILES.zip",
+       "I/O Error 2 (File not found) opening FILES.zip", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    Console shown;
+    RunState shownRun(shown);
+    shownRun.options = run.options;
+    paintStatusPanel(shownRun);
+    shown.gotoXY(1, 24);
+    shown.write(std::string(79, 'R'));
+    shown.gotoXY(1, 25);
+    shown.write(std::string(79, 'R'));
+    ::testing::internal::CaptureStderr();
+    showFailureReport(shown, true, c.report);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.report + "\n");
+    auto trimmed = [&](int row) {
+      std::string text = shown.screen().textAt(1, row, 80);
+      return text.substr(0, text.find_last_not_of(' ') + 1);
+    };
+    EXPECT_EQ(trimmed(24), c.row24);
+    EXPECT_EQ(trimmed(25), c.row25);
+    EXPECT_EQ(shown.screen().attributeAt(79, 25), kAttrOutside);
+    EXPECT_EQ(shown.screen().charAt(13, 2), 'Q') << "the panel scrolled";
+  }
+}
+
 // The errors that end a run before the panel stands: the message at its place, a line end after
 // it, the same line on standard error, and RunStopped{0}.
 TEST(StopMessages, StandAtTheirPlacesAndEndTheRun) {

@@ -19,11 +19,14 @@ RunInTmux::RunInTmux() {
 
 void RunInTmux::SetUp() { QX_NEEDS_PROGRAM("tmux"); }
 
-std::unique_ptr<TmuxPane> RunInTmux::startRun(int columns, int rows) {
+std::unique_ptr<TmuxPane> RunInTmux::startRun(int columns, int rows, const PaneSteps& steps) {
   config.write(work("quendrix.cfg"));
-  std::string command = "cd " + shellQuote(work("")) + " && " +
-                        writingItsPid(programCommand(), pidFile()) + "; echo $? >" +
-                        shellQuote(exitCodeFile()) + "; exec sleep 600";
+  fs::remove(pidFile());
+  fs::remove(exitCodeFile());
+  std::string program = programCommand("LC_ALL=C.UTF-8 " + steps.wrapper);
+  std::string command = "cd " + shellQuote(work("")) + " || exit 1\n" + steps.before + "\n" +
+                        writingItsPid(program, pidFile()) + "; status=$?; " + steps.after +
+                        "\necho $status >" + shellQuote(exitCodeFile()) + "; exec sleep 600";
   auto pane = std::make_unique<TmuxPane>(root_.path(), command, columns, rows);
   if (!pane->started()) return nullptr;
   pid_ = pidFrom(pidFile());

@@ -20,9 +20,16 @@ class RunInTmux : public BoardFixture {
   RunInTmux();
   void SetUp() override;
 
+  /// Shell commands of a test's own around the program in the pane.
+  struct PaneSteps {
+    std::string wrapper;  ///< environment settings right before the program ("TERM=dumb")
+    std::string before;   ///< run first, in the pane's shell
+    std::string after;    ///< run once the program has ended, before its exit code is written
+  };
   /// Writes the configuration and starts the run in a pane of `columns` x `rows`, its process
-  /// number in pid_; nullptr where tmux did not start.
-  std::unique_ptr<TmuxPane> startRun(int columns, int rows);
+  /// number in pid_; nullptr where tmux did not start. The pane takes UTF-8, and the program is
+  /// told so (LC_ALL) unless `steps.wrapper` says otherwise.
+  std::unique_ptr<TmuxPane> startRun(int columns, int rows, const PaneSteps& steps = {});
   std::string pidFile() const { return (root_.path() / "pid").string(); }
   std::string exitCodeFile() const { return (root_.path() / "exit-code").string(); }
   /// Whether the shell has written the exit code in full.
