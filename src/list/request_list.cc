@@ -31,12 +31,15 @@ void writeAreaRequestLine(TextWriter& requestList, char requestFormat, std::stri
 namespace {
 
 /// The bytes that keep a name on disk off the list: those of a name the run would never open (it
-/// could reach outside the area), and the control characters, which could end the line early
-/// and add a line of its own ("C:\\*.*").
+/// could reach outside the area); the control characters, which could end the line early and add
+/// a line of its own ("C:\\*.*"); and the mailer's wildcards, with which one line would offer
+/// every file of the directory ("C:\\FILES\\UPLOADS\\*.*").
 constexpr ByteTable kUnrequestableBytes = [] {
   ByteTable refused = kUnsafeDataNameBytes;
   for (unsigned char c = 0; c < 0x20; ++c) refused[c] = true;
   refused[0x7F] = true;
+  refused['*'] = true;
+  refused['?'] = true;
   return refused;
 }();
 

@@ -272,6 +272,32 @@ TEST_F(HostObjects, RequestListLeavesOutNamesThatReachOutOfTheArea) {
   EXPECT_NE(readText(work("FILES.lst")).find("Planted"), std::string::npos) << "still listed";
 }
 
+// A caller may upload a file named "*.*" (a host allows it) and describe it in Files.BBS; another
+// node may store "WHAT?.ZIP". Each is imported and listed, but a wildcard in the request list
+// would offer every file of the directory, so neither gets a line there.
+TEST_F(HostObjects, RequestListHoldsNoWildcard) {
+  config.line(10) = "C";
+  config.line(22) = "Y";
+  WholeRun plain = run();
+  ASSERT_EQ(plain.exitCode, 0) << plain.standardError;
+  const std::string requests = readText(work("okfile.lst"));
+
+  makeFile(bbs("Files/Util/*.*"), 4000);
+  writeFile(bbs("Files/Util/Files.BBS"), board::crlfLines({"*.*           Every file, by its name"}));
+  std::vector<uint8_t> dir = board::readFile(bbs("Files/Util/Util.Dir"));
+  std::vector<uint8_t> planted =
+      board::dirFileBytes({board::makeEntry(entryDated("WHAT?.ZIP", 10, 2, "A name with a question mark"))}, false);
+  dir.insert(dir.end(), planted.begin(), planted.end());
+  writeFile(bbs("Files/Util/Util.Dir"), dir);
+
+  WholeRun result = run();
+  ASSERT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(readText(work("okfile.lst")), requests);
+  const std::string list = readText(work("FILES.lst"));
+  EXPECT_NE(list.find("Every file, by its name"), std::string::npos) << list;
+  EXPECT_NE(list.find("A name with a question mark"), std::string::npos) << list;
+}
+
 // --- FIFOs and devices never hold the run ---------------------------------------------------
 
 /// Puts a FIFO, which no process ever writes, where `hostPath` was.

@@ -54,12 +54,13 @@ TEST_F(RequestList, FileLinesWithoutBlanks) {
   EXPECT_EQ(board::crlfLines({"C:\\FILES\\UTIL\\DISKED.EXE", "C:\\MY FILES\\README.1"}), text());
 }
 
-// A name the run would never open, or one with a control character, gets no line: a remote
-// system could otherwise request files outside the areas.
+// A name the run would never open, one with a control character or a wildcard, gets no line: a
+// remote system could otherwise request files outside the areas, or every file of one.
 TEST_F(RequestList, FileLinesOnlyForNamesInsideTheArea) {
   const std::vector<std::string> refused = {
       "X\r\nC:\\*.*", "..\\..\\DATA\\", "../ETC", "C:AUTOEXEC", ".", "..", ". .",
-      "        ", std::string("NUL\0.ZIP", 8), "BELL\x07.ZIP", "ESC\x1B[2J", "DEL\x7F.ZIP"};
+      "        ", std::string("NUL\0.ZIP", 8), "BELL\x07.ZIP", "ESC\x1B[2J", "DEL\x7F.ZIP",
+      "*.*", "FILE?.ZIP", "*"};
   for (const std::string& name : refused) writeFileRequestLine(list_, "C:\\FILES\\UTIL\\", name);
   // Every other byte stays as it is: code page 437 letters, dots.
   writeFileRequestLine(list_, "C:\\FILES\\UTIL\\", "R\x8ESUM\x90 .TXT");
