@@ -1,6 +1,8 @@
 // The header count of a .DIR file, rewritten whole from the bytes the file holds just before.
 #include "host/dir_file.h"
 
+#include <algorithm>
+
 #include "platform/dos_error.h"
 
 namespace qx {
@@ -20,7 +22,8 @@ void rewriteHeaderCount(RecordFile& dir) {
   if (dir.readFresh(0, bytes) != kDirEntrySize) throw IoError(kReadPastEnd, "reading", dir.dosPath());
   DirEntry header;
   decodeDirEntry(bytes, header);
-  header.sizeBlocks = static_cast<uint16_t>(records - 1);
+  // The count field is 16 bits wide; wrapped, a full area would read as an empty one.
+  header.sizeBlocks = static_cast<uint16_t>(std::min<uint64_t>(records - 1, kMaxHeaderCount));
   encodeDirEntry(header, bytes);
   dir.seek(0);
   dir.write(bytes);

@@ -33,9 +33,12 @@ uint64_t forEachWholeRecord(RecordFile& dir, uint64_t from, Visit visit) {
 bool readEntryStillNamed(RecordFile& dir, uint64_t index, std::string_view fileName,
                          uint8_t (&bytes)[kDirEntrySize]);
 
-/// Record 0 gets the number of entries then in the file; every other byte of it stays as the file
-/// holds it at that moment, since another node may have rewritten the header meanwhile. A file
-/// without records is left empty.
+/// The largest count the header record can hold.
+constexpr uint16_t kMaxHeaderCount = 65535;
+
+/// Record 0 gets the number of entries then in the file, or kMaxHeaderCount when there are more;
+/// every other byte of it stays as the file holds it at that moment, since another node may have
+/// rewritten the header meanwhile. A file without records is left empty.
 void rewriteHeaderCount(RecordFile& dir);
 
 }  // namespace qx

@@ -132,5 +132,23 @@ TEST_F(FilesBbs, AClockBefore1985ImportsNothing) {
   EXPECT_TRUE(matchesExpected("files_bbs_first", "Text.Dir", bbs("Files/Text/Text.Dir")));
 }
 
+// The header's count is 16 bits wide: an import that takes an area to 65,536 entries leaves it
+// at 65,535 instead of letting it wrap to 0 (an empty area to the board's own tools). Every entry
+// is still appended.
+TEST_F(FilesBbs, TheHeaderCountStopsAt65535) {
+  constexpr int kBefore = 65534;
+  std::vector<board::EntrySpec> entries = entriesWithoutFiles(kBefore);
+  entries.front() = entryDated("rules.txt", 20, 900, "The rules of this board");
+  writeDir("Files/Text/Text.Dir", entries);
+  ASSERT_EQ(readDirFile(bbs("Files/Text/Text.Dir")).front().sizeBlocks, kBefore);
+
+  WholeRun result = run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  std::vector<DirEntry> after = readDirFile(bbs("Files/Text/Text.Dir"));
+  EXPECT_EQ(after.size(), 1u + kBefore + 2) << "FAQ.TXT and HISTORY.DOC appended: 65,536 entries";
+  EXPECT_EQ(after.front().sizeBlocks, 65535);
+  EXPECT_EQ(after.back().fileName.text(), "HISTORY .DOC");
+}
+
 }  // namespace
 }  // namespace qx::testing

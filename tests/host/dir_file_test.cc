@@ -48,5 +48,32 @@ TEST(DirFile, AnEntryIsTakenAgainOnlyWhileItStillNamesTheFile) {
   }
 }
 
+// The header counts the records after it; its 16-bit field stops at 65,535 rather than wrap, and
+// the rest of the header is kept as the file holds it.
+TEST(DirFile, TheHeaderCountsTheEntriesUpTo65535) {
+  testing::TempDir dir;
+  testing::ScopedWorkingDir cwd(dir.path());
+  struct Case {
+    uint64_t records;
+    uint16_t count;
+  } const cases[] = {{1, 0}, {2, 1}, {65536, 65535}, {65537, 65535}, {70001, 65535}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = board::dirFileBytes(std::vector<board::EntrySpec>{});
+    bytes[dir_entry_offset::kDescription + 1] = 'H';
+    bytes.resize(c.records * kDirEntrySize);
+    board::writeFile((dir.path() / "AREA.DIR").string(), bytes);
+    RecordFile file;
+    ASSERT_EQ(file.open("AREA.DIR", kDirEntrySize, kOpenReadWrite), 0);
+    rewriteHeaderCount(file);
+    file.close();
+    std::vector<uint8_t> after = board::readFile((dir.path() / "AREA.DIR").string());
+    ASSERT_EQ(after.size(), bytes.size());
+    DirEntry header;
+    decodeDirEntry(after.data(), header);
+    EXPECT_EQ(header.sizeBlocks, c.count) << c.records;
+    EXPECT_EQ(after[dir_entry_offset::kDescription + 1], 'H');
+  }
+}
+
 }  // namespace
 }  // namespace qx
