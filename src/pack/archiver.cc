@@ -4,10 +4,14 @@
 // named to them as they are on disk, since they look names up with the host's case rules.
 // A candidate that cannot start is passed over for the next; when none starts, the operator is
 // told which was tried and why. The archiver's own exit status is not looked at: a missing
-// archive shows up when the copy step opens it.
+// archive shows up when the copy step opens it. One that never ends would hold a nightly run for
+// ever, so each run has a time limit, past which it is stopped and the run ends.
 #include "pack/archiver.h"
 
+#include <charconv>
+#include <cstdlib>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/platform.h"
@@ -17,6 +21,13 @@ namespace qx {
 namespace {
 
 using Step = PackProgress::Step;
+
+/// The limit is a guard against an archiver that never ends (one spinning on an archive that
+/// vanished beneath it), not a measure of a slow one: zip -9 packs a list at tens of MiB a
+/// second, so 10 seconds a MiB leaves a hundredfold margin for a loaded machine or a slow
+/// network disk, and the fixed part covers starting up and a list of any size's last pass.
+constexpr std::chrono::seconds kArchiverBaseLimit{600};
+constexpr std::chrono::seconds kArchiverLimitPerMiB{10};
 
 /// Whether the comment file can be read. When it cannot, the operator is told on the panel and
 /// the lists are archived without a comment; the run goes on.
@@ -31,72 +42,89 @@ bool commentPresent(const PackOptions& options, PackProgress& progress) {
   return false;
 }
 
-/// Tells the operator, once a step, which archiver could not be started and why. The missing
-/// archive is then reported by the copy step.
-void tellWhenNotStarted(PackProgress& progress, const ChildStart& start, bool& told) {
-  if (start.started || told) return;
-  told = true;
-  std::vector<std::string> reasons;
-  for (const RefusedStart& refused : start.refused)
-    reasons.push_back("Archiver not started: " + refused.name + ": " + refused.reason);
-  progress.showArchiverNotStarted(reasons);
+/// What the operator has been told in one archiver step, so that each thing is told once.
+struct Told {
+  bool notStarted = false;
+  bool passedOver = false;
+};
+
+std::vector<std::string> reasonLines(const std::vector<RefusedStart>& refused, bool distrustedOnly) {
+  std::vector<std::string> lines;
+  for (const RefusedStart& program : refused)
+    if (program.distrusted || !distrustedOnly)
+      lines.push_back("Archiver not started: " + program.name + ": " + program.reason);
+  return lines;
+}
+
+/// Tells the operator how one archiver run went: which programs could not be started and why
+/// when none could (the missing archive is then reported by the copy step), or those that were
+/// found but not trusted when another ran. An archiver stopped at its time limit ends the step.
+void tellAbout(const ChildStart& start, std::chrono::seconds limit, PackProgress& progress,
+               Told& told) {
+  if (start.timedOut) throw ArchiverTimedOut(start.program, limit);
+  if (!start.started) {
+    if (told.notStarted) return;
+    told.notStarted = told.passedOver = true;
+    progress.showArchiverNotStarted(reasonLines(start.refused, false));
+    return;
+  }
+  std::vector<std::string> distrusted = reasonLines(start.refused, true);
+  if (told.passedOver || distrusted.empty()) return;
+  told.passedOver = true;
+  progress.showArchiverPassedOver(distrusted);
+}
+
+/// The time limit of the runs that pack the list `baseName`.
+std::chrono::seconds limitFor(std::string_view baseName) {
+  uint64_t length = 0;
+  if (measureFile(std::string(baseName) + ".lst", length) != 0) length = 0;
+  return archiverTimeLimit(length);
 }
 
 void runPkzip(const PackOptions& options, Console& console, PackProgress& progress) {
-  bool told = false;
+  Told told;
+  auto run = [&](const CommandTail& tail, std::string_view baseName) {
+    std::chrono::seconds limit = limitFor(baseName);
+    tellAbout(runCommandInterpreter(console, tail, limit), limit, progress, told);
+  };
   ProgramChoice zip = findProgram("Pkzip.exe");
   progress.showStep(Step::kZippingList);
-  tellWhenNotStarted(
-      progress,
-      runCommandInterpreter(console, pkzipListTail(zip, options.archiverSwitches, options.listName)),
-      told);
+  run(pkzipListTail(zip, options.archiverSwitches, options.listName), options.listName);
 
   bool withComment = commentPresent(options, progress);
   if (withComment) {
     zip = findProgram("PKzip.exe");
     progress.showStep(Step::kAddingZipComments);
-    tellWhenNotStarted(progress,
-                       runCommandInterpreter(
-                           console, pkzipCommentTail(zip, options.listName, options.commentFile)),
-                       told);
+    run(pkzipCommentTail(zip, options.listName, options.commentFile), options.listName);
   }
 
   if (!options.newListName.empty()) {
     progress.showStep(Step::kZippingNewList);
-    tellWhenNotStarted(progress,
-                       runCommandInterpreter(console, pkzipListTail(zip, options.archiverSwitches,
-                                                                    options.newListName)),
-                       told);
+    run(pkzipListTail(zip, options.archiverSwitches, options.newListName), options.newListName);
     if (withComment) {
       progress.showStep(Step::kAddingZipComments);
-      tellWhenNotStarted(
-          progress,
-          runCommandInterpreter(console,
-                                pkzipCommentTail(zip, options.newListName, options.commentFile)),
-          told);
+      run(pkzipCommentTail(zip, options.newListName, options.commentFile), options.newListName);
     }
   }
 }
 
 void runArj(const PackOptions& options, Console& console, PackProgress& progress) {
-  bool told = false;
+  Told told;
   bool withComment = commentPresent(options, progress);
   ProgramChoice arj = findProgram("ARJ.exe");
   std::string_view commentFile = withComment ? std::string_view(options.commentFile) : "";
+  auto run = [&](std::string_view baseName) {
+    std::chrono::seconds limit = limitFor(baseName);
+    tellAbout(runProgram(console, arj, arjTail(options.archiverSwitches, baseName, commentFile), limit),
+              limit, progress, told);
+  };
 
   progress.showStep(withComment ? Step::kArjListWithComments : Step::kArjList);
-  tellWhenNotStarted(
-      progress,
-      runProgram(console, arj, arjTail(options.archiverSwitches, options.listName, commentFile)),
-      told);
+  run(options.listName);
 
   if (!options.newListName.empty()) {
     progress.showStep(withComment ? Step::kArjNewListWithComments : Step::kArjNewList);
-    tellWhenNotStarted(progress,
-                       runProgram(console, arj,
-                                  arjTail(options.archiverSwitches, options.newListName,
-                                          commentFile)),
-                       told);
+    run(options.newListName);
   }
 }
 
@@ -125,6 +153,23 @@ CommandTail arjTail(std::string_view switches, std::string_view baseName,
   tail.addFile(std::string(baseName) + ".lst");
   if (!commentFile.empty()) tail.add(" -z").addFile(commentFile);
   return tail;
+}
+
+ArchiverTimedOut::ArchiverTimedOut(const std::string& program, std::chrono::seconds limit)
+    : std::runtime_error("Archiver Stopped After Its Time Limit of " + std::to_string(limit.count()) +
+                         " s: " + program) {}
+
+std::chrono::seconds archiverTimeLimit(uint64_t listBytes) {
+  if (const char* setting = std::getenv(kArchiverLimitVariable)) {
+    std::string_view text = setting;
+    uint32_t seconds = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error == std::errc() && end == text.data() + text.size() && seconds > 0)
+      return std::chrono::seconds(seconds);
+  }
+  constexpr uint64_t kMiB = 1024 * 1024;
+  uint64_t mebibytes = (listBytes + kMiB - 1) / kMiB;
+  return kArchiverBaseLimit + kArchiverLimitPerMiB * static_cast<int64_t>(mebibytes);
 }
 
 bool runArchiver(const PackOptions& options, Console& console, PackProgress& progress) {

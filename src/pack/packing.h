@@ -38,6 +38,9 @@ class PackProgress {
   virtual void showCommentMissing() = 0;
   /// No archiver of a step could be started: `reasons` name each program tried and why.
   virtual void showArchiverNotStarted(const std::vector<std::string>& reasons) = 0;
+  /// An archiver ran, but programs found before it were not trusted to: `reasons` name each and
+  /// why. The run goes on.
+  virtual void showArchiverPassedOver(const std::vector<std::string>& reasons) = 0;
   /// The task bar of a copy at `percent`.
   virtual void showTaskProgress(double percent) = 0;
   /// The task bar full for a moment, then empty: a copy is done.

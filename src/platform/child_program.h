@@ -3,6 +3,7 @@
 #ifndef QUENDRIX_PLATFORM_CHILD_PROGRAM_H_
 #define QUENDRIX_PLATFORM_CHILD_PROGRAM_H_
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +15,23 @@ class Console;
 /// The DOS limit on a command tail, counted in its DOS form.
 constexpr size_t kMaxCommandTail = 126;
 
+/// How long a child may run when no limit is given: as long as it takes.
+constexpr std::chrono::milliseconds kNoTimeLimit = std::chrono::milliseconds::max();
+
+/// A program (or a redirection's file) that kept a child from starting, and why.
+struct RefusedStart {
+  std::string name;
+  std::string reason;
+  /// Found in the working directory but not trusted to run (see findProgram): worth telling the
+  /// operator even when another candidate then runs.
+  bool distrusted = false;
+};
+
 /// The programs that may stand for a DOS program name, in the order they are tried.
 struct ProgramChoice {
   std::string dosName;                  ///< as the system names it ("Pkzip.exe")
   std::vector<std::string> candidates;  ///< full host paths; empty when none exists
+  std::vector<RefusedStart> distrusted = {};  ///< found, but passed over before any is tried
 };
 
 /// Looks for `dosName` ("Pkzip.exe") in the working directory, then in each directory of PATH (the
@@ -25,17 +39,19 @@ struct ProgramChoice {
 /// equals it ignoring case or equals it without ".exe", in byte order within a directory. The
 /// host's own archiver ("zip" for Pkzip.exe, "arj" for ARJ.exe), found along PATH, comes last, so
 /// that a DOS program that cannot run on the host is passed over for it.
+/// The working directory may be one that callers upload into, and the run is often root's: a
+/// program found there is a candidate only when it belongs to the run's user or root, neither
+/// group nor others may write it, and its directory (the one its name is in, and the one it
+/// really lies in) belongs to the run's user or root and is writable by no one else unless it
+/// is sticky. Any other is in `distrusted`, with the reason.
 ProgramChoice findProgram(std::string_view dosName);
 
-/// A program (or a redirection's file) that kept a child from starting, and why.
-struct RefusedStart {
-  std::string name;
-  std::string reason;
-};
-
-/// How a child run went: whether a program started, and each candidate passed over on the way.
+/// How a child run went: whether a program started (and which), each candidate passed over on
+/// the way, and whether it was stopped for running past its time limit.
 struct ChildStart {
   bool started = false;
+  std::string program;  ///< the host path of the candidate that started
+  bool timedOut = false;
   std::vector<RefusedStart> refused;
 };
 
@@ -94,19 +110,23 @@ CommandLine parseCommandTail(const CommandTail& tail);
 /// Runs the first candidate of `program` that starts, with the words of `tail` as its arguments,
 /// in the working directory, its standard streams on /dev/null. The console is flushed first. Its
 /// exit status is not looked at; whether any candidate started is returned. The child runs in a
-/// session of its own, without a controlling terminal. A stop signal while it runs stops it (its
-/// session, asked first with SIGTERM, then SIGKILL after 5 seconds), waits for it and ends the
-/// run (RunStopped); a run that is stopping starts no child.
-ChildStart runProgram(Console& console, const ProgramChoice& program, const CommandTail& tail);
+/// session of its own, without a controlling terminal. A child still running after `timeLimit`
+/// is stopped: its process group is sent SIGTERM, and SIGKILL once the child has ended or 5
+/// seconds have passed, so that no helper it started lives on; it is waited for, and the result
+/// says it timed out. A stop signal while it runs stops it the same way and ends the run
+/// (StopSignalled); a run that is stopping starts no child.
+ChildStart runProgram(Console& console, const ProgramChoice& program, const CommandTail& tail,
+                      std::chrono::milliseconds timeLimit = kNoTimeLimit);
 
 /// Runs a "/C ..." tail through the layer's own command interpreter: the first word
 /// after "/C" is the program, the rest its arguments, with the redirections of parseCommandTail.
 /// No shell is run, so nothing in the tail can start a second command. The program is tried as
 /// runProgram tries it: a program piece's candidates, a program named without a directory as
 /// findProgram finds it. A tail without "/C", or a redirection whose file cannot be opened, runs
-/// nothing. Standard error goes to /dev/null. The console is flushed first. The child runs and is
-/// stopped as runProgram's.
-ChildStart runCommandInterpreter(Console& console, const CommandTail& tail);
+/// nothing. Standard error goes to /dev/null. The console is flushed first. The child runs, is
+/// limited in time and is stopped as runProgram's.
+ChildStart runCommandInterpreter(Console& console, const CommandTail& tail,
+                                 std::chrono::milliseconds timeLimit = kNoTimeLimit);
 
 }  // namespace qx
 

@@ -40,6 +40,8 @@ constexpr const char* kNullDevice = "/dev/null";
 constexpr int kChildStopGraceMs = 5000;
 /// How often a wait without a process descriptor looks at the child.
 constexpr int kChildPollMs = 20;
+/// The longest single wait: a poll's timeout is an int of milliseconds.
+constexpr int kChildPollMaxMs = 60 * 60 * 1000;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -97,6 +99,38 @@ std::vector<std::string> programsIn(const std::string& directory, std::string_vi
   return names;
 }
 
+bool trustedOwner(uid_t owner) { return owner == 0 || owner == geteuid(); }
+
+/// Why `directory`, which holds a program, lets someone other than the run's user or root put
+/// another program in its place; empty when it does not. In a sticky directory only a file's
+/// owner (and the directory's) may rename or remove it.
+std::string directoryDistrust(const std::string& directory) {
+  struct stat info {};
+  if (stat(directory.c_str(), &info) != 0) return "its directory " + directory + ": " + std::strerror(errno);
+  if (!trustedOwner(info.st_uid))
+    return "its directory " + directory + " belongs to user " + std::to_string(info.st_uid);
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) && !(info.st_mode & S_ISVTX))
+    return "others may write its directory " + directory;
+  return {};
+}
+
+/// Why a program of the working directory is not to be run; empty when it may be. See
+/// findProgram.
+std::string distrustReason(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return std::strerror(errno);
+  if (!trustedOwner(info.st_uid))
+    return "belongs to user " + std::to_string(info.st_uid) + ", not to the run's user or root";
+  if (info.st_mode & (S_IWGRP | S_IWOTH)) return "others may write it";
+  std::filesystem::path named(path);
+  std::string reason = directoryDistrust(named.parent_path().string());
+  std::error_code failed;
+  std::filesystem::path real = std::filesystem::canonical(named, failed);
+  if (reason.empty() && !failed && real.parent_path() != named.parent_path())
+    reason = directoryDistrust(real.parent_path().string());
+  return reason;
+}
+
 /// The host's own archiver for a DOS archiver's name, or empty.
 std::string_view hostArchiver(std::string_view dosName) {
   if (equalIgnoringCase(dosName, "pkzip.exe")) return "zip";
@@ -104,49 +138,71 @@ std::string_view hostArchiver(std::string_view dosName) {
   return {};
 }
 
-/// Whether the child has ended, reaping it when it has.
-bool reaped(pid_t child) {
-  int status = 0;
-  pid_t result;
-  while ((result = waitpid(child, &status, WNOHANG)) < 0 && errno == EINTR) {
+using Clock = std::chrono::steady_clock;
+
+/// Whether the child has ended. It is not reaped here: while it is a zombie its number, and so
+/// its process group's, can be given to no other process, and the group can still be signalled.
+bool ended(pid_t child) {
+  siginfo_t info{};
+  int result;
+  while ((result = waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT)) < 0 &&
+         errno == EINTR) {
   }
-  return result != 0;
+  return result < 0 || info.si_pid != 0;
 }
 
-/// Waits until the child ends or `milliseconds` pass (-1: no limit), waking early for a stop
-/// signal when `stoppable`; whether it has ended.
-bool waitForEnd(pid_t child, int pidfd, int milliseconds, bool stoppable) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+void reap(pid_t child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+/// Waits until the child ends or `deadline` passes, waking early for a stop signal when
+/// `stoppable`; whether it has ended.
+bool waitForEnd(pid_t child, int pidfd, Clock::time_point deadline, bool stoppable) {
   for (;;) {
-    if (reaped(child)) return true;
+    if (ended(child)) return true;
     if (stoppable && stopSignal() != 0) return false;
-    int timeout = kChildPollMs;
-    if (pidfd >= 0) timeout = -1;
-    if (milliseconds >= 0) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-      if (left <= 0) return false;
-      timeout = timeout < 0 ? static_cast<int>(left) : std::min(timeout, static_cast<int>(left));
-    }
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    int timeout = static_cast<int>(std::min<decltype(left)>(left, kChildPollMaxMs));
+    if (pidfd < 0) timeout = std::min(timeout, kChildPollMs);
     pollfd events[2] = {{pidfd, POLLIN, 0}, {stoppable ? stopSignalDescriptor() : -1, POLLIN, 0}};
     poll(events, 2, timeout);
   }
 }
 
-/// Waits for the child to end. When the run is stopped meanwhile, the child is stopped too (its
-/// whole session, so a helper it started goes with it), first asked and then made to, and waited
-/// for: no archiver of tonight's run may still be writing when tomorrow's starts.
-void waitForChild(pid_t child) {
+/// The moment `limit` from now, or the end of time for kNoTimeLimit.
+Clock::time_point deadlineAfter(std::chrono::milliseconds limit) {
+  Clock::time_point now = Clock::now();
+  if (limit >= std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now))
+    return Clock::time_point::max();
+  return now + limit;
+}
+
+/// Stops the child's whole process group, a helper it started included: asked first, then made
+/// to once the child has ended or the grace time is over, so that a helper that ignores SIGTERM
+/// goes too. No archiver of tonight's run may still be writing when tomorrow's starts.
+void stopChildGroup(pid_t child, int pidfd) {
+  kill(-child, SIGTERM);
+  waitForEnd(child, pidfd, deadlineAfter(std::chrono::milliseconds(kChildStopGraceMs)), false);
+  kill(-child, SIGKILL);
+  waitForEnd(child, pidfd, Clock::time_point::max(), false);
+}
+
+/// Waits for the child to end, and reaps it. When the run is stopped meanwhile, or the child runs
+/// past `timeLimit`, its group is stopped first; whether it was stopped for its time limit.
+bool waitForChild(pid_t child, std::chrono::milliseconds timeLimit) {
   // A descriptor that becomes readable when the child ends; without one the wait polls.
   int pidfd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
-  if (!waitForEnd(child, pidfd, -1, true)) {
-    kill(-child, SIGTERM);
-    if (!waitForEnd(child, pidfd, kChildStopGraceMs, false)) {
-      kill(-child, SIGKILL);
-      waitForEnd(child, pidfd, -1, false);
-    }
+  bool timedOut = false;
+  if (!waitForEnd(child, pidfd, deadlineAfter(timeLimit), true)) {
+    timedOut = stopSignal() == 0;
+    stopChildGroup(child, pidfd);
   }
+  reap(child);
   if (pidfd >= 0) ::close(pidfd);
+  return timedOut;
 }
 
 /// Why a program could not be started, for the operator.
@@ -158,11 +214,12 @@ std::string refusalReason(int error) {
   }
 }
 
-/// Starts `program` with `arguments` and waits for it to end. Its standard input and output are
-/// the descriptors given (-1: /dev/null); standard error is always /dev/null. Returns 0, or the
-/// host's error when the program could not be started.
+/// Starts `program` with `arguments` and waits for it to end, for `timeLimit` at most (then
+/// `timedOut` is set). Its standard input and output are the descriptors given (-1: /dev/null);
+/// standard error is always /dev/null. Returns 0, or the host's error when the program could not
+/// be started.
 int spawnAndWait(const std::string& program, const std::vector<std::string>& arguments,
-                  int inputFd, int outputFd) {
+                 int inputFd, int outputFd, std::chrono::milliseconds timeLimit, bool& timedOut) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (inputFd >= 0)
@@ -196,7 +253,7 @@ int spawnAndWait(const std::string& program, const std::vector<std::string>& arg
 
   pid_t child = 0;
   int error = posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
-  if (error == 0) waitForChild(child);
+  if (error == 0) timedOut = waitForChild(child, timeLimit);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   // The child may have made files the remembered listings do not know of.
@@ -207,9 +264,10 @@ int spawnAndWait(const std::string& program, const std::vector<std::string>& arg
 /// Runs the first candidate that starts. The exit status of the child is not looked at, as the
 /// DOS run did not look at it either; a program that cannot be started at all is passed over.
 ChildStart startFirstThatRuns(const ProgramChoice& program,
-                              const std::vector<std::string>& arguments, int inputFd,
-                              int outputFd) {
+                              const std::vector<std::string>& arguments, int inputFd, int outputFd,
+                              std::chrono::milliseconds timeLimit) {
   ChildStart start;
+  start.refused = program.distrusted;
   if (program.candidates.empty()) {
     std::string reason = "not found in the working directory or along PATH";
     if (std::string_view standIn = hostArchiver(program.dosName); !standIn.empty())
@@ -217,9 +275,10 @@ ChildStart startFirstThatRuns(const ProgramChoice& program,
     start.refused.push_back({program.dosName, reason});
   }
   for (const std::string& candidate : program.candidates) {
-    int error = spawnAndWait(candidate, arguments, inputFd, outputFd);
+    int error = spawnAndWait(candidate, arguments, inputFd, outputFd, timeLimit, start.timedOut);
     if (error == 0) {
       start.started = true;
+      start.program = candidate;
       break;
     }
     start.refused.push_back({candidate, refusalReason(error)});
@@ -260,7 +319,12 @@ ProgramChoice findProgram(std::string_view dosName) {
       choice.candidates.push_back(path);
   };
   std::vector<std::string> directories = pathDirectories();
-  for (const std::string& path : programsIn(".", dosName)) add(path);
+  for (const std::string& path : programsIn(".", dosName)) {
+    if (std::string reason = distrustReason(path); !reason.empty())
+      choice.distrusted.push_back({path, std::move(reason), true});
+    else
+      add(path);
+  }
   for (const std::string& directory : directories)
     for (const std::string& path : programsIn(directory, dosName)) add(path);
   std::string_view standIn = hostArchiver(dosName);
@@ -379,16 +443,18 @@ CommandLine parseCommandTail(const CommandTail& tail) {
   return command;
 }
 
-ChildStart runProgram(Console& console, const ProgramChoice& program, const CommandTail& tail) {
+ChildStart runProgram(Console& console, const ProgramChoice& program, const CommandTail& tail,
+                      std::chrono::milliseconds timeLimit) {
   console.flush();
   // A run that is stopping starts nothing more.
   stopIfSignalled();
-  ChildStart start = startFirstThatRuns(program, parseCommandTail(tail).words, -1, -1);
+  ChildStart start = startFirstThatRuns(program, parseCommandTail(tail).words, -1, -1, timeLimit);
   stopIfSignalled();
   return start;
 }
 
-ChildStart runCommandInterpreter(Console& console, const CommandTail& tail) {
+ChildStart runCommandInterpreter(Console& console, const CommandTail& tail,
+                                 std::chrono::milliseconds timeLimit) {
   console.flush();
   stopIfSignalled();
   CommandLine command = parseCommandTail(tail);
@@ -429,7 +495,7 @@ ChildStart runCommandInterpreter(Console& console, const CommandTail& tail) {
     return nothing;
   }
   std::vector<std::string> arguments(command.words.begin() + 1, command.words.end());
-  ChildStart start = startFirstThatRuns(program, arguments, inputFd, outputFd);
+  ChildStart start = startFirstThatRuns(program, arguments, inputFd, outputFd, timeLimit);
   if (inputFd >= 0) ::close(inputFd);
   if (outputFd >= 0) ::close(outputFd);
   // A run stopped while the child ran ends here, its descriptors closed.

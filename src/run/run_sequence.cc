@@ -151,6 +151,9 @@ int runQuendrix(Console& console, const std::vector<std::string>& arguments) {
     } catch (const IoError& error) {
       showFailureReport(console, panelShown, ioErrorReport(error));
       exitCode = error.code();
+    } catch (const ArchiverTimedOut& stopped) {
+      showFailureReport(console, panelShown, stopped.what());
+      exitCode = ArchiverTimedOut::kExitStatus;
     } catch (const std::exception& error) {
       // Not a file operation: still a clear line and a failing exit code, never an abort.
       showFailureReport(console, panelShown, std::string("Internal error: ") + error.what());

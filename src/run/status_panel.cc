@@ -522,6 +522,12 @@ void showClockBeforeDayOne(Console& console) {
             kDirAlarmPauseMs);
 }
 
+void showArchiverPassedOver(Console& console, const std::vector<std::string>& reasons) {
+  ScreenOperation operation(console);
+  if (!reasons.empty()) showReasonBelowPanel(console, reasons.front());
+  for (const std::string& reason : reasons) console.messageAfterScreen(reason);
+}
+
 void PanelProgress::showTaskProgress(double percent) { taskBar_.show(percent); }
 void PanelProgress::showCorruptDirFile() {
   taskBar_.settle();
@@ -544,6 +550,9 @@ void PanelProgress::showStep(Step step) {
 void PanelProgress::showCommentMissing() { qx::showCommentMissing(console_); }
 void PanelProgress::showArchiverNotStarted(const std::vector<std::string>& reasons) {
   qx::showArchiverNotStarted(console_, reasons);
+}
+void PanelProgress::showArchiverPassedOver(const std::vector<std::string>& reasons) {
+  qx::showArchiverPassedOver(console_, reasons);
 }
 void PanelProgress::finishTaskBar() { taskBar_.finish(); }
 

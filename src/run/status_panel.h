@@ -125,6 +125,10 @@ void showImportSkipped(Console& console, uint64_t areaNumber, std::string_view t
                        std::string_view reason);
 /// "Clock Before 1985: No Import" on the Processing row, for 3 seconds.
 void showClockBeforeDayOne(Console& console);
+/// The first of the reasons (a program of the working directory not trusted to run, and why) on
+/// row 24 below the panel, without an alarm: another archiver ran. Every reason also goes to
+/// standard error (when that is the panel's terminal, once the panel is closed).
+void showArchiverPassedOver(Console& console, const std::vector<std::string>& reasons);
 /// "Comment Text File Missing" over the Processing value, for a second.
 void showCommentMissing(Console& console);
 
@@ -139,6 +143,7 @@ class PanelProgress final : public AreaProgress, public ImportProgress, public P
   void showStep(Step step) override;
   void showCommentMissing() override;
   void showArchiverNotStarted(const std::vector<std::string>& reasons) override;
+  void showArchiverPassedOver(const std::vector<std::string>& reasons) override;
   /// The task of an area or a copy is done: finishTaskBar.
   void finishTaskBar() override;
 

@@ -2,8 +2,12 @@
 // list area's .DIR file today's date and size, and move the archives into the list area.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -445,6 +449,116 @@ TEST_F(Packaging, NoFreshArchiveEndsTheRunInEitherLayout) {
       EXPECT_EQ(readFile(bbs("Files/Lists/Lists.Dir")), dirBefore);
       EXPECT_EQ(readFile(inListArea("files.zip").string()), yesterday);
     }
+  }
+}
+
+/// Every file of a directory with its bytes.
+std::map<fs::path, std::vector<uint8_t>> filesIn(const fs::path& dir) {
+  std::map<fs::path, std::vector<uint8_t>> files;
+  for (const auto& entry : fs::directory_iterator(dir)) files[entry.path()] = readFile(entry.path().string());
+  return files;
+}
+
+/// Whether the process whose number `pidFile` holds still runs (a zombie that waits for its
+/// reaper does not).
+bool stillRunning(const std::string& pidFile) {
+  std::string pid = board::readText(pidFile);
+  while (!pid.empty() && pid.back() == '\n') pid.pop_back();
+  if (pid.empty()) return false;
+  std::ifstream in("/proc/" + pid + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// An archiver that never ends (here a stand-in that waits on a helper of its own, as zip spinning
+// on a vanished archive does for ever) is stopped at its time limit, its helper with it. No
+// archive moves, no later archiver runs, and the run ends on the report with exit status 124:
+// the list area keeps last night's archives and entries.
+TEST_F(Packaging, AnArchiverPastItsTimeLimitIsStoppedAndNothingMoves) {
+  const std::string bin = root_.file("bin/");
+  struct Case {
+    const char* compression;
+    std::string program;  ///< in the working directory, or along PATH as the host's archiver
+  } const cases[] = {{"ZIP", work("pkzip")}, {"ARJ", bin + "arj"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    config.line(15) = c.compression;
+    if (std::string(c.compression) == "ARJ") useArjEntries();
+    writeExecutable(c.program,
+                    "#!/bin/sh\necho started >>archiver.log\nsleep 60 &\necho $! >helper.pid\n"
+                    "echo $$ >archiver.pid\nwait\n");
+    const std::map<fs::path, std::vector<uint8_t>> before = filesIn(listArea());
+
+    // The outer timeout only keeps a run that never ends from holding the suite.
+    WholeRun result = runScript("timeout -s KILL 60 " +
+                                programCommand("PATH=" + bin + ":/usr/bin:/bin " +
+                                               "QUENDRIX_ARCHIVER_LIMIT=2") +
+                                " </dev/null >\"$OUT\" 2>\"$ERR\"");
+    EXPECT_EQ(result.exitCode, 124) << result.standardError;
+    std::vector<std::string> lines = linesOf(result.standardError);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Archiver Stopped After Its Time Limit of 2 s: " +
+                                fs::canonical(c.program).string());
+    EXPECT_EQ(board::readText(work("archiver.log")), "started\n") << "no later archiver ran";
+    EXPECT_FALSE(stillRunning(work("archiver.pid")));
+    EXPECT_FALSE(stillRunning(work("helper.pid")));
+    EXPECT_TRUE(filesIn(listArea()) == before) << "the list area is as last night left it";
+    EXPECT_TRUE(board::readText(work("FILES.lst")).ends_with(std::string(79, '*') + "\r\n"));
+    fs::remove(c.program);
+    fs::remove(work("archiver.log"));
+  }
+}
+
+// A program in the working directory, which may be an area callers upload into, runs as the
+// run's user only when nobody else could have put it there or changed it: one of another owner,
+// or that others may write, or in a directory others may write that is not sticky, is passed
+// over with its reason, and the host's zip makes the archives instead.
+TEST_F(Packaging, AnArchiverInTheWorkingDirectoryRunsOnlyWhenNoOneElseCouldChangeIt) {
+  const fs::path workDir = root_.path() / "work";
+  const std::string planted = work("pkzip");
+  writeExecutable(planted, "#!/bin/sh\necho ran >>planted.log\nexec zip \"$@\"\n");
+  if (std::system(("chown 65534:65534 " + shellQuote(planted) + " 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "giving a file to another user needs root";
+  const std::string named = fs::canonical(planted).string();
+  const std::string directory = fs::canonical(workDir).string();
+  using fs::perms;
+  struct Case {
+    const char* owner;
+    perms program;
+    perms directory;
+    std::string reason;  ///< empty: the planted program runs
+  } const cases[] = {
+      {"65534:65534", perms(0755), perms(0755), "belongs to user 65534, not to the run's user or root"},
+      {"0:0", perms(0775), perms(0755), "others may write it"},
+      {"0:0", perms(0757), perms(0755), "others may write it"},
+      {"0:0", perms(0755), perms(0777), "others may write its directory " + directory},
+      {"0:0", perms(0755), perms(01777), ""},
+      {"0:0", perms(0755), perms(0755), ""},
+  };
+  config.line(15) = "ZIP";
+  config.line(19) = "Y";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.owner) + " " + c.reason);
+    ASSERT_EQ(std::system(("chown " + std::string(c.owner) + " " + shellQuote(planted)).c_str()), 0);
+    fs::permissions(planted, c.program);
+    fs::permissions(workDir, c.directory);
+    fs::remove(work("planted.log"));
+    for (const fs::path& old : entriesNamed(listArea(), "files.zip")) fs::remove(old);
+
+    WholeRun result = run();
+    fs::permissions(workDir, perms(0755));
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    if (c.reason.empty()) {
+      EXPECT_EQ(result.standardError, "");
+      EXPECT_EQ(board::readText(work("planted.log")), "ran\nran\nran\nran\n");
+    } else {
+      EXPECT_EQ(result.standardError, "Archiver not started: " + named + ": " + c.reason + "\n");
+      EXPECT_FALSE(fs::exists(work("planted.log"))) << "the planted program ran";
+    }
+    fs::path list = inListArea("FILES.zip");
+    EXPECT_EQ(zipContent(list), board::readText(work("FILES.lst")));
+    EXPECT_NE(zipComment(inListArea("NEWFILES.zip")).find(kComment), std::string::npos);
   }
 }
 

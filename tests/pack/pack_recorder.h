@@ -17,6 +17,9 @@ class PackRecorder : public PackProgress {
   void showArchiverNotStarted(const std::vector<std::string>& reasons) override {
     notStarted.insert(notStarted.end(), reasons.begin(), reasons.end());
   }
+  void showArchiverPassedOver(const std::vector<std::string>& reasons) override {
+    passedOver.insert(passedOver.end(), reasons.begin(), reasons.end());
+  }
   void showTaskProgress(double percent) override {
     percents.push_back(std::to_string(std::lround(percent)));
   }
@@ -25,6 +28,7 @@ class PackRecorder : public PackProgress {
   std::vector<Step> steps;
   int commentMissing = 0;
   std::vector<std::string> notStarted;  ///< the reasons given, in order
+  std::vector<std::string> passedOver;  ///< the reasons given for distrusted programs, in order
   /// The task bar's percentages, rounded, and "finished" where it was finished.
   std::vector<std::string> percents;
 };
