@@ -4,9 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -15,6 +13,7 @@
 #include "board/board_writer.h"
 #include "support/board_fixture.h"
 #include "support/needed_tool.h"
+#include "support/stopped_process.h"
 
 namespace qx::testing {
 namespace {
@@ -459,18 +458,6 @@ std::map<fs::path, std::vector<uint8_t>> filesIn(const fs::path& dir) {
   return files;
 }
 
-/// Whether the process whose number `pidFile` holds still runs (a zombie that waits for its
-/// reaper does not).
-bool stillRunning(const std::string& pidFile) {
-  std::string pid = board::readText(pidFile);
-  while (!pid.empty() && pid.back() == '\n') pid.pop_back();
-  if (pid.empty()) return false;
-  std::ifstream in("/proc/" + pid + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  size_t close = stat.rfind(')');
-  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
-}
-
 // An archiver that never ends (here a stand-in that waits on a helper of its own, as zip spinning
 // on a vanished archive does for ever) is stopped at its time limit, its helper with it. No
 // archive moves, no later archiver runs, and the run ends on the report with exit status 124:
@@ -501,8 +488,11 @@ TEST_F(Packaging, AnArchiverPastItsTimeLimitIsStoppedAndNothingMoves) {
     EXPECT_EQ(lines.back(), "Archiver Stopped After Its Time Limit of 2 s: " +
                                 fs::canonical(c.program).string());
     EXPECT_EQ(board::readText(work("archiver.log")), "started\n") << "no later archiver ran";
-    EXPECT_FALSE(stillRunning(work("archiver.pid")));
-    EXPECT_FALSE(stillRunning(work("helper.pid")));
+    for (const char* stopped : {"archiver.pid", "helper.pid"}) {
+      int pid = std::atoi(board::readText(work(stopped)).c_str());
+      EXPECT_GT(pid, 0) << stopped;
+      EXPECT_TRUE(processEnds(pid)) << stopped;
+    }
     EXPECT_TRUE(filesIn(listArea()) == before) << "the list area is as last night left it";
     EXPECT_TRUE(board::readText(work("FILES.lst")).ends_with(std::string(79, '*') + "\r\n"));
     fs::remove(c.program);

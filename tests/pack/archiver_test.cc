@@ -193,6 +193,31 @@ TEST_F(Archiver, AnArchiverThatCannotStartIsShownOnThePanelOnceAStep) {
   setenv("PATH", savedPath.c_str(), 1);
 }
 
+// Ten minutes, and ten seconds for each MiB of the list begun; a whole number of seconds in the
+// setting takes its place, anything else there is not looked at.
+TEST(ArchiverTimeLimit, GrowsWithTheListUnlessSetInSeconds) {
+  constexpr uint64_t kMiB = 1024 * 1024;
+  struct Case {
+    const char* setting;  ///< nullptr: not set
+    uint64_t listBytes;
+    long long seconds;
+  } const cases[] = {
+      {nullptr, 0, 600},       {nullptr, 1, 610},      {nullptr, kMiB, 610},
+      {nullptr, kMiB + 1, 620}, {nullptr, 150 * kMiB, 2100},
+      {"2", 150 * kMiB, 2},    {"86400", 0, 86400},
+      {"0", kMiB, 610},        {"-5", kMiB, 610},      {"2s", kMiB, 610}, {"", kMiB, 610},
+  };
+  for (const Case& c : cases) {
+    if (c.setting)
+      setenv(kArchiverLimitVariable, c.setting, 1);
+    else
+      unsetenv(kArchiverLimitVariable);
+    EXPECT_EQ(archiverTimeLimit(c.listBytes).count(), c.seconds)
+        << (c.setting ? c.setting : "unset") << " " << c.listBytes;
+  }
+  unsetenv(kArchiverLimitVariable);
+}
+
 TEST_F(Archiver, OtherCompressionsRunNoArchiver) {
   installRecorder("Pkzip.exe");
   installRecorder("arj");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "platform/dos_path.h"
 #include "support/file_text.h"
 #include "support/needed_tool.h"
+#include "support/stopped_process.h"
 #include "support/temp_dir.h"
 
 namespace qx {
@@ -110,6 +112,37 @@ TEST_F(ProgramSearchTest, WithoutPathTheHostsDefaultPathIsSearched) {
   std::vector<std::string> zip = candidates("Pkzip.exe");
   ASSERT_EQ(zip.size(), 1u);
   EXPECT_TRUE(zip.front() == "/usr/bin/zip" || zip.front() == "/bin/zip") << zip.front();
+}
+
+// The working directory may be one callers upload into: a program there is a candidate only
+// while no one but the run's user or root could have put it there. A link is judged by the file
+// it reaches and the directory that file is in too. Programs along PATH are the operator's own.
+TEST_F(ProgramSearchTest, ProgramsOfTheWorkingDirectoryOthersCouldChangeAreNotCandidates) {
+  const fs::path open = dir_.path() / "open";
+  fs::create_directories(open);
+  fs::permissions(open, fs::perms(0777));
+  fs::permissions(work_, fs::perms(0755));
+  writeScript(open / "pkzip");
+  fs::create_symlink(open / "pkzip", work_ / "pkzip");
+  writeScript(work_ / "PKZIP.EXE");
+  fs::permissions(work_ / "PKZIP.EXE", fs::perms(0722));
+  writeScript(bin1_ / "PKZIP");
+  fs::permissions(bin1_ / "PKZIP", fs::perms(0777));
+
+  ProgramChoice choice = findProgram("Pkzip.exe");
+  EXPECT_EQ(choice.candidates, paths({bin1_ / "PKZIP"}));
+  ASSERT_EQ(choice.distrusted.size(), 2u);
+  EXPECT_EQ(choice.distrusted[0].name, (work_ / "PKZIP.EXE").string());
+  EXPECT_EQ(choice.distrusted[0].reason, "others may write it");
+  EXPECT_EQ(choice.distrusted[1].name, (work_ / "pkzip").string());
+  EXPECT_EQ(choice.distrusted[1].reason,
+            "others may write its directory " + fs::canonical(open).string());
+  EXPECT_TRUE(choice.distrusted[0].distrusted && choice.distrusted[1].distrusted);
+
+  // In a sticky directory only a file's owner may replace it.
+  fs::permissions(open, fs::perms(01777));
+  fs::permissions(work_ / "PKZIP.EXE", fs::perms(0700));
+  EXPECT_EQ(candidates("Pkzip.exe"), paths({work_ / "PKZIP.EXE", work_ / "pkzip", bin1_ / "PKZIP"}));
 }
 
 TEST(CommandTail, SplitsWordsAndRedirectionsAndNothingElse) {
@@ -218,6 +251,31 @@ TEST_F(CommandInterpreterTest, WhatCannotRunIsNotRunAndNotReported) {
   runCommandInterpreter(console_, "/C/no/such/program > none.txt");
   runCommandInterpreter(console_, "/C" + fs::current_path().string() + " > none.txt");
   runProgram(console_, {"ARJ.exe", {fs::current_path().string()}}, " a FILES FILES.lst");
+}
+
+// A child still running at its time limit is stopped with its whole process group, a helper
+// that ignores SIGTERM included, and waited for; the result says which program it was. A child
+// that ends in time is left alone.
+TEST_F(CommandInterpreterTest, AChildPastItsTimeLimitIsStoppedWithItsGroup) {
+  const fs::path program = dir_.path() / "spinner";
+  std::ofstream(program) << "#!/bin/sh\n(trap '' TERM; exec sleep 60) &\necho $! >helper.pid\nwait\n";
+  fs::permissions(program, fs::perms::owner_all);
+  for (bool direct : {true, false}) {
+    ChildStart start = direct ? runProgram(console_, {"spinner", {program.string()}}, "",
+                                           std::chrono::milliseconds(300))
+                              : runCommandInterpreter(console_, "/C" + program.string(),
+                                                      std::chrono::milliseconds(300));
+    EXPECT_TRUE(start.started);
+    EXPECT_TRUE(start.timedOut);
+    EXPECT_EQ(start.program, program.string());
+    int helper = std::atoi(read("helper.pid").c_str());
+    EXPECT_GT(helper, 0);
+    EXPECT_TRUE(testing::processEnds(helper)) << (direct ? "runProgram" : "interpreter");
+  }
+  ChildStart quick = runCommandInterpreter(console_, "/C/bin/echo ran > ran.txt", std::chrono::seconds(30));
+  EXPECT_TRUE(quick.started);
+  EXPECT_FALSE(quick.timedOut);
+  EXPECT_EQ(read("ran.txt"), "ran\n");
 }
 
 TEST_F(CommandInterpreterTest, FilesTheChildMadeAreFoundIgnoringCase) {

@@ -39,6 +39,16 @@ bool signal(int pid, const char* name) {
 
 }  // namespace
 
+bool processEnds(int pid) {
+  auto ended = [pid] {
+    char state = processState(pid);
+    return state == 0 || state == 'Z';
+  };
+  for (int wait = 0; wait < 100 && !ended(); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return ended();
+}
+
 std::string writingItsPid(const std::string& command, const std::string& pidFile) {
   return "sh -c " + shellQuote("echo $$ >" + shellQuote(pidFile) + "; exec " + command);
 }

@@ -21,6 +21,10 @@ int pidFrom(const std::string& pidFile);
 /// for a run started by runProgramIn; 0 when there is none (any more).
 int pidOfProgramIn(const std::filesystem::path& workingDir);
 
+/// Whether process `pid` has ended (a zombie waiting for its reaper has), waiting up to 5 seconds
+/// for it: a process sent SIGKILL ends when it is next scheduled, a moment later.
+bool processEnds(int pid);
+
 /// Stops the process (SIGSTOP) while it lives and continues it (SIGCONT) when it ends. A signal
 /// sent meanwhile waits, and is taken first thing when the process goes on.
 class StoppedProcess {
