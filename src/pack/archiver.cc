@@ -22,10 +22,11 @@ namespace {
 
 using Step = PackProgress::Step;
 
-/// The limit is a guard against an archiver that never ends (one spinning on an archive that
-/// vanished beneath it), not a measure of a slow one: zip -9 packs a list at tens of MiB a
-/// second, so 10 seconds a MiB leaves a hundredfold margin for a loaded machine or a slow
-/// network disk, and the fixed part covers starting up and a list of any size's last pass.
+/// The limit guards against an archiver that never ends (one spinning on an archive that
+/// vanished beneath it) rather than judging a slow one: zip -9 packs a list at about 8 MiB a
+/// second on a current machine, so 10 seconds a MiB leaves a margin of some 75 times for an
+/// older, loaded machine or a slow network disk, and the fixed part covers a small list on a
+/// machine busy with the board's own nightly work.
 constexpr std::chrono::seconds kArchiverBaseLimit{600};
 constexpr std::chrono::seconds kArchiverLimitPerMiB{10};
 

@@ -2,6 +2,7 @@
 // on standard output and exits 0, and no file of the directory or the board changes.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -58,6 +59,42 @@ TEST_F(UsageOnABoard, BesideAnotherArgumentTheWordIsAnIgnoredSwitch) {
   WholeRun result = run({"--help", "/Cquendrix.cfg"});
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
   EXPECT_TRUE(fs::exists(work("FILES.lst")));
+}
+
+/// The text of `document` from the line holding `from` to the next line starting with `until`.
+std::string section(const std::string& document, const std::string& from, const std::string& until) {
+  size_t begin = document.find(from);
+  if (begin == std::string::npos) return "";
+  size_t end = document.find("\n" + until, begin + from.size());
+  return document.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+/// Whether `number` stands in `text` as a number of its own, not as a part of another.
+bool namesNumber(const std::string& text, int number) {
+  const std::string digits = std::to_string(number);
+  for (size_t at = text.find(digits); at != std::string::npos; at = text.find(digits, at + 1)) {
+    bool before = at == 0 || !std::isdigit(static_cast<unsigned char>(text[at - 1]));
+    size_t after = at + digits.size();
+    if (before && (after == text.size() || !std::isdigit(static_cast<unsigned char>(text[after]))))
+      return true;
+  }
+  return false;
+}
+
+// A scheduler's operator looks an exit status up in whichever is at hand: the help, the manual or
+// the README each name every status a run can end with.
+TEST_F(UsageOnABoard, EveryExitStatusIsNamedInTheHelpTheManualAndTheReadme) {
+  const std::string source = QUENDRIX_SOURCE_DIR;
+  const std::map<std::string, std::string> tables = {
+      {"--help", section(runWith("--help").standardOutput, "Exit codes:", "\n")},
+      {"manual", section(board::readText(source + "/doc/quendrix.1"), ".SH EXIT STATUS", ".SH")},
+      {"README", section(board::readText(source + "/README.md"), "## Exit codes", "#")},
+  };
+  for (const auto& [name, table] : tables) {
+    EXPECT_FALSE(table.empty()) << name;
+    for (int status : {0, 1, 2, 3, 4, 5, 15, 31, 64, 65, 75, 78, 100, 101, 124, 129, 130, 143})
+      EXPECT_TRUE(namesNumber(table, status)) << name << " does not name " << status;
+  }
 }
 
 }  // namespace
