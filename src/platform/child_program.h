@@ -43,7 +43,8 @@ struct ProgramChoice {
 /// program found there is a candidate only when it belongs to the run's user or root, neither
 /// group nor others may write it, and its directory (the one its name is in, and the one it
 /// really lies in) belongs to the run's user or root and is writable by no one else unless it
-/// is sticky. Any other is in `distrusted`, with the reason.
+/// is sticky. Any other is in `distrusted`, with the reason, and is no candidate either where
+/// PATH names the working directory again.
 ProgramChoice findProgram(std::string_view dosName);
 
 /// How a child run went: whether a program started (and which), each candidate passed over on

@@ -320,10 +320,16 @@ ProgramChoice findProgram(std::string_view dosName) {
   };
   std::vector<std::string> directories = pathDirectories();
   for (const std::string& path : programsIn(".", dosName)) {
-    if (std::string reason = distrustReason(path); !reason.empty())
-      choice.distrusted.push_back({path, std::move(reason), true});
-    else
+    std::string reason = distrustReason(path);
+    if (reason.empty()) {
       add(path);
+      continue;
+    }
+    choice.distrusted.push_back({path, std::move(reason), true});
+    // Met again through PATH (an empty entry, ".", or the working directory by name), it is
+    // still the same file of the same directory.
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) seen.insert({info.st_dev, info.st_ino});
   }
   for (const std::string& directory : directories)
     for (const std::string& path : programsIn(directory, dosName)) add(path);

@@ -138,6 +138,11 @@ TEST_F(ProgramSearchTest, ProgramsOfTheWorkingDirectoryOthersCouldChangeAreNotCa
   EXPECT_EQ(choice.distrusted[1].reason,
             "others may write its directory " + fs::canonical(open).string());
   EXPECT_TRUE(choice.distrusted[0].distrusted && choice.distrusted[1].distrusted);
+  {
+    // The working directory reached again through PATH is judged as it is first.
+    ScopedPath again(bin1_.string() + "::.:" + work_.string());
+    EXPECT_EQ(candidates("Pkzip.exe"), paths({bin1_ / "PKZIP"}));
+  }
 
   // In a sticky directory only a file's owner may replace it.
   fs::permissions(open, fs::perms(01777));
