@@ -49,7 +49,8 @@ struct Told {
   bool passedOver = false;
 };
 
-std::vector<std::string> reasonLines(const std::vector<RefusedStart>& refused, bool distrustedOnly) {
+std::vector<std::string> reasonLines(const std::vector<RefusedStart>& refused,
+                                     bool distrustedOnly) {
   std::vector<std::string> lines;
   for (const RefusedStart& program : refused)
     if (program.distrusted || !distrustedOnly)
@@ -116,8 +117,8 @@ void runArj(const PackOptions& options, Console& console, PackProgress& progress
   std::string_view commentFile = withComment ? std::string_view(options.commentFile) : "";
   auto run = [&](std::string_view baseName) {
     std::chrono::seconds limit = limitFor(baseName);
-    tellAbout(runProgram(console, arj, arjTail(options.archiverSwitches, baseName, commentFile), limit),
-              limit, progress, told);
+    CommandTail tail = arjTail(options.archiverSwitches, baseName, commentFile);
+    tellAbout(runProgram(console, arj, tail, limit), limit, progress, told);
   };
 
   progress.showStep(withComment ? Step::kArjListWithComments : Step::kArjList);
@@ -157,8 +158,8 @@ CommandTail arjTail(std::string_view switches, std::string_view baseName,
 }
 
 ArchiverTimedOut::ArchiverTimedOut(const std::string& program, std::chrono::seconds limit)
-    : std::runtime_error("Archiver Stopped After Its Time Limit of " + std::to_string(limit.count()) +
-                         " s: " + program) {}
+    : std::runtime_error("Archiver Stopped After Its Time Limit of " +
+                         std::to_string(limit.count()) + " s: " + program) {}
 
 std::chrono::seconds archiverTimeLimit(uint64_t listBytes) {
   if (const char* setting = std::getenv(kArchiverLimitVariable)) {

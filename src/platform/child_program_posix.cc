@@ -106,7 +106,8 @@ bool trustedOwner(uid_t owner) { return owner == 0 || owner == geteuid(); }
 /// owner (and the directory's) may rename or remove it.
 std::string directoryDistrust(const std::string& directory) {
   struct stat info {};
-  if (stat(directory.c_str(), &info) != 0) return "its directory " + directory + ": " + std::strerror(errno);
+  if (stat(directory.c_str(), &info) != 0)
+    return "its directory " + directory + ": " + std::strerror(errno);
   if (!trustedOwner(info.st_uid))
     return "its directory " + directory + " belongs to user " + std::to_string(info.st_uid);
   if ((info.st_mode & (S_IWGRP | S_IWOTH)) && !(info.st_mode & S_ISVTX))
@@ -145,8 +146,8 @@ using Clock = std::chrono::steady_clock;
 bool ended(pid_t child) {
   siginfo_t info{};
   int result;
-  while ((result = waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT)) < 0 &&
-         errno == EINTR) {
+  const id_t id = static_cast<id_t>(child);
+  while ((result = waitid(P_PID, id, &info, WEXITED | WNOHANG | WNOWAIT)) < 0 && errno == EINTR) {
   }
   return result < 0 || info.si_pid != 0;
 }
@@ -175,8 +176,8 @@ bool waitForEnd(pid_t child, int pidfd, Clock::time_point deadline, bool stoppab
 /// The moment `limit` from now, or the end of time for kNoTimeLimit.
 Clock::time_point deadlineAfter(std::chrono::milliseconds limit) {
   Clock::time_point now = Clock::now();
-  if (limit >= std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now))
-    return Clock::time_point::max();
+  auto room = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now);
+  if (limit >= room) return Clock::time_point::max();
   return now + limit;
 }
 

@@ -285,8 +285,8 @@ TEST_F(HostObjects, RequestListHoldsNoWildcard) {
   makeFile(bbs("Files/Util/*.*"), 4000);
   writeFile(bbs("Files/Util/Files.BBS"), board::crlfLines({"*.*           Every file, by its name"}));
   std::vector<uint8_t> dir = board::readFile(bbs("Files/Util/Util.Dir"));
-  std::vector<uint8_t> planted =
-      board::dirFileBytes({board::makeEntry(entryDated("WHAT?.ZIP", 10, 2, "A name with a question mark"))}, false);
+  DirEntry questioned = board::makeEntry(entryDated("WHAT?.ZIP", 10, 2, "A name with a question mark"));
+  std::vector<uint8_t> planted = board::dirFileBytes({questioned}, false);
   dir.insert(dir.end(), planted.begin(), planted.end());
   writeFile(bbs("Files/Util/Util.Dir"), dir);
 

@@ -277,7 +277,8 @@ TEST_F(CommandInterpreterTest, AChildPastItsTimeLimitIsStoppedWithItsGroup) {
     EXPECT_GT(helper, 0);
     EXPECT_TRUE(testing::processEnds(helper)) << (direct ? "runProgram" : "interpreter");
   }
-  ChildStart quick = runCommandInterpreter(console_, "/C/bin/echo ran > ran.txt", std::chrono::seconds(30));
+  ChildStart quick =
+      runCommandInterpreter(console_, "/C/bin/echo ran > ran.txt", std::chrono::seconds(30));
   EXPECT_TRUE(quick.started);
   EXPECT_FALSE(quick.timedOut);
   EXPECT_EQ(read("ran.txt"), "ran\n");
