@@ -14,6 +14,7 @@
 #include "host/dir_entry.h"
 #include "support/board_fixture.h"
 #include "support/needed_tool.h"
+#include "support/other_user.h"
 
 namespace qx::testing {
 namespace {
@@ -23,20 +24,10 @@ using namespace std::chrono_literals;
 using board::readText;
 using board::writeFile;
 
-/// The user a board's files usually belong to when the schedule runs as another one, and the
-/// command that runs the rest of its line as that user.
-constexpr const char* kOtherUser = "65534:65534";
-constexpr const char* kAsOtherUser = "setpriv --reuid=65534 --regid=65534 --clear-groups";
-
 class HostObjects : public BoardFixture {
  protected:
   HostObjects() { layOutStandardBoard(); }
 };
-
-/// Whether this machine lets the test run a program as another user (root, with setpriv).
-bool canRunAsOtherUser() {
-  return std::system((std::string(kAsOtherUser) + " true >/dev/null 2>&1").c_str()) == 0;
-}
 
 // --- Measuring needs no write access ----------------------------------------------------------
 
@@ -62,7 +53,8 @@ TEST_F(HostObjects, FilesOfAnotherOwnerAreMeasured) {
   }
   fs::permissions(bbs("Files/Util/Tree.Com"), fs::perms(0444));
 
-  WholeRun result = runScript(std::string(kAsOtherUser) + " " + programCommand() +
+  ProgramCopy program;
+  WholeRun result = runScript(std::string(kAsOtherUser) + " " + programCommand("", program.path()) +
                               " </dev/null >\"$OUT\" 2>\"$ERR\"");
   ASSERT_EQ(result.exitCode, 0) << result.standardError;
   EXPECT_EQ(result.standardError, "");

@@ -201,8 +201,11 @@ WholeRun BoardFixture::run(const std::vector<std::string>& arguments,
   return result;
 }
 
-std::string BoardFixture::programCommand(const std::string& wrapper) const {
-  return qx::testing::programCommand(runSetup(), wrapper);
+std::string BoardFixture::programCommand(const std::string& wrapper,
+                                         const std::string& program) const {
+  WholeRunSetup setup = runSetup();
+  setup.program = program;
+  return qx::testing::programCommand(setup, wrapper);
 }
 
 WholeRun BoardFixture::runScript(const std::string& script) {

@@ -75,8 +75,9 @@ class BoardFixture : public ::testing::Test {
                          const std::vector<std::string>& environment = {}) const;
 
   /// The program as run() starts it (drive C: on the board, the fixed clock), for a shell command
-  /// of a test's own; `wrapper` stands right before the program.
-  std::string programCommand(const std::string& wrapper = "") const;
+  /// of a test's own; `wrapper` stands right before the program, and `program` (a ProgramCopy's
+  /// path) replaces the built program when it is given.
+  std::string programCommand(const std::string& wrapper = "", const std::string& program = "") const;
 
   /// Runs `script` in the working directory after writing the configuration; `$OUT` and `$ERR`
   /// name the files where the program's output is kept, `$BBS` the board's drive.
