@@ -11,8 +11,8 @@ namespace qx {
 class Console;
 
 /// One run with the command-line arguments (program name excluded); returns the exit code: 0 for
-/// a completed run and for every reported configuration or system-record error, else the DOS
-/// error number of the failed file operation, reported on the console.
+/// a completed run, kConfigurationErrorExit for a reported configuration or system-record error,
+/// else the DOS error number of the failed file operation, reported on the console.
 int runQuendrix(Console& console, const std::vector<std::string>& arguments);
 
 }  // namespace qx

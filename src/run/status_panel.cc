@@ -518,7 +518,7 @@ namespace {
   console.gotoXY(column, row);
   console.writeLine(text);
   console.message(text);
-  throw RunStopped{0};
+  throw RunStopped{kConfigurationErrorExit};
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(Configuration, MissingConfigurationFile) {
   const std::vector<std::vector<std::string>> commandLines = {{}, {"/Cother.cfg"}, {"/Cboard.cfg", "/Cx"}};
   for (const auto& arguments : commandLines) {
     WholeRun result = run(arguments);
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 78);
     EXPECT_EQ(result.standardError, "QUENDRIX.CFG Not Found. Please Correct\n");
     EXPECT_EQ(workFiles(), std::vector<std::string>{"board.cfg"}) << "nothing is created";
   }
@@ -62,7 +62,7 @@ TEST_F(Configuration, SwitchesNameTheFiles) {
   EXPECT_TRUE(list.ends_with("*\r\nEnd from the switch\r\n")) << list;
 }
 
-// The four checked lines stop the run with their message and exit code 0; the files created on
+// The four checked lines stop the run with their message and exit code 78; the files created on
 // the lines before stay, empty.
 TEST_F(Configuration, ValidationMessages) {
   struct Case {
@@ -90,7 +90,7 @@ TEST_F(Configuration, ValidationMessages) {
     config.line(c.line) = c.value;
     WholeRun result = run();
     config = saved;
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 78);
     EXPECT_EQ(result.standardError, c.message + "\n");
     std::vector<std::string> expected = c.filesLeft;
     expected.push_back("quendrix.cfg");
@@ -138,7 +138,7 @@ TEST_F(Configuration, ListNamesOfFilesInUse) {
     std::string kept = c.keeps.empty() ? "" : board::readText(work(c.keeps));
     WholeRun result = run(c.arguments);
     config = saved;
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 78);
     EXPECT_EQ(result.standardError, c.message);
     if (!c.keeps.empty()) {
       EXPECT_EQ(board::readText(work(c.keeps)), kept);
@@ -156,7 +156,7 @@ TEST_F(Configuration, ListNamesOfFilesInUse) {
 }
 
 // A status.dat that is missing, or read-only (which the read/write open refuses), gives the
-// message with its closing blank and exit code 0; the lists already hold the header.
+// message with its closing blank and exit code 78; the lists already hold the header.
 TEST_F(Configuration, StatusDatCannotBeOpened) {
   writeFile(work("header.txt"), board::crlfLines({"Header line"}));
   for (bool readOnly : {false, true}) {
@@ -170,7 +170,7 @@ TEST_F(Configuration, StatusDatCannotBeOpened) {
       fs::remove(bbs("System/Status.Dat"));
     }
     WholeRun result = run();
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 78);
     EXPECT_EQ(result.standardError, "Status.Dat Path Is Incorrect In QUENDRIX.CFG. Please Correct. \n");
     EXPECT_EQ(board::readText(work("FILES.lst")), "Header line\r\n");
     EXPECT_EQ(board::readText(work("NEWFILES.lst")), "Header line\r\n");

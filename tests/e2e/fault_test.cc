@@ -264,7 +264,7 @@ const std::vector<Damage>& damages() {
          writeFile(f.work("quendrix.cfg"), noise(3000, 9));
          f.writeConfigOnRun = false;
        },
-       0,
+       78,
        "MAX DSL Out of Range In QUENDRIX.CFG. Please Correct\n", {},
        [](Faults& f) {
          Snapshot work = f.workFiles();

@@ -301,8 +301,8 @@ const std::vector<NotAFile>& notFiles() {
          f.writeConfigOnRun = false;
          makeFifo(f.work("quendrix.cfg"));
        },
-       0, "QUENDRIX.CFG Not Found. Please Correct\n"},
-      {"StatusDatFifo", [](HostObjects& f) { makeFifo(f.bbs("System/Status.Dat")); }, 0,
+       78, "QUENDRIX.CFG Not Found. Please Correct\n"},
+      {"StatusDatFifo", [](HostObjects& f) { makeFifo(f.bbs("System/Status.Dat")); }, 78,
        "Status.Dat Path Is Incorrect In QUENDRIX.CFG. Please Correct. \n"},
       {"AreaTableFifo", [](HostObjects& f) { makeFifo(f.bbs("Data/Fboards.DAT")); }, 2,
        "I/O Error 2 (File not found) opening C:\\DATA\\fboards.dat\n"},

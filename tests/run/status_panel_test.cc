@@ -623,7 +623,7 @@ TEST_F(StatusPanelTest, AnArchiverNotStartedIsAnAlarmWithItsReasonBelowThePanel)
 }
 
 // The errors that end a run before the panel stands: the message at its place, a line end after
-// it, the same line on standard error, and RunStopped{0}.
+// it, the same line on standard error, and the configuration error's exit status.
 TEST(StopMessages, StandAtTheirPlacesAndEndTheRun) {
   const std::string wrongPath = "Status.Dat Path Is Incorrect In QUENDRIX.CFG. Please Correct. ";
   struct Case {
@@ -643,7 +643,7 @@ TEST(StopMessages, StandAtTheirPlacesAndEndTheRun) {
       c.stop(console);
       ADD_FAILURE() << "the run went on";
     } catch (const RunStopped& stopped) {
-      EXPECT_EQ(0, stopped.exitCode);
+      EXPECT_EQ(78, stopped.exitCode);
     }
     EXPECT_EQ(c.text + "\n", ::testing::internal::GetCapturedStderr());
     EXPECT_EQ(c.text, console.screen().textAt(c.column, c.row, static_cast<int>(c.text.size())));
