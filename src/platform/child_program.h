@@ -27,6 +27,10 @@ struct ProgramChoice {
 /// that a DOS program that cannot run on the host is passed over for it.
 ProgramChoice findProgram(std::string_view dosName);
 
+/// Where findProgram looks for `dosName`, in words for the operator: the working directory, the
+/// search path as it was read, and the host's own archiver that stands in for it.
+std::string programSearchText(std::string_view dosName);
+
 /// A program (or a redirection's file) that kept a child from starting, and why.
 struct RefusedStart {
   std::string name;

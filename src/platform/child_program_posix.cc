@@ -249,6 +249,16 @@ int openRedirectedInput(const std::string& dosPath) {
 
 }  // namespace
 
+std::string programSearchText(std::string_view dosName) {
+  const char* path = std::getenv("PATH");
+  std::string searched = path ? "PATH=" + std::string(path) : "the default path, PATH unset";
+  std::string text = std::string(dosName) + " looked for in the working directory " +
+                     fullPath(".") + " and along " + searched;
+  std::string_view standIn = hostArchiver(dosName);
+  if (!standIn.empty()) text += ", then " + std::string(standIn) + " along the same path";
+  return text;
+}
+
 ProgramChoice findProgram(std::string_view dosName) {
   ProgramChoice choice{std::string(dosName), {}};
   // A program met again along PATH (a directory listed twice, /bin beside /usr/bin) would only

@@ -152,11 +152,13 @@ constexpr int kConfigurationErrorExit = 78;
 // The errors that end a run before the panel stands: the bell and a line end, the message at its
 // place with a line end (and on standard error without a terminal), then
 // RunStopped{kConfigurationErrorExit}.
+/// `naming` is the line after the message on standard error that names what was looked for.
 /// A bad configuration line, or no configuration file: `message` from column 5 of row 12.
-[[noreturn]] void stopOnConfigError(Console& console, std::string_view message);
+[[noreturn]] void stopOnConfigError(Console& console, std::string_view message,
+                                    std::string_view naming);
 /// status.dat cannot be opened for reading and writing where line 1 says: "Status.Dat Path Is
 /// Incorrect In QUENDRIX.CFG. Please Correct. " from column 10 of row 5.
-[[noreturn]] void stopOnWrongSystemPath(Console& console);
+[[noreturn]] void stopOnWrongSystemPath(Console& console, std::string_view naming);
 
 }  // namespace qx
 

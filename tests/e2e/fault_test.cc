@@ -408,7 +408,7 @@ TEST_P(DamagedInput, ToldAndNothingElseChanged) {
 
   WholeRun result = run();
   EXPECT_EQ(result.exitCode, damage.exitCode) << result.standardError;
-  EXPECT_EQ(result.standardError, damage.standardError);
+  EXPECT_EQ(withoutNamingLines(result.standardError), damage.standardError);
   Snapshot after = boardFiles();
   EXPECT_EQ(changedFiles(before, after, damage.mayChange), std::vector<std::string>());
   if (damage.verify) damage.verify(*this);

@@ -146,7 +146,7 @@ TEST_F(HostObjects, LinkAtAnAreasDirFileIsNotWrittenThrough) {
 
       WholeRun result = run();
       EXPECT_EQ(result.exitCode, planted.exitCode) << result.standardError;
-      EXPECT_EQ(result.standardError, planted.standardError);
+      EXPECT_EQ(withoutNamingLines(result.standardError), planted.standardError);
       EXPECT_TRUE(board::readFile(outside) == content) << "written through the link";
       EXPECT_TRUE(fs::is_symlink(fs::symlink_status(bbs(planted.dirFile))));
       fs::remove(bbs(planted.dirFile));  // the next board is laid out afresh
@@ -210,7 +210,7 @@ TEST_F(HostObjects, DotDotStaysAtTheDrivesRoot) {
 
   WholeRun result = run();
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
-  EXPECT_EQ(result.standardError, "MISSING DIR FILE !!!\n");
+  EXPECT_EQ(withoutNamingLines(result.standardError), "MISSING DIR FILE !!!\n");
   EXPECT_FALSE(fs::exists(outside + "/files.qdx"));
   EXPECT_TRUE(readText(outside + "/OUT.DIR") == before) << "imported into";
   EXPECT_EQ(readText(work("FILES.lst")).find("SECRET"), std::string::npos);
@@ -325,7 +325,7 @@ TEST_P(NotAFileInput, EndsAsIfTheFileWereMissing) {
   input.apply(*this);
   WholeRun result = run();
   EXPECT_EQ(result.exitCode, input.exitCode) << result.standardError;
-  EXPECT_EQ(result.standardError, input.standardError);
+  EXPECT_EQ(withoutNamingLines(result.standardError), input.standardError);
   if (!input.listHolds.empty()) {
     EXPECT_NE(readText(work("FILES.lst")).find(input.listHolds), std::string::npos);
   }

@@ -632,9 +632,9 @@ TEST(StopMessages, StandAtTheirPlacesAndEndTheRun) {
     int row;
     std::string text;
   } const cases[] = {
-      {[](Console& c) { stopOnConfigError(c, "MAX DSL Out of Range"); }, 5, 12,
+      {[](Console& c) { stopOnConfigError(c, "MAX DSL Out of Range", "the naming line"); }, 5, 12,
        "MAX DSL Out of Range"},
-      {[](Console& c) { stopOnWrongSystemPath(c); }, 10, 5, wrongPath},
+      {[](Console& c) { stopOnWrongSystemPath(c, "the naming line"); }, 10, 5, wrongPath},
   };
   for (const Case& c : cases) {
     Console console;
@@ -645,7 +645,7 @@ TEST(StopMessages, StandAtTheirPlacesAndEndTheRun) {
     } catch (const RunStopped& stopped) {
       EXPECT_EQ(78, stopped.exitCode);
     }
-    EXPECT_EQ(c.text + "\n", ::testing::internal::GetCapturedStderr());
+    EXPECT_EQ(c.text + "\nthe naming line\n", ::testing::internal::GetCapturedStderr());
     EXPECT_EQ(c.text, console.screen().textAt(c.column, c.row, static_cast<int>(c.text.size())));
     EXPECT_EQ(c.row + 1, console.screen().cursorRow()) << c.text;
     EXPECT_EQ(1, console.screen().cursorColumn()) << c.text;

@@ -95,6 +95,10 @@ class BoardFixture : public ::testing::Test {
   std::string pidFile;
 };
 
+/// Standard error without the lines that follow a message or an alarm to name what the run
+/// looked for, for the tests of the messages themselves.
+std::string withoutNamingLines(const std::string& standardError);
+
 /// The lines of a text, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
 
