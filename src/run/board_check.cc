@@ -81,9 +81,9 @@ class BoardCheck {
   }
 
   /// An output the run would write; a run that cannot write it ends on error 5.
-  void sayOutput(const std::string& what, const PathProbe& probe) {
+  void sayOutput(const std::string& what, const PathProbe& probe, const char* indent = "") {
     std::string state = writableState(probe);
-    say("Writes " + what + " " + probedPathText(probe) + ": " + state);
+    say(indent + std::string(*indent ? "writes " : "Writes ") + what + " " + probedPathText(probe) + ": " + state);
     if (state != "can be written" && status_ == 0) status_ = kAccessDenied;
   }
 
@@ -131,7 +131,7 @@ class BoardCheck {
                             : "";
     say("  .DIR file " + probedPathText(dirFile) + ": " + dirFileState(dirFile) + alarm);
     if (!listed || dirFile.kind != PathProbe::Kind::kRegular) return;
-    if (isYes(o_.updateDir) || isYes(o_.useFilesBbs)) sayOutput("into the .DIR file", dirFile);
+    if (isYes(o_.updateDir) || isYes(o_.useFilesBbs)) sayOutput("into the .DIR file", dirFile, "  ");
     if (isYes(o_.useFilesBbs)) {
       PathProbe filesBbs = probePath(directory + std::string(kFilesBbsName));
       say("  Files.BBS " + probedPathText(filesBbs) + ": " +
@@ -151,7 +151,7 @@ class BoardCheck {
     if (dirFile.kind != PathProbe::Kind::kRegular && status_ == 0)
       status_ = dirFile.kind == PathProbe::Kind::kUnreachable ? dirFile.error : kFileNotFound;
     if (dirFile.kind == PathProbe::Kind::kRegular && isYes(o_.refreshListEntry))
-      sayOutput("the list archive's entries into", dirFile);
+      sayOutput("the list archive's entries into", dirFile, "  ");
   }
 
   void checkPacking() {
