@@ -6,6 +6,9 @@ PREFIX ?= /usr/local
 BUILD := build
 TEST_BUILD := build-test
 
+# The targets call one another; their directory needs no telling each time.
+MAKEFLAGS += --no-print-directory
+
 .PHONY: all quendrix test demo bench fuzz install deb deps clean
 
 all: quendrix

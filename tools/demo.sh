@@ -11,6 +11,9 @@ bin=$(cd "$build" && pwd)/quendrix
 lists="$root/bbs/Files/Lists"
 export QUENDRIX_DRIVES="C=$root/bbs"
 
+echo "The sample board has one area whose directory was lost (\"Lost Area\"): the run shows"
+echo "MISSING DIR FILE !!! for it, as it would on a real board, and lists the others."
+echo "What a run would do, without doing it: (cd $lists && $bin --check)"
 status=0
 (cd "$lists" && "$bin") || status=$?
 echo

@@ -47,6 +47,10 @@ struct ProgramChoice {
 /// PATH names the working directory again.
 ProgramChoice findProgram(std::string_view dosName);
 
+/// Where findProgram looks for `dosName`, in words for the operator: the working directory, the
+/// search path as it was read, and the host's own archiver that stands in for it.
+std::string programSearchText(std::string_view dosName);
+
 /// How a child run went: whether a program started (and which), each candidate passed over on
 /// the way, and whether it was stopped for running past its time limit.
 struct ChildStart {

@@ -309,6 +309,18 @@ int openRedirectedInput(const std::string& dosPath) {
 
 }  // namespace
 
+std::string programSearchText(std::string_view dosName) {
+  const char* path = std::getenv("PATH");
+  std::string searched = path ? "PATH=" + std::string(path) : "the default path, PATH unset";
+  std::string workingDir = fullPath(".");
+  if (workingDir.size() > 1 && workingDir.back() == '/') workingDir.pop_back();
+  std::string text = std::string(dosName) + " looked for in the working directory " + workingDir +
+                     " and along " + searched;
+  std::string_view standIn = hostArchiver(dosName);
+  if (!standIn.empty()) text += ", then " + std::string(standIn) + " along the same path";
+  return text;
+}
+
 ProgramChoice findProgram(std::string_view dosName) {
   ProgramChoice choice{std::string(dosName), {}};
   // A program met again along PATH (a directory listed twice, /bin beside /usr/bin) would only

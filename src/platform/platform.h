@@ -10,6 +10,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/files.h"
+#include "platform/path_probe.h"
 #include "platform/run_lock.h"
 #include "platform/screen.h"
 #include "platform/stop_signal.h"

@@ -13,6 +13,7 @@
 #include "list/text_helpers.h"
 #include "maint/files_bbs_import.h"
 #include "platform/platform.h"
+#include "run/naming_lines.h"
 #include "run/run_state.h"
 #include "run/status_panel.h"
 
@@ -55,10 +56,10 @@ void runAreaPass(RunState& run) {
 
   AreaTable table(tablePath);
   AreaRecord area;
-  uint64_t areaNumber = 0;
+  uint64_t position = 0;
   bool clockShown = false;
   while (table.next(area)) {
-    ++areaNumber;
+    ++position;
     run.currentAreaDir = std::string(area.filePath.text());
     std::string dirPath = resolveDirPath(area, run.system);
     // Every open of the .DIR file takes the rule: a link planted after one open must not be
@@ -82,11 +83,16 @@ void runAreaPass(RunState& run) {
     if (dirFile.open(dirPath, kDirEntrySize, kOpenReadWrite, dirRule) != 0) {
       // Shown for every area the operator's flags name, listed or not: a missing .DIR file
       // is a fault of the board worth seeing even when the area's level keeps it out.
-      if (check.arMatch) showMissingDirFile(run.console);
+      if (check.arMatch) {
+        showMissingDirFile(run.console);
+        run.console.message(
+            dirFileNaming({position, plainTitle(area.title.text()), dirPath, dirRule}));
+      }
       continue;
     }
     if (!listed) continue;
 
+    NamedAreaProgress areaProgress(panel, run.console, {position, title, dirPath, dirRule});
     AreaResult result;
     if (isYes(options.useFilesBbs)) {
       // The import writes the file through its own opening; the listing opens it after.
@@ -96,19 +102,20 @@ void runAreaPass(RunState& run) {
       // One area's trouble stays in its area: it is listed as it stands, and the run goes on.
       if (imported.outcome == ImportResult::Outcome::kSkipped) {
         ++run.totals.importsSkipped;
-        showImportSkipped(run.console, areaNumber, title, imported.reason);
+        showImportSkipped(run.console, position, title, imported.reason);
       } else if (imported.outcome == ImportResult::Outcome::kClockBeforeDayOne) {
         ++run.totals.importsSkipped;
         if (!clockShown) showClockBeforeDayOne(run.console);
         clockShown = true;
       }
       showProcessingTitle(run.console, title);
-      result = listArea(listOptions, lists, requestList, panel, run.currentAreaDir, dirPath,
+      result = listArea(listOptions, lists, requestList, areaProgress, run.currentAreaDir, dirPath,
                         dirRule);
     } else {
       // The file just opened to see that it opens is the one listed, not opened a second time.
       showProcessingTitle(run.console, title);
-      result = listArea(listOptions, lists, requestList, panel, run.currentAreaDir, dirFile);
+      result = listArea(listOptions, lists, requestList, areaProgress, run.currentAreaDir,
+                        dirFile);
     }
     addAreaResult(run, panel, result);
 

@@ -6,6 +6,7 @@
 
 #include "list/request_list.h"
 #include "platform/platform.h"
+#include "run/naming_lines.h"
 #include "run/run_options.h"
 #include "run/run_state.h"
 #include "run/status_panel.h"
@@ -30,35 +31,65 @@ constexpr size_t kListNameWidth = 8;
 constexpr size_t kCompressionWidth = 3;
 constexpr size_t kCommentFileWidth = 12;
 
-/// The next line, or an empty one past the end of a short file.
-std::string nextLine(TextReader& file) {
-  std::string line;
-  if (!file.readLine(line)) line.clear();
-  return line;
+/// The lines of the configuration file in turn, each counted, so that a message about one can be
+/// followed by the line that names the file and the line.
+class ConfigLines {
+ public:
+  explicit ConfigLines(RunState& run) : run_(run) {}
+
+  /// The next line, or an empty one past the end of a short file.
+  std::string_view next() {
+    if (!run_.configFile.readLine(line_)) line_.clear();
+    ++number_;
+    return line_;
+  }
+
+  [[noreturn]] void stop(std::string_view message) const {
+    stopOnConfigError(run_.console, message, configurationNaming(run_.options, number_, line_));
+  }
+
+  uint8_t numberOrStop(std::string_view message) {
+    std::optional<uint8_t> value = numberValue(next());
+    if (!value) stop(message);
+    return *value;
+  }
+
+  /// A list's base name from the first 8 characters of its line, blanks removed. A line that
+  /// starts with a blank, or holds nothing, names no file (an empty name would make a file called
+  /// ".lst").
+  std::string listNameOrStop(std::string_view message) {
+    std::string_view line = next();
+    if (line.empty() || line.front() == ' ') stop(message);
+    std::string name = fixedWidthValue(line, kListNameWidth);
+    std::erase(name, ' ');
+    return name;
+  }
+
+ private:
+  RunState& run_;
+  std::string line_;
+  int number_ = 0;
+};
+
+/// Whether two outputs would be one file. A run has created the first already, so the host can
+/// say; a check creates nothing, so two names the host does not hold are taken for one file when
+/// they reach the same host path, ignoring case as a DOS name is read.
+bool wouldBeOneFile(std::string_view a, std::string_view b, OptionOutputs outputs) {
+  if (sameFile(a, b)) return true;
+  return outputs == OptionOutputs::kLeave &&
+         equalIgnoringCase(toHostPath(a).path, toHostPath(b).path);
 }
 
-uint8_t numberOrStop(Console& console, std::string_view line, std::string_view message) {
-  std::optional<uint8_t> value = numberValue(line);
-  if (!value) stopOnConfigError(console, message);
-  return *value;
-}
-
-/// A list's base name from the first 8 characters of its line, blanks removed. A line that starts
-/// with a blank, or holds nothing, names no file (an empty name would make a file called ".lst").
-std::string listNameOrStop(Console& console, std::string_view line, std::string_view message) {
-  if (line.empty() || line.front() == ' ')
-    stopOnConfigError(console, message);
-  std::string name = fixedWidthValue(line, kListNameWidth);
-  std::erase(name, ' ');
-  return name;
+bool makesRequestList(const RunOptions& o) {
+  return o.requestFormat == 'C' || o.requestFormat == 'F' || o.requestFormat == 'B';
 }
 
 /// True when a list at `listPath` would be a file the run uses already: the request list, the
 /// configuration being read, or the header or footer to be copied. Creating the list would empty
 /// that file, or two outputs would write into one. The host decides what is one file.
-bool isFileInUse(const RunState& run, const std::string& listPath) {
+bool isFileInUse(const RunState& run, const std::string& listPath, OptionOutputs outputs) {
   const RunOptions& o = run.options;
-  return (run.requestList.isOpen() && sameFile(listPath, kRequestListName)) ||
+  return (makesRequestList(o) && wouldBeOneFile(listPath, kRequestListName, outputs)) ||
          sameFile(listPath, o.configFileName) ||
          (o.headerOpen && sameFile(listPath, o.headerFileName)) ||
          (o.footerOpen && sameFile(listPath, o.footerFileName));
@@ -97,67 +128,67 @@ void openOptionFiles(RunState& run, const std::vector<std::string>& arguments) {
   RunOptions& options = run.options;
   applySwitches(arguments, options);
   if (run.configFile.open(options.configFileName) != 0)
-    stopOnConfigError(run.console, kConfigNotFound);
+    stopOnConfigError(run.console, kConfigNotFound, configurationNaming(options));
   options.headerOpen = run.headerFile.open(options.headerFileName) == 0;
   options.footerOpen = run.footerFile.open(options.footerFileName) == 0;
 }
 
-void readOptions(RunState& run) {
+void readOptions(RunState& run, OptionOutputs outputs) {
   RunOptions& o = run.options;
-  Console& console = run.console;
-  TextReader& file = run.configFile;
+  ConfigLines lines(run);
+  const bool create = outputs == OptionOutputs::kCreate;
 
-  o.systemPath = wordValue(nextLine(file));
+  o.systemPath = wordValue(lines.next());
   if (o.systemPath.empty() || o.systemPath.back() != '\\') o.systemPath += '\\';
-  // The board is known from here; no file is made before this line.
-  run.locks.lock(o.systemPath);
-  o.maxDsl = numberOrStop(console, nextLine(file), kMaxDslError);
-  o.arFlags = asciiUpper(flagSetValue(nextLine(file)));
-  o.listPassworded = letterValue(nextLine(file));
-  o.listNonValidated = letterValue(nextLine(file));
-  o.listOffline = letterValue(nextLine(file));
-  o.confirmSizes = letterValue(nextLine(file));
-  o.updateDir = letterValue(nextLine(file));
+  // The board is known from here; no file is made before this line. The check of a board takes
+  // no lock: it writes nothing, and may look while a run works.
+  if (create) run.locks.lock(o.systemPath);
+  o.maxDsl = lines.numberOrStop(kMaxDslError);
+  o.arFlags = asciiUpper(flagSetValue(lines.next()));
+  o.listPassworded = letterValue(lines.next());
+  o.listNonValidated = letterValue(lines.next());
+  o.listOffline = letterValue(lines.next());
+  o.confirmSizes = letterValue(lines.next());
+  o.updateDir = letterValue(lines.next());
   // The update writes back the sizes on disk, so it confirms them whatever line 7 says.
   if (isYes(o.updateDir)) o.confirmSizes = 'Y';
-  o.detailColumns = letterValue(nextLine(file));
+  o.detailColumns = letterValue(lines.next());
 
-  o.requestFormat = letterValue(nextLine(file));
-  if (o.requestFormat == 'C' || o.requestFormat == 'F' || o.requestFormat == 'B') {
+  o.requestFormat = letterValue(lines.next());
+  if (create && makesRequestList(o)) {
     run.requestList.create(kRequestListName);
     if (o.requestFormat == 'B') copyAliasFile(run.requestList);
   }
 
-  o.makeNewList = letterValue(nextLine(file));
-  o.newDays = numberOrStop(console, nextLine(file), kNewDaysError);
+  o.makeNewList = letterValue(lines.next());
+  o.newDays = lines.numberOrStop(kNewDaysError);
 
-  o.listName = listNameOrStop(console, nextLine(file), kListNameError);
+  o.listName = lines.listNameOrStop(kListNameError);
   std::string listPath = o.listName + std::string(kListSuffix);
-  if (isFileInUse(run, listPath))
-    stopOnConfigError(console, kListNameError);
-  run.completeList.create(listPath);
+  if (isFileInUse(run, listPath, outputs)) lines.stop(kListNameError);
+  if (create) run.completeList.create(listPath);
 
   // The name is checked even when no new-files list is made.
-  o.newListName = listNameOrStop(console, nextLine(file), kNewListNameError);
+  o.newListName = lines.listNameOrStop(kNewListNameError);
   if (isYes(o.makeNewList)) {
     // Both lists open on one file would write over each other.
     std::string newListPath = o.newListName + std::string(kListSuffix);
-    if (equalIgnoringCase(o.newListName, o.listName) || sameFile(newListPath, listPath) ||
-        isFileInUse(run, newListPath))
-      stopOnConfigError(console, kNewListNameError);
-    run.newList.create(newListPath);
+    if (equalIgnoringCase(o.newListName, o.listName) ||
+        wouldBeOneFile(newListPath, listPath, outputs) || isFileInUse(run, newListPath, outputs))
+      lines.stop(kNewListNameError);
+    if (create) run.newList.create(newListPath);
   }
 
-  o.compression = asciiUpper(fixedWidthValue(nextLine(file), kCompressionWidth));
-  o.archiverSwitches = switchTextValue(nextLine(file));
+  o.compression = asciiUpper(fixedWidthValue(lines.next(), kCompressionWidth));
+  o.archiverSwitches = switchTextValue(lines.next());
   if (o.archiverSwitches.empty() && o.compression == "ARJ") o.archiverSwitches = "a";
-  o.refreshListEntry = letterValue(nextLine(file));
-  o.listAreaName = asciiUpper(wordValue(nextLine(file)));
-  o.addComment = letterValue(nextLine(file));
-  o.commentFile = asciiUpper(wordValue(fixedWidthValue(nextLine(file), kCommentFileWidth)));
-  o.underline = wordValue(nextLine(file));
+  o.refreshListEntry = letterValue(lines.next());
+  o.listAreaName = asciiUpper(wordValue(lines.next()));
+  o.addComment = letterValue(lines.next());
+  o.commentFile = asciiUpper(wordValue(fixedWidthValue(lines.next(), kCommentFileWidth)));
+  o.underline = wordValue(lines.next());
   if (o.underline.empty()) o.underline = "-";
-  o.useFilesBbs = letterValue(nextLine(file)) == 'Y' ? 'Y' : 'N';
+  o.useFilesBbs = letterValue(lines.next()) == 'Y' ? 'Y' : 'N';
 }
 
 char letterValue(std::string_view line) {

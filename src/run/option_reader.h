@@ -19,13 +19,17 @@ struct RunState;
 void applySwitches(const std::vector<std::string>& arguments, RunOptions& options);
 
 /// applySwitches on the command line, then opens the configuration file (or shows "QUENDRIX.CFG
-/// Not Found. Please Correct" and throws RunStopped{0}) and the header and footer when present.
+/// Not Found. Please Correct" and stops the run) and the header and footer when present.
 void openOptionFiles(RunState& run, const std::vector<std::string>& arguments);
 
+/// Whether reading the options creates the output files, as a run does, or leaves every file as
+/// it is, as the check of a board does.
+enum class OptionOutputs { kCreate, kLeave };
+
 /// Reads the 22 lines into run.options, creating okfile.lst after line 10 (with the alias file for
-/// the Binkley form), the complete list after line 13 and the new-files list after line 14. A bad
-/// value of lines 2, 12, 13 or 14 shows its message and throws RunStopped{0}.
-void readOptions(RunState& run);
+/// the Binkley form), the complete list after line 13 and the new-files list after line 14 (with
+/// kCreate). A bad value of lines 2, 12, 13 or 14 shows its message and stops the run (RunStopped).
+void readOptions(RunState& run, OptionOutputs outputs = OptionOutputs::kCreate);
 
 // The six ways a line gives its value.
 char letterValue(std::string_view line);

@@ -18,6 +18,7 @@
 #include "pack/list_archives.h"
 #include "platform/platform.h"
 #include "run/area_pass.h"
+#include "run/naming_lines.h"
 #include "run/option_reader.h"
 #include "run/run_state.h"
 #include "run/status_panel.h"
@@ -81,7 +82,7 @@ void runSteps(RunState& run, const std::vector<std::string>& arguments, bool& pa
   run.configFile.close();
 
   std::optional<SystemRecord> system = readSystemRecord(run.options.systemPath);
-  if (!system) stopOnWrongSystemPath(console);
+  if (!system) stopOnWrongSystemPath(console, systemRecordNaming(run.options.systemPath));
   run.system = *system;
 
   paintStatusPanel(run);
@@ -98,8 +99,9 @@ void runSteps(RunState& run, const std::vector<std::string>& arguments, bool& pa
 
   run.listArea = findListArea(areaTablePath(run.system), run.options.listAreaName,
                               run.currentAreaDir, run.system);
-  PanelProgress panel(console);
+  PanelProgress shownPanel(console);
   const PackOptions packOptions = packOptionsOf(run.options);
+  NamedPackProgress panel(shownPanel, console, packOptions);
   std::vector<ArchiveWatch> archives = watchListArchives(packOptions);
   if (runArchiver(packOptions, console, panel)) showTotalArchived(console);
   takeFreshArchives(archives);

@@ -15,9 +15,9 @@ class Console;
 constexpr int kExitImportsSkipped = 65;
 
 /// One run with the command-line arguments (program name excluded); returns the exit code: 0 for
-/// a completed run and for every reported configuration or system-record error,
-/// kExitImportsSkipped for a completed run that skipped an import, else the DOS error number of
-/// the failed file operation, reported on the console.
+/// a completed run, kExitImportsSkipped for a completed run that skipped an import,
+/// kConfigurationErrorExit for a reported configuration or system-record error, else the DOS
+/// error number of the failed file operation, reported on the console.
 int runQuendrix(Console& console, const std::vector<std::string>& arguments);
 
 }  // namespace qx

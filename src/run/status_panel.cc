@@ -558,24 +558,26 @@ void PanelProgress::finishTaskBar() { taskBar_.finish(); }
 
 namespace {
 
-[[noreturn]] void stopWithMessage(Console& console, int column, int row, std::string_view text) {
+[[noreturn]] void stopWithMessage(Console& console, int column, int row, std::string_view text,
+                                  std::string_view naming) {
   ScreenOperation operation(console);
   console.bell();
   console.lineEnd();
   console.gotoXY(column, row);
   console.writeLine(text);
   console.message(text);
-  throw RunStopped{0};
+  console.message(naming);
+  throw RunStopped{kConfigurationErrorExit};
 }
 
 }  // namespace
 
-void stopOnConfigError(Console& console, std::string_view message) {
-  stopWithMessage(console, kConfigErrorColumn, kConfigErrorRow, message);
+void stopOnConfigError(Console& console, std::string_view message, std::string_view naming) {
+  stopWithMessage(console, kConfigErrorColumn, kConfigErrorRow, message, naming);
 }
 
-void stopOnWrongSystemPath(Console& console) {
-  stopWithMessage(console, kWrongPathColumn, kWrongPathRow, kWrongSystemPath);
+void stopOnWrongSystemPath(Console& console, std::string_view naming) {
+  stopWithMessage(console, kWrongPathColumn, kWrongPathRow, kWrongSystemPath, naming);
 }
 
 }  // namespace qx

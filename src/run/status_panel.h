@@ -153,18 +153,25 @@ class PanelProgress final : public AreaProgress, public ImportProgress, public P
 };
 
 /// The end of a run after a message of its own has been shown (a configuration or system-record
-/// error): no report follows, and the exit code is the one given (0 for those errors).
+/// error): no report follows, and the exit code is the one given.
 struct RunStopped {
   int exitCode = 0;
 };
 
+/// The exit status of a run stopped on its configuration or the system record: a scheduler must
+/// see the night fail, though the message is the one the operator knows (sysexits' EX_CONFIG).
+constexpr int kConfigurationErrorExit = 78;
+
 // The errors that end a run before the panel stands: the bell and a line end, the message at its
-// place with a line end (and on standard error without a terminal), then RunStopped{0}.
+// place with a line end (and on standard error without a terminal), then
+// RunStopped{kConfigurationErrorExit}.
+/// `naming` is the line after the message on standard error that names what was looked for.
 /// A bad configuration line, or no configuration file: `message` from column 5 of row 12.
-[[noreturn]] void stopOnConfigError(Console& console, std::string_view message);
+[[noreturn]] void stopOnConfigError(Console& console, std::string_view message,
+                                    std::string_view naming);
 /// status.dat cannot be opened for reading and writing where line 1 says: "Status.Dat Path Is
 /// Incorrect In QUENDRIX.CFG. Please Correct. " from column 10 of row 5.
-[[noreturn]] void stopOnWrongSystemPath(Console& console);
+[[noreturn]] void stopOnWrongSystemPath(Console& console, std::string_view naming);
 
 }  // namespace qx
 

@@ -10,8 +10,11 @@ namespace qx {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: quendrix [/Cconfig-file] [/Hheader-file] [/Ffooter-file]\n"
+constexpr std::string_view kUsageLine =
+    "Usage: quendrix [/Cconfig-file] [/Hheader-file] [/Ffooter-file]\n";
+
+constexpr std::string_view kUsageRest =
+    "       quendrix --check [switches]   what a run would do; changes nothing\n"
     "       quendrix --help | /? | -?     this text\n"
     "       quendrix --version            the version\n"
     "\n"
@@ -32,16 +35,16 @@ constexpr std::string_view kUsage =
     "        files.qdx and the archives in the list area.\n"
     "\n"
     "Exit codes:\n"
-    "  0               the run completed\n"
+    "  0               the run completed (--check: a run would go through)\n"
     "  1               an internal error, not a file operation\n"
     "  2, 3, 4, 5, 15  a file operation failed (file not found, path not found, too\n"
     "                  many open files, access denied, invalid drive); rarer host\n"
     "                  errors give 6, 8, 12, 17, 80 or 103\n"
     "  31              a read or write failed on the device (general failure)\n"
-    "  64              an unknown long option (--NAME)\n"
+    "  64              an unknown long option (--NAME); nothing was touched\n"
     "  65              completed, but an area's Files.BBS import was skipped\n"
     "  75              another run works on the same board or directory\n"
-    "  78              a configuration or status.dat error was shown\n"
+    "  78              a configuration or status.dat error (see its message)\n"
     "  100             a record could not be read whole\n"
     "  101             a write could not be completed (the disk is full)\n"
     "  124             an archiver ran past its time limit and was stopped\n"
@@ -52,12 +55,33 @@ constexpr std::string_view kUsage =
 
 }  // namespace
 
-std::optional<std::string> usageOrVersionFor(const std::vector<std::string>& arguments) {
-  if (arguments.size() != 1) return std::nullopt;
-  const std::string& word = arguments.front();
-  if (word == "--help" || word == "/?" || word == "-?") return std::string(kUsage);
-  if (word == "--version") return std::string(kProgramTitle) + "\n";
-  return std::nullopt;
+CommandRequest readCommandRequest(const std::vector<std::string>& arguments) {
+  CommandRequest request;
+  for (const std::string& parameter : arguments) {
+    if (parameter == "--check") {
+      request.kind = CommandRequest::Kind::kCheck;
+      continue;
+    }
+    // Refused wherever it stands: read as a switch, "--dry-run" would select no file and the
+    // run would go ahead and rewrite the board.
+    if (parameter.starts_with("--") && parameter != "--help" && parameter != "--version") {
+      request.kind = CommandRequest::Kind::kUnknownOption;
+      request.text = "quendrix: unknown option " + parameter + "\n" + std::string(kUsageLine);
+      return request;
+    }
+    request.switches.push_back(parameter);
+  }
+  if (arguments.size() == 1) {
+    const std::string& word = arguments.front();
+    if (word == "--help" || word == "/?" || word == "-?") {
+      request.kind = CommandRequest::Kind::kUsage;
+      request.text = std::string(kUsageLine) + std::string(kUsageRest);
+    } else if (word == "--version") {
+      request.kind = CommandRequest::Kind::kVersion;
+      request.text = std::string(kProgramTitle) + "\n";
+    }
+  }
+  return request;
 }
 
 }  // namespace qx

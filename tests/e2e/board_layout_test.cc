@@ -62,7 +62,7 @@ TEST_F(BoardLayout, MissingDirFiles) {
   fs::remove(bbs("Files/Gfx/GFX.DIR"));
   WholeRun result = run();
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
-  EXPECT_EQ(result.standardError, "MISSING DIR FILE !!!\nMISSING DIR FILE !!!\n");
+  EXPECT_EQ(withoutNamingLines(result.standardError), "MISSING DIR FILE !!!\nMISSING DIR FILE !!!\n");
   EXPECT_TRUE(workFileMatches("missing_dir", "FILES.lst"));
   EXPECT_TRUE(workFileMatches("missing_dir", "NEWFILES.lst"));
   EXPECT_TRUE(workFileMatches("missing_dir", "okfile.lst"));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,8 @@ TEST_F(Configuration, MissingConfigurationFile) {
   const std::vector<std::vector<std::string>> commandLines = {{}, {"/Cother.cfg"}, {"/Cboard.cfg", "/Cx"}};
   for (const auto& arguments : commandLines) {
     WholeRun result = run(arguments);
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.standardError, "QUENDRIX.CFG Not Found. Please Correct\n");
+    EXPECT_EQ(result.exitCode, 78);
+    EXPECT_EQ(withoutNamingLines(result.standardError), "QUENDRIX.CFG Not Found. Please Correct\n");
     EXPECT_EQ(workFiles(), std::vector<std::string>{"board.cfg"}) << "nothing is created";
   }
 }
@@ -62,7 +63,7 @@ TEST_F(Configuration, SwitchesNameTheFiles) {
   EXPECT_TRUE(list.ends_with("*\r\nEnd from the switch\r\n")) << list;
 }
 
-// The four checked lines stop the run with their message and exit code 0; the files created on
+// The four checked lines stop the run with their message and exit code 78; the files created on
 // the lines before stay, empty.
 TEST_F(Configuration, ValidationMessages) {
   struct Case {
@@ -90,8 +91,8 @@ TEST_F(Configuration, ValidationMessages) {
     config.line(c.line) = c.value;
     WholeRun result = run();
     config = saved;
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.standardError, c.message + "\n");
+    EXPECT_EQ(result.exitCode, 78);
+    EXPECT_EQ(withoutNamingLines(result.standardError), c.message + "\n");
     std::vector<std::string> expected = c.filesLeft;
     expected.push_back("quendrix.cfg");
     std::sort(expected.begin(), expected.end());
@@ -138,8 +139,8 @@ TEST_F(Configuration, ListNamesOfFilesInUse) {
     std::string kept = c.keeps.empty() ? "" : board::readText(work(c.keeps));
     WholeRun result = run(c.arguments);
     config = saved;
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.standardError, c.message);
+    EXPECT_EQ(result.exitCode, 78);
+    EXPECT_EQ(withoutNamingLines(result.standardError), c.message);
     if (!c.keeps.empty()) {
       EXPECT_EQ(board::readText(work(c.keeps)), kept);
     }
@@ -156,7 +157,7 @@ TEST_F(Configuration, ListNamesOfFilesInUse) {
 }
 
 // A status.dat that is missing, or read-only (which the read/write open refuses), gives the
-// message with its closing blank and exit code 0; the lists already hold the header.
+// message with its closing blank and exit code 78; the lists already hold the header.
 TEST_F(Configuration, StatusDatCannotBeOpened) {
   writeFile(work("header.txt"), board::crlfLines({"Header line"}));
   for (bool readOnly : {false, true}) {
@@ -170,10 +171,72 @@ TEST_F(Configuration, StatusDatCannotBeOpened) {
       fs::remove(bbs("System/Status.Dat"));
     }
     WholeRun result = run();
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.standardError, "Status.Dat Path Is Incorrect In QUENDRIX.CFG. Please Correct. \n");
+    EXPECT_EQ(result.exitCode, 78);
+    EXPECT_EQ(withoutNamingLines(result.standardError),
+              "Status.Dat Path Is Incorrect In QUENDRIX.CFG. Please Correct. \n");
     EXPECT_EQ(board::readText(work("FILES.lst")), "Header line\r\n");
     EXPECT_EQ(board::readText(work("NEWFILES.lst")), "Header line\r\n");
+  }
+}
+
+// Each of the six stops ends with exit 78 for the scheduler, its message as it always read, and
+// a line naming what was looked for; last night's archives in the list area stay as they were.
+TEST_F(Configuration, EachStopNamesWhatWasLookedFor) {
+  const std::string work = (root_.path() / "work").string();
+  const std::string board = (root_.path() / "bbs").string();
+  writeFile(bbs("Files/Lists/files.zip"), std::string("last night's complete list"));
+  writeFile(bbs("Files/Lists/newfiles.zip"), std::string("last night's new files"));
+  auto archives = [&] {
+    std::string stamps;
+    for (const char* name : {"Files/Lists/files.zip", "Files/Lists/newfiles.zip"})
+      stamps += std::to_string(fs::last_write_time(bbs(name)).time_since_epoch().count()) + " " +
+                board::readText(bbs(name)) + "\n";
+    return stamps;
+  };
+  const std::string before = archives();
+  struct Case {
+    const char* name;
+    std::function<void(Configuration&)> apply;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    std::string standardError;
+  };
+  const std::string cfg = " (the default) is " + work + "/quendrix.cfg";
+  const std::vector<Case> cases = {
+      {"no configuration file named by /C", [](Configuration&) {}, {"/Cnight.cfg"}, {},
+       "QUENDRIX.CFG Not Found. Please Correct\n"
+       "Configuration file night.cfg (named by /C) is " + work + "/night.cfg: not found\n"},
+      {"line 2", [](Configuration& f) { f.config.line(2) = "300"; }, {}, {},
+       "MAX DSL Out of Range In QUENDRIX.CFG. Please Correct\n"
+       "Configuration file quendrix.cfg" + cfg + ", line 2 reads \"300\"\n"},
+      {"line 12", [](Configuration& f) { f.config.line(12) = "x"; }, {}, {},
+       "MAX Days For New Files List Out of Range In QUENDRIX.CFG. Please Correct\n"
+       "Configuration file quendrix.cfg" + cfg + ", line 12 reads \"x\"\n"},
+      {"line 13", [](Configuration& f) { f.config.line(13) = " FILES"; }, {}, {},
+       "Improper Output File Name In QUENDRIX.CFG. Please Correct\n"
+       "Configuration file quendrix.cfg" + cfg + ", line 13 reads \" FILES\"\n"},
+      {"line 14", [](Configuration& f) { f.config.line(14) = "files"; }, {}, {},
+       "Improper Output 'New File' Name In QUENDRIX.CFG. Please Correct\n"
+       "Configuration file quendrix.cfg" + cfg + ", line 14 reads \"files\"\n"},
+      {"status.dat missing", [](Configuration& f) { fs::remove(f.bbs("System/Status.Dat")); }, {},
+       {}, "Status.Dat Path Is Incorrect In QUENDRIX.CFG. Please Correct. \n"
+           "System record (line 1: C:\\SYSTEM\\) C:\\SYSTEM\\status.dat is " + board +
+           "/System/status.dat: not found\n"},
+      {"no drive map for line 1", [](Configuration&) {}, {}, {"QUENDRIX_DRIVES=D=/mnt/cdrom"},
+       "Status.Dat Path Is Incorrect In QUENDRIX.CFG. Please Correct. \n"
+       "System record (line 1: C:\\SYSTEM\\) C:\\SYSTEM\\status.dat (drive C: is not in the "
+       "drive map, QUENDRIX_DRIVES=D=/mnt/cdrom): cannot be reached (error 15, Invalid drive)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigFile saved = config;
+    c.apply(*this);
+    WholeRun result = run(c.arguments, c.environment);
+    config = saved;
+    writeStatus();
+    EXPECT_EQ(result.exitCode, 78);
+    EXPECT_EQ(result.standardError, c.standardError);
+    EXPECT_EQ(archives(), before) << "last night's archives were touched";
   }
 }
 

@@ -26,6 +26,7 @@
 #include "host/system_record.h"
 #include "support/board_fixture.h"
 #include "support/needed_tool.h"
+#include "support/other_user.h"
 #include "support/stopped_process.h"
 #include "support/temp_dir.h"
 #include "support/tmux_pane.h"
@@ -273,7 +274,7 @@ const std::vector<Damage>& damages() {
          writeFile(f.work("quendrix.cfg"), noise(3000, 9));
          f.writeConfigOnRun = false;
        },
-       0,
+       78,
        "MAX DSL Out of Range In QUENDRIX.CFG. Please Correct\n", {},
        [](Faults& f) {
          Snapshot work = f.workFiles();
@@ -417,7 +418,7 @@ TEST_P(DamagedInput, ToldAndNothingElseChanged) {
 
   WholeRun result = run();
   EXPECT_EQ(result.exitCode, damage.exitCode) << result.standardError;
-  EXPECT_EQ(result.standardError, damage.standardError);
+  EXPECT_EQ(withoutNamingLines(result.standardError), damage.standardError);
   Snapshot after = boardFiles();
   EXPECT_EQ(changedFiles(before, after, damage.mayChange), std::vector<std::string>());
   if (damage.verify) damage.verify(*this);
@@ -541,7 +542,7 @@ TEST_F(Faults, ImportTroubleStaysInItsArea) {
       result = runWithTmpfsOn(*this, trouble.mountedArea, trouble.prepare);
     }
     EXPECT_EQ(result.exitCode, 65) << result.standardError;
-    EXPECT_EQ(result.standardError, trouble.standardError);
+    EXPECT_EQ(withoutNamingLines(result.standardError), trouble.standardError);
     EXPECT_EQ(readText(bbs("Files/Util/Util.Dir")), utilDir);
     std::string list = readText(work("FILES.lst"));
     for (const char* later : {"Communications", "File Lists of This Board", "FILES   .ZIP",
@@ -734,23 +735,24 @@ TEST_F(Faults, ReplacedArchivesKeepTheirOwnerModeAndLinks) {
 // archives are. No work file can be made beside them, so they are written over in place. When one
 // of them is not there to be written over, the run ends on it before the entries are refreshed.
 TEST_F(Faults, ArchivesInAListDirectoryThatIsNotWritable) {
-  bool root = std::system("test \"$(id -u)\" = 0") == 0;
-  QX_NEEDS_TOOL(root && onPath("setpriv"), "root (to run as another user) and setpriv");
+  QX_NEEDS_TOOL(canRunAsOtherUser(), "setpriv, run as root (to run as another user)");
   packIntoTheListArea(*this);
   const std::string lists = bbs("Files/Lists");
   const std::string newer = bbs("Files/Lists/newfiles.zip");
   const std::string yesterday = readText(newer);
   fs::rename(newer, rootPath("kept.zip"));
   config.write(work("quendrix.cfg"));
-  ASSERT_EQ(std::system(("chown -R 65534:65534 " + shellQuote(root_.path().string()) +
-                         " && chmod 555 " + shellQuote(lists))
+  ASSERT_EQ(std::system(("chown -R " + std::string(kOtherUser) + " " +
+                         shellQuote(root_.path().string()) + " && chmod 555 " + shellQuote(lists))
                             .c_str()),
             0);
-  const std::string asBoardUser = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+  ProgramCopy program;
+  const std::string runAsBoardUser =
+      std::string(kAsOtherUser) + " " + programCommand("", program.path());
   const std::string dirBefore = readText(bbs("Files/Lists/Lists.Dir"));
   const std::string completeBefore = readText(bbs("Files/Lists/files.zip"));
 
-  WholeRun result = runScript(asBoardUser + " " + programCommand() + " </dev/null >\"$OUT\" 2>\"$ERR\"");
+  WholeRun result = runScript(runAsBoardUser + " </dev/null >\"$OUT\" 2>\"$ERR\"");
   EXPECT_EQ(result.exitCode, 5);
   EXPECT_EQ(result.standardError,
             "I/O Error 5 (Access denied) creating C:\\FILES\\LISTS\\NEWFILES.zip\n");
@@ -762,7 +764,7 @@ TEST_F(Faults, ArchivesInAListDirectoryThatIsNotWritable) {
                          " && chmod 555 " + shellQuote(lists))
                             .c_str()),
             0);
-  result = runScript(asBoardUser + " " + programCommand() + " </dev/null >\"$OUT\" 2>\"$ERR\"");
+  result = runScript(runAsBoardUser + " </dev/null >\"$OUT\" 2>\"$ERR\"");
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
   EXPECT_NE(readText(newer), yesterday);
   EXPECT_EQ(shellOutput("unzip -p " + shellQuote(newer)), readText(work("NEWFILES.lst")));

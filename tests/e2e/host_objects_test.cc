@@ -14,6 +14,7 @@
 #include "host/dir_entry.h"
 #include "support/board_fixture.h"
 #include "support/needed_tool.h"
+#include "support/other_user.h"
 
 namespace qx::testing {
 namespace {
@@ -23,20 +24,10 @@ using namespace std::chrono_literals;
 using board::readText;
 using board::writeFile;
 
-/// The user a board's files usually belong to when the schedule runs as another one, and the
-/// command that runs the rest of its line as that user.
-constexpr const char* kOtherUser = "65534:65534";
-constexpr const char* kAsOtherUser = "setpriv --reuid=65534 --regid=65534 --clear-groups";
-
 class HostObjects : public BoardFixture {
  protected:
   HostObjects() { layOutStandardBoard(); }
 };
-
-/// Whether this machine lets the test run a program as another user (root, with setpriv).
-bool canRunAsOtherUser() {
-  return std::system((std::string(kAsOtherUser) + " true >/dev/null 2>&1").c_str()) == 0;
-}
 
 // --- Measuring needs no write access ----------------------------------------------------------
 
@@ -62,7 +53,8 @@ TEST_F(HostObjects, FilesOfAnotherOwnerAreMeasured) {
   }
   fs::permissions(bbs("Files/Util/Tree.Com"), fs::perms(0444));
 
-  WholeRun result = runScript(std::string(kAsOtherUser) + " " + programCommand() +
+  ProgramCopy program;
+  WholeRun result = runScript(std::string(kAsOtherUser) + " " + programCommand("", program.path()) +
                               " </dev/null >\"$OUT\" 2>\"$ERR\"");
   ASSERT_EQ(result.exitCode, 0) << result.standardError;
   EXPECT_EQ(result.standardError, "");
@@ -174,7 +166,7 @@ TEST_F(HostObjects, LinkAtAnAreasDirFileIsNotWrittenThrough) {
 
       WholeRun result = run();
       EXPECT_EQ(result.exitCode, planted.exitCode) << result.standardError;
-      EXPECT_EQ(result.standardError, planted.standardError);
+      EXPECT_EQ(withoutNamingLines(result.standardError), planted.standardError);
       EXPECT_TRUE(board::readFile(outside) == content) << "written through the link";
       EXPECT_TRUE(fs::is_symlink(fs::symlink_status(bbs(planted.dirFile))));
       fs::remove(bbs(planted.dirFile));  // the next board is laid out afresh
@@ -238,7 +230,7 @@ TEST_F(HostObjects, DotDotStaysAtTheDrivesRoot) {
 
   WholeRun result = run();
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
-  EXPECT_EQ(result.standardError, "MISSING DIR FILE !!!\n");
+  EXPECT_EQ(withoutNamingLines(result.standardError), "MISSING DIR FILE !!!\n");
   EXPECT_FALSE(fs::exists(outside + "/files.qdx"));
   EXPECT_TRUE(readText(outside + "/OUT.DIR") == before) << "imported into";
   EXPECT_EQ(readText(work("FILES.lst")).find("SECRET"), std::string::npos);
@@ -355,8 +347,8 @@ const std::vector<NotAFile>& notFiles() {
          f.writeConfigOnRun = false;
          makeFifo(f.work("quendrix.cfg"));
        },
-       0, "QUENDRIX.CFG Not Found. Please Correct\n"},
-      {"StatusDatFifo", [](HostObjects& f) { makeFifo(f.bbs("System/Status.Dat")); }, 0,
+       78, "QUENDRIX.CFG Not Found. Please Correct\n"},
+      {"StatusDatFifo", [](HostObjects& f) { makeFifo(f.bbs("System/Status.Dat")); }, 78,
        "Status.Dat Path Is Incorrect In QUENDRIX.CFG. Please Correct. \n"},
       {"AreaTableFifo", [](HostObjects& f) { makeFifo(f.bbs("Data/Fboards.DAT")); }, 2,
        "I/O Error 2 (File not found) opening C:\\DATA\\fboards.dat\n"},
@@ -379,7 +371,7 @@ TEST_P(NotAFileInput, EndsAsIfTheFileWereMissing) {
   input.apply(*this);
   WholeRun result = run();
   EXPECT_EQ(result.exitCode, input.exitCode) << result.standardError;
-  EXPECT_EQ(result.standardError, input.standardError);
+  EXPECT_EQ(withoutNamingLines(result.standardError), input.standardError);
   if (!input.listHolds.empty()) {
     EXPECT_NE(readText(work("FILES.lst")).find(input.listHolds), std::string::npos);
   }

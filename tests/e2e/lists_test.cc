@@ -162,7 +162,7 @@ TEST_F(Lists, DamagedDirFiles) {
 
   WholeRun result = run();
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
-  EXPECT_EQ(result.standardError, "Corrupt .DIR File!\n");
+  EXPECT_EQ(withoutNamingLines(result.standardError), "Corrupt .DIR File!\n");
   EXPECT_TRUE(workFileMatches("damaged_dir", "FILES.lst"));
   EXPECT_FALSE(fs::exists(work("NEWFILES.lst")));
   EXPECT_EQ(readFile(bbs("Data/games.dir")), games) << "a damaged .DIR file is only read";

@@ -102,7 +102,7 @@ class Packaging : public BoardFixture {
     fs::remove(work("Comment.Txt"));
     WholeRun result = run();
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
-    EXPECT_EQ(result.standardError, "Comment Text File Missing       \n");
+    EXPECT_EQ(withoutNamingLines(result.standardError), "Comment Text File Missing       \n");
     expectOnlyPlainListsInWork(true);
   }
 
@@ -388,7 +388,7 @@ TEST_F(Packaging, MissingListAreaDirFileEndsTheRun) {
   fs::remove(bbs("Files/Lists/Lists.Dir"));
   WholeRun result = run();
   EXPECT_EQ(result.exitCode, 2);
-  EXPECT_EQ(result.standardError,
+  EXPECT_EQ(withoutNamingLines(result.standardError),
             "MISSING DIR FILE !!!\nI/O Error 2 (File not found) opening C:\\FILES\\LISTS\\LISTS.DIR\n");
   EXPECT_TRUE(board::readText(work("FILES.lst")).ends_with("Bytes\r\n\r\n" + std::string(79, '*') + "\r\n"));
 }

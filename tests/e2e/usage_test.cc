@@ -4,28 +4,16 @@
 
 #include <cctype>
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include "board/board_writer.h"
 #include "support/board_fixture.h"
+#include "support/tree_snapshot.h"
 
 namespace qx::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-/// Every file below `root` with its bytes and modification time.
-std::map<std::string, std::string> filesBelow(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (!entry.is_regular_file()) continue;
-    files[entry.path().string()] =
-        board::readText(entry.path().string()) + "@" +
-        std::to_string(fs::last_write_time(entry.path()).time_since_epoch().count());
-  }
-  return files;
-}
 
 class UsageOnABoard : public BoardFixture {
  protected:
@@ -43,7 +31,7 @@ class UsageOnABoard : public BoardFixture {
 };
 
 TEST_F(UsageOnABoard, TheFourWordsAnswerAndTouchNoFile) {
-  auto before = filesBelow(root_.path());
+  auto before = treeSnapshot(root_.path());
   for (const char* word : {"--help", "/?", "-?", "--version"}) {
     WholeRun result = runWith(word);
     EXPECT_EQ(result.exitCode, 0) << word;
@@ -51,7 +39,7 @@ TEST_F(UsageOnABoard, TheFourWordsAnswerAndTouchNoFile) {
     std::string expected = std::string(word) == "--version" ? "QUENDRIX Ver. 2.50\n" : "Usage: quendrix ";
     EXPECT_EQ(result.standardOutput.rfind(expected, 0), 0u) << word << ": " << result.standardOutput;
   }
-  EXPECT_EQ(filesBelow(root_.path()), before);
+  EXPECT_EQ(treeSnapshot(root_.path()), before);
 }
 
 // Any other command line is a run: "--help" beside a switch is ignored as an unknown switch.
@@ -95,6 +83,28 @@ TEST_F(UsageOnABoard, EveryExitStatusIsNamedInTheHelpTheManualAndTheReadme) {
     for (int status : {0, 1, 2, 3, 4, 5, 15, 31, 64, 65, 75, 78, 100, 101, 124, 129, 130, 143})
       EXPECT_TRUE(namesNumber(table, status)) << name << " does not name " << status;
   }
+}
+
+// The manual's crontab line, run as cron runs it: through sh with nothing in the environment but
+// cron's own PATH. Only the board's places and the installed program's path are put in.
+TEST_F(UsageOnABoard, TheManualsCronLineRunsUnderCronsPath) {
+  std::string cronLine;
+  for (const std::string& line : linesOf(board::readText(QUENDRIX_SOURCE_DIR "/doc/quendrix.1")))
+    if (line.starts_with("15 3 * * *")) cronLine = line;
+  ASSERT_NE(cronLine, "") << "no crontab line in the manual";
+  std::string command = cronLine.substr(cronLine.find("cd "));
+  auto replace = [&](const std::string& from, const std::string& to) {
+    size_t at = command.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " not in " << command;
+    command.replace(at, from.size(), to);
+  };
+  replace("/srv/bbs/lists", shellQuote((root_.path() / "work").string()));
+  replace("/srv/bbs/c", shellQuote((root_.path() / "bbs").string()));
+  replace("/usr/bin/quendrix", shellQuote(QUENDRIX_BINARY));
+  WholeRun result = runScript("env -i PATH=/usr/bin:/bin sh -c " + shellQuote(command) +
+                              " >\"$OUT\" 2>\"$ERR\"");
+  EXPECT_EQ(result.exitCode, 0) << command << "\n" << result.standardError;
+  EXPECT_TRUE(fs::exists(work("FILES.lst")));
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ struct OptionsRun {
       read(arguments);
     } catch (const RunStopped& stop) {
       stopped = true;
-      EXPECT_EQ(0, stop.exitCode);
+      EXPECT_EQ(78, stop.exitCode);
     }
     std::string errorOutput = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(stopped) << message;

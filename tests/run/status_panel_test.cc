@@ -664,7 +664,7 @@ TEST_F(StatusPanelTest, TheReportTakesRows24And25BreakingOnlyWherePiecesFit) {
 }
 
 // The errors that end a run before the panel stands: the message at its place, a line end after
-// it, the same line on standard error, and RunStopped{0}.
+// it, the same line on standard error, and the configuration error's exit status.
 TEST(StopMessages, StandAtTheirPlacesAndEndTheRun) {
   const std::string wrongPath = "Status.Dat Path Is Incorrect In QUENDRIX.CFG. Please Correct. ";
   struct Case {
@@ -673,9 +673,9 @@ TEST(StopMessages, StandAtTheirPlacesAndEndTheRun) {
     int row;
     std::string text;
   } const cases[] = {
-      {[](Console& c) { stopOnConfigError(c, "MAX DSL Out of Range"); }, 5, 12,
+      {[](Console& c) { stopOnConfigError(c, "MAX DSL Out of Range", "the naming line"); }, 5, 12,
        "MAX DSL Out of Range"},
-      {[](Console& c) { stopOnWrongSystemPath(c); }, 10, 5, wrongPath},
+      {[](Console& c) { stopOnWrongSystemPath(c, "the naming line"); }, 10, 5, wrongPath},
   };
   for (const Case& c : cases) {
     Console console;
@@ -684,9 +684,9 @@ TEST(StopMessages, StandAtTheirPlacesAndEndTheRun) {
       c.stop(console);
       ADD_FAILURE() << "the run went on";
     } catch (const RunStopped& stopped) {
-      EXPECT_EQ(0, stopped.exitCode);
+      EXPECT_EQ(78, stopped.exitCode);
     }
-    EXPECT_EQ(c.text + "\n", ::testing::internal::GetCapturedStderr());
+    EXPECT_EQ(c.text + "\nthe naming line\n", ::testing::internal::GetCapturedStderr());
     EXPECT_EQ(c.text, console.screen().textAt(c.column, c.row, static_cast<int>(c.text.size())));
     EXPECT_EQ(c.row + 1, console.screen().cursorRow()) << c.text;
     EXPECT_EQ(1, console.screen().cursorColumn()) << c.text;

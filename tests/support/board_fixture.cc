@@ -180,6 +180,18 @@ WholeRun BoardFixture::runIn(const fs::path& workingDir, const fs::path& driveC,
   return result;
 }
 
+std::string withoutNamingLines(const std::string& standardError) {
+  std::string kept;
+  for (const std::string& line : linesOf(standardError)) {
+    bool naming = false;
+    for (const char* start : {"Area ", "Configuration file ", "System record ", "Comment file ",
+                              "Archiver for "})
+      naming = naming || line.starts_with(start);
+    if (!naming) kept += line + "\n";
+  }
+  return kept;
+}
+
 WholeRunSetup BoardFixture::runSetup(const std::vector<std::string>& arguments,
                                      const std::vector<std::string>& environment) const {
   WholeRunSetup setup;
@@ -201,8 +213,11 @@ WholeRun BoardFixture::run(const std::vector<std::string>& arguments,
   return result;
 }
 
-std::string BoardFixture::programCommand(const std::string& wrapper) const {
-  return qx::testing::programCommand(runSetup(), wrapper);
+std::string BoardFixture::programCommand(const std::string& wrapper,
+                                         const std::string& program) const {
+  WholeRunSetup setup = runSetup();
+  setup.program = program;
+  return qx::testing::programCommand(setup, wrapper);
 }
 
 WholeRun BoardFixture::runScript(const std::string& script) {

@@ -75,8 +75,9 @@ class BoardFixture : public ::testing::Test {
                          const std::vector<std::string>& environment = {}) const;
 
   /// The program as run() starts it (drive C: on the board, the fixed clock), for a shell command
-  /// of a test's own; `wrapper` stands right before the program.
-  std::string programCommand(const std::string& wrapper = "") const;
+  /// of a test's own; `wrapper` stands right before the program, and `program` (a ProgramCopy's
+  /// path) replaces the built program when it is given.
+  std::string programCommand(const std::string& wrapper = "", const std::string& program = "") const;
 
   /// Runs `script` in the working directory after writing the configuration; `$OUT` and `$ERR`
   /// name the files where the program's output is kept, `$BBS` the board's drive.
@@ -93,6 +94,10 @@ class BoardFixture : public ::testing::Test {
   /// When set, run() writes the program's process number here as it starts.
   std::string pidFile;
 };
+
+/// Standard error without the lines that follow a message or an alarm to name what the run
+/// looked for, for the tests of the messages themselves.
+std::string withoutNamingLines(const std::string& standardError);
 
 /// The lines of a text, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);

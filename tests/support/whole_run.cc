@@ -79,7 +79,7 @@ std::string programCommand(const WholeRunSetup& setup, const std::string& wrappe
   for (const std::string& variable : setup.environment) command += " " + shellQuote(variable);
   if (!setup.fakeTime.empty()) command += " " + fakeTimeVariables(setup.fakeTime);
   if (!wrapper.empty()) command += " " + wrapper;
-  command += " " + shellQuote(QUENDRIX_BINARY);
+  command += " " + shellQuote(setup.program.empty() ? QUENDRIX_BINARY : setup.program);
   for (const std::string& argument : setup.arguments) command += " " + shellQuote(argument);
   return command;
 }

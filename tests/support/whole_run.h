@@ -24,6 +24,8 @@ struct WholeRunSetup {
   /// When set, the program's process number is written into this file as it starts, so that a
   /// test can signal or hold the run (support/stopped_process.h).
   std::string pidFile;
+  /// The program to run; empty: the built one (QUENDRIX_BINARY).
+  std::string program;
 };
 
 /// Runs the program (QUENDRIX_BINARY) in `workingDir` with standard input and output off any
