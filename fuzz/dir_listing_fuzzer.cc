@@ -75,14 +75,6 @@ Expected expectedListing(std::string_view dir, const Listing& listing) {
   Expected expected;
   expected.dirAfter = std::string(dir);
   bool confirm = options.confirmSizes;
-  // Sizes are written back only once one file of the area has been found: until then they wait
-  // here, and an area none of whose files is there keeps every size.
-  bool fileFound = false;
-  std::vector<size_t> heldZeros;
-  auto writeSize = [&](size_t at, uint16_t blocks) {
-    expected.dirAfter[at] = static_cast<char>(blocks & 0xFF);
-    expected.dirAfter[at + 1] = static_cast<char>(blocks >> 8);
-  };
   uint8_t buffer[kDirEntrySize] = {};
   size_t records = (dir.size() + kDirEntrySize - 1) / kDirEntrySize;
   for (size_t index = 0; index < records; ++index) {
@@ -101,21 +93,15 @@ Expected expectedListing(std::string_view dir, const Listing& listing) {
       expected.totalBytes += int64_t{entry.sizeBlocks} * 128;
       continue;
     }
-    int64_t measured = bytesOfAreaFile(name);
-    int64_t onDisk = std::max<int64_t>(measured, 0);
+    int64_t onDisk = std::max<int64_t>(bytesOfAreaFile(name), 0);
     expected.totalBytes += onDisk;
-    if (measured >= 0 && !fileFound) {
-      fileFound = true;
-      for (size_t at : heldZeros) writeSize(at, 0);
-    }
     if (options.updateDir && bytes.size() == kDirEntrySize) {
       // Only the size field is written; the buffer that a following short record reuses keeps
       // the bytes as read.
+      uint16_t blocks = static_cast<uint16_t>(onDisk / 128);
       size_t at = index * kDirEntrySize + dir_entry_offset::kSizeBlocks;
-      if (fileFound)
-        writeSize(at, static_cast<uint16_t>(onDisk / 128));
-      else
-        heldZeros.push_back(at);
+      expected.dirAfter[at] = static_cast<char>(blocks & 0xFF);
+      expected.dirAfter[at + 1] = static_cast<char>(blocks >> 8);
     }
   }
   return expected;

@@ -9,7 +9,6 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "host/day_number.h"
 #include "host/dir_entry.h"
@@ -100,17 +99,6 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
   // meanwhile would be read out of step with the record boundaries.
   bool lastRecord = false;
   bool unreachableShown = false;
-  // An empty directory where the area's files should be is most often a share not mounted
-  // tonight, not an area whose every file is gone: until one of its files is found, the sizes
-  // of the missing ones are held back, and when none is found they are dropped and the directory
-  // is named as one not reached. Rewriting them would mark the whole area offline for good.
-  bool fileFound = false;
-  bool listedFileMissing = false;  ///< an entry with a size, whose file is not there
-  struct HeldSize {
-    uint64_t index;
-    std::string fileName;
-  };
-  std::vector<HeldSize> heldSizes;
   uint16_t today = 0;
   uint64_t recordsRead = 0;
   while (!lastRecord) {
@@ -159,14 +147,9 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
       // Only a file found, or known to be missing, has a size to write back. When the area's
       // directory cannot be reached nothing is known of its files: they are listed as missing,
       // but their entries are left as they are, or one night without a drive would mark the
-      // whole area offline for good.
+      // whole area offline for good. An empty directory, a share not mounted, counts as one
+      // not reached.
       bool sizeKnown = measured == 0 || measured == kFileNotFound;
-      if (measured == kFileNotFound && entry.sizeBlocks != 0) listedFileMissing = true;
-      if (measured == 0 && !fileFound) {
-        fileFound = true;
-        for (const HeldSize& held : heldSizes) writeBackSize(dirFile, held.index, held.fileName, 0);
-        heldSizes = {};
-      }
       if (!sizeKnown && !unreachableShown) {
         progress.showUnreachableDirectory(areaDir);
         unreachableShown = true;
@@ -182,10 +165,7 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
       if (options.updateDir && whole && sizeKnown && blocks != entry.sizeBlocks) {
         entry.sizeBlocks = blocks;  // the new-files list shows the size written back
         keepAsRead();               // the write goes into the file's buffer too
-        if (fileFound)
-          writeBackSize(dirFile, recordIndex, entry.fileName.text(), blocks);
-        else
-          heldSizes.push_back({recordIndex, std::string(entry.fileName.text())});
+        writeBackSize(dirFile, recordIndex, entry.fileName.text(), blocks);
       }
     }
 
@@ -194,9 +174,6 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
     if (lists.newList) writeNewEntryLines(*lists.newList, options, listed);
     ++listedCounter;
   }
-
-  if (listedFileMissing && !fileFound && !unreachableShown)
-    progress.showUnreachableDirectory(areaDir);
 
   AreaResult result;
   result.entriesListed = listedCounter > 0 ? listedCounter - 1 : 0;

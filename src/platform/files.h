@@ -234,7 +234,10 @@ int measureFile(std::string_view dosPath, uint64_t& length);
 
 /// The files of one directory, measured by name as measureFile measures the directory's path and
 /// the name together. The directory is mapped onto the host once, so that measuring the files of
-/// an area costs one look at each, not one at every component of its path.
+/// an area costs one look at each, not one at every component of its path. A directory that holds
+/// nothing at all counts as one that cannot be reached (3): it is most often a mount point whose
+/// share or disc is not there tonight, not an area whose every file is gone, and taking its files
+/// for missing would mark the whole area offline for good.
 class DirectoryFiles {
  public:
   /// `dosDirectory` ends in a separator, as the board writes an area's directory; another path
@@ -248,6 +251,7 @@ class DirectoryFiles {
   bool mapped_ = false;
   std::string hostDirectory_;
   int error_ = 0;
+  bool emptinessKnown_ = false;  ///< looked at only once a name is not found
   std::string path_;  ///< kept from name to name, so that measuring allocates nothing
 };
 

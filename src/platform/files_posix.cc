@@ -5,6 +5,7 @@
 // touches that record alone even while other nodes of the board read the file.
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -777,6 +778,25 @@ int measureFile(std::string_view dosPath, uint64_t& length) {
   return measureHostPath(host.path, length, found);
 }
 
+namespace {
+
+/// True when `hostDirectory` is a directory that holds no entry but "." and "..".
+bool holdsNoEntry(const std::string& hostDirectory) {
+  DIR* directory = opendir(hostDirectory.c_str());
+  if (!directory) return false;
+  bool empty = true;
+  while (const struct dirent* entry = readdir(directory)) {
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+      empty = false;
+      break;
+    }
+  }
+  closedir(directory);
+  return empty;
+}
+
+}  // namespace
+
 DirectoryFiles::DirectoryFiles(std::string_view dosDirectory) : dosDirectory_(dosDirectory) {
   if (!dosDirectory.empty() && dosDirectory.back() != '\\' && dosDirectory.back() != '/') return;
   HostPath host = toHostPath(dosDirectory);
@@ -793,8 +813,16 @@ int DirectoryFiles::measure(std::string_view name, uint64_t& length) {
   bool found = false;
   int error = measureHostPath(path_, length, found);
   if (found) return error;
+  const std::string& directory = hostDirectory_.empty() ? std::string(".") : hostDirectory_;
+  if (!emptinessKnown_) {
+    emptinessKnown_ = true;
+    if (holdsNoEntry(directory)) {
+      error_ = kPathNotFound;
+      return error_;
+    }
+  }
   // Not there as written: the name is matched ignoring case, as every component of a path is.
-  const std::string* variant = caseVariantIn(hostDirectory_.empty() ? "." : hostDirectory_, name);
+  const std::string* variant = caseVariantIn(directory, name);
   if (!variant) return error;
   path_.assign(hostDirectory_).append(*variant);
   return measureHostPath(path_, length, found);

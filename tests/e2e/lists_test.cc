@@ -52,8 +52,7 @@ TEST_F(Lists, SizesFromTheDirFiles) {
 }
 
 // Sizes measured on disk, in bytes (missing files as OFFLINE); offline, unvalidated and
-// passworded areas' entries all listed; the request list of every listed file. The sysop's area
-// holds none of its files, as a share not mounted would, and is named.
+// passworded areas' entries all listed; the request list of every listed file.
 TEST_F(Lists, SizesConfirmed) {
   config.line(4) = "Y";
   config.line(5) = "y";
@@ -64,7 +63,7 @@ TEST_F(Lists, SizesConfirmed) {
 
   WholeRun result = run();
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
-  EXPECT_EQ(result.standardError, "Cannot Reach C:\\FILES\\SYSOP\\\n");
+  EXPECT_EQ(result.standardError, "");
   EXPECT_TRUE(workFileMatches("sizes_confirmed", "FILES.lst"));
   EXPECT_TRUE(workFileMatches("sizes_confirmed", "NEWFILES.lst"));
   EXPECT_TRUE(workFileMatches("sizes_confirmed", "okfile.lst"));

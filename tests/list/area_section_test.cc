@@ -325,10 +325,10 @@ TEST_F(AreaSection, DirectoryUpdateRewritesOnlyTheSizes) {
   EXPECT_EQ(expected, dirBytes());
 }
 
-// An area directory that holds none of the files its entries name is taken for one not reached
-// (a share not mounted tonight): nothing is written back, and it is named once. One file found,
-// wherever it stands, shows the directory is there: the sizes held until then are written.
-TEST_F(AreaSection, DirectoryWithoutAnyOfItsFilesIsNotReached) {
+// An area directory that holds nothing at all is taken for one not reached (a share not mounted
+// tonight): nothing is written back, and it is named once. A directory holding anything is
+// there, and the files it lacks are missing.
+TEST_F(AreaSection, AnEmptyDirectoryIsNotReached) {
   options_.updateDir = true;
   options_.confirmSizes = true;
   options_.listOffline = true;
@@ -340,15 +340,19 @@ TEST_F(AreaSection, DirectoryWithoutAnyOfItsFilesIsNotReached) {
       {{}, {3, 0, 5}, 1},
       {{"c.zip"}, {0, 0, 7}, 0},
       {{"a.zip"}, {7, 0, 0}, 0},
-      // A directory holding only other files is as empty to the area.
-      {{"other.zip"}, {3, 0, 5}, 1},
+      // The list area on its first night holds its lists but not yet their archives.
+      {{"other.zip"}, {0, 0, 0}, 0},
   };
+  // The .DIR file in the board's data directory, the files on a share of their own.
   for (const Case& c : cases) {
-    std::filesystem::remove_all(dir_.file("AREA"));
+    std::filesystem::remove_all(dir_.file("SHARE"));
+    std::filesystem::create_directories(dir_.file("SHARE"));
     writeDir({entry("a.zip", 3), entry("b.zip", 0), entry("c.zip", 5)});
-    for (const std::string& name : c.onDisk) writeAreaFile(name, 7 * 128);
+    for (const std::string& name : c.onDisk)
+      board::writeFile(dir_.file("SHARE/" + name), std::string(7 * 128, 'x'));
     progress_.unreachable.clear();
-    list();
+    listArea(options_, lists(false), nullptr, progress_, "SHARE\\", kDirPath,
+             OpenRule::kRefuseLinks);
     std::vector<uint8_t> after = dirBytes();
     for (size_t record = 1; record <= 3; ++record)
       EXPECT_EQ(c.blocksAfter[record - 1],
@@ -356,12 +360,6 @@ TEST_F(AreaSection, DirectoryWithoutAnyOfItsFilesIsNotReached) {
           << (c.onDisk.empty() ? "none" : c.onDisk[0]) << ", record " << record;
     EXPECT_EQ(c.unreachable, progress_.unreachable.size());
   }
-  // Entries already offline say nothing new: their files being gone is no sign of a lost share.
-  std::filesystem::remove_all(dir_.file("AREA"));
-  writeDir({entry("b.zip", 0)});
-  progress_.unreachable.clear();
-  list();
-  EXPECT_TRUE(progress_.unreachable.empty());
 }
 
 // A link planted at the .DIR file after the area pass looked at it: the listing ends the run as
