@@ -5,6 +5,7 @@
 // touches that record alone even while other nodes of the board read the file.
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -394,6 +395,12 @@ void TextWriter::flush() {
   if (pending == 0) return;
   int error = writeAll(impl_->fd, reinterpret_cast<const uint8_t*>(start), pending, -1);
   if (error != 0) throw IoError(error, "writing", impl_->dosPath);
+}
+
+void TextWriter::sync() {
+  flush();
+  if (isOpen() && fsync(impl_->fd) != 0)
+    throw IoError(writeFailure(errno), "writing", impl_->dosPath);
 }
 
 void TextWriter::close() {
@@ -827,6 +834,22 @@ void renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
   forgetDirectoryListings();
 }
 
+namespace {
+
+/// fsync of the directory at the host path `directory`: 0 or the DOS number of the failure.
+int syncHostDirectory(const std::string& directory) {
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return dosErrorOnPath(errno, directory);
+  int synced = fsync(fd);
+  int syncErrno = errno;
+  ::close(fd);
+  // A directory that cannot be synced (some file systems refuse) has its renames all the same.
+  if (synced != 0 && syncErrno != EINVAL && syncErrno != EROFS) return writeFailure(syncErrno);
+  return 0;
+}
+
+}  // namespace
+
 void replaceFile(std::string_view workDosPath, std::string_view targetDosPath) {
   HostPath from = toHostPath(workDosPath);
   HostPath to = toHostPath(targetDosPath);
@@ -837,15 +860,8 @@ void replaceFile(std::string_view workDosPath, std::string_view targetDosPath) {
   forgetDirectoryListings();
   // The rename is on the disk only once the directory is.
   size_t slash = to.path.find_last_of('/');
-  std::string directory = slash == std::string::npos ? "." : to.path.substr(0, slash + 1);
-  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) throw IoError(dosErrorOnPath(errno, to.path), "writing", std::string(targetDosPath));
-  int synced = fsync(fd);
-  int syncErrno = errno;
-  ::close(fd);
-  // A directory that cannot be synced (some file systems refuse) has its rename all the same.
-  if (synced != 0 && syncErrno != EINVAL && syncErrno != EROFS)
-    throw IoError(writeFailure(syncErrno), "writing", std::string(targetDosPath));
+  error = syncHostDirectory(slash == std::string::npos ? "." : to.path.substr(0, slash + 1));
+  if (error != 0) throw IoError(error, "writing", std::string(targetDosPath));
 }
 
 void replaceFileWith(std::string_view dosPath, std::string_view workDosPath,
@@ -871,6 +887,53 @@ void replaceFileWith(std::string_view dosPath, std::string_view workDosPath,
     // The operator knows the file by its own name, not by the work name.
     throw IoError(error.code(), error.operation(), std::string(dosPath));
   }
+}
+
+void renameInDirectory(std::string_view dosDirectory, std::string_view fromName,
+                       std::string_view toName) {
+  std::string target = std::string(dosDirectory) + "/" + std::string(toName);
+  HostPath host = toHostPath(dosDirectory);
+  if (host.error != 0) throw IoError(host.error, "writing", target);
+  std::string to = host.path + "/" + std::string(toName);
+  std::string from = host.path + "/" + std::string(fromName);
+  if (rename(from.c_str(), to.c_str()) != 0)
+    throw IoError(dosErrorOnPath(errno, to), "writing", target);
+  forgetDirectoryListings();
+}
+
+void makeDirectory(std::string_view dosPath) {
+  HostPath host = toHostPath(dosPath);
+  if (host.error != 0) throw IoError(host.error, "creating", std::string(dosPath));
+  if (mkdir(host.path.c_str(), 0777) == 0) {
+    forgetDirectoryListings();
+    return;
+  }
+  int mkdirErrno = errno;
+  struct stat info {};
+  if (mkdirErrno == EEXIST && stat(host.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return;
+  int error = mkdirErrno == EEXIST ? kAccessDenied : dosErrorOnPath(mkdirErrno, host.path);
+  throw IoError(error, "creating", std::string(dosPath));
+}
+
+std::vector<std::string> directoryNames(std::string_view dosPath) {
+  std::vector<std::string> names;
+  HostPath host = toHostPath(dosPath);
+  if (host.error != 0) return names;
+  DIR* stream = opendir(host.path.c_str());
+  if (!stream) return names;
+  while (dirent* entry = readdir(stream)) {
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  closedir(stream);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void syncDirectory(std::string_view dosPath) {
+  HostPath host = toHostPath(dosPath);
+  int error = host.error != 0 ? host.error : syncHostDirectory(host.path);
+  if (error != 0) throw IoError(error, "writing", std::string(dosPath));
 }
 
 FileVersion fileVersion(std::string_view dosPath) {
