@@ -336,12 +336,17 @@ void TextReader::close() {
 // TextWriter
 
 struct TextWriter::Impl {
+  size_t bufferBytes = kWriteBufferBytes;
   int fd = -1;
   std::string dosPath;
   std::unique_ptr<char[]> buffer;
 };
 
 TextWriter::TextWriter() : impl_(std::make_unique<Impl>()) {}
+
+TextWriter::TextWriter(size_t bufferBytes) : impl_(std::make_unique<Impl>()) {
+  impl_->bufferBytes = bufferBytes;
+}
 
 TextWriter::~TextWriter() {
   // A failure here has nobody to report to; a run reports it through close().
@@ -358,9 +363,9 @@ void TextWriter::create(std::string_view dosPath, CreateRule rule) {
   if (error != 0) throw IoError(error, "creating", std::string(dosPath));
   impl_->fd = fd;
   impl_->dosPath = std::string(dosPath);
-  if (!impl_->buffer) impl_->buffer = std::make_unique_for_overwrite<char[]>(kWriteBufferBytes);
+  if (!impl_->buffer) impl_->buffer = std::make_unique_for_overwrite<char[]>(impl_->bufferBytes);
   next_ = impl_->buffer.get();
-  room_ = kWriteBufferBytes;
+  room_ = impl_->bufferBytes;
 }
 
 bool TextWriter::isOpen() const { return impl_->fd >= 0; }
@@ -379,7 +384,7 @@ void TextWriter::writeThrough(std::string_view text) {
 
 char* TextWriter::beginFillAfterFlush(size_t size) {
   if (!isOpen()) throw IoError(kFileNotOpen, "writing", impl_->dosPath);
-  if (size >= kWriteBufferBytes) throw std::invalid_argument("fill larger than the buffer");
+  if (size >= impl_->bufferBytes) throw std::invalid_argument("fill larger than the buffer");
   flush();
   return next_;
 }
@@ -391,7 +396,7 @@ void TextWriter::flush() {
   // What could not be written is given up: the run ends on the report, and a second attempt at
   // close would only report the same failure again.
   next_ = start;
-  room_ = kWriteBufferBytes;
+  room_ = impl_->bufferBytes;
   if (pending == 0) return;
   int error = writeAll(impl_->fd, reinterpret_cast<const uint8_t*>(start), pending, -1);
   if (error != 0) throw IoError(error, "writing", impl_->dosPath);

@@ -42,7 +42,7 @@ void WebOutput::beginArea(uint64_t position, std::string_view plainTitle) {
   page_.write("<h2>");
   page_.write(titleHtml);
   page_.write("</h2>\n");
-  writeFileTableStart(page_);
+  areaHasFiles_ = false;
 }
 
 void WebOutput::listEntry(const ListedEntry& listed) {
@@ -55,6 +55,9 @@ void WebOutput::listEntry(const ListedEntry& listed) {
   row.bytes = listed.sizeBytes;
   row.dayNumber = entry.dayNumber;
   row.isNew = listed.isNew;
+  // A table opens with its first row: an empty one is no table to a checker.
+  if (!areaHasFiles_) writeFileTableStart(page_);
+  areaHasFiles_ = true;
   writeFileRow(page_, row);
   ++entriesSeen_;
 
@@ -84,7 +87,7 @@ void WebOutput::endArea(uint64_t entriesListed, int64_t bytes) {
   AreaSummary& area = areas_.back();
   area.entries = entriesListed;
   area.bytes = bytes;
-  writeFileTableEnd(page_);
+  if (areaHasFiles_) writeFileTableEnd(page_);
   page_.write("<p>" + groupThousands(entriesListed) + " files, " +
               groupThousands(static_cast<uint64_t>(bytes)) + " bytes</p>\n");
   writePageEnd(page_);

@@ -18,6 +18,8 @@
 
 namespace qx {
 
+constexpr size_t kWebBufferBytes = 256 * 1024;
+
 /// The most entries the feed holds.
 constexpr size_t kFeedEntries = 500;
 
@@ -62,9 +64,12 @@ class WebOutput final : public ListingOutput {
   std::string boardHtml_;
   std::string momentHtml_;
   WebDirectory directory_;
-  TextWriter page_;      ///< the area page being written, then the index and the feed
-  TextWriter newPage_;   ///< new.html, written along with the area pages
+  /// The area page being written, then the index and the feed; its buffer, and that of new.html,
+  /// is smaller than the lists' so that the web output adds little to the run's memory.
+  TextWriter page_{kWebBufferBytes};
+  TextWriter newPage_{kWebBufferBytes};  ///< new.html, written along with the area pages
   std::vector<AreaSummary> areas_;
+  bool areaHasFiles_ = false;
   bool areaHasNewFiles_ = false;
   bool anyNewFile_ = false;
   uint64_t entriesSeen_ = 0;

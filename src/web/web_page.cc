@@ -20,8 +20,8 @@ constexpr std::string_view kStyle =
     "table{border-collapse:collapse;width:100%}"
     "th,td{border-bottom:1px solid #ccc;padding:.2em .5em;text-align:left;vertical-align:top}"
     "th{background:#eee}"
-    ".n{text-align:right;white-space:nowrap}"
-    ".f{font-family:monospace;white-space:nowrap}"
+    ".n,.files td:nth-child(2),.files th:nth-child(2){text-align:right;white-space:nowrap}"
+    ".files td:first-child{font-family:monospace;white-space:nowrap}"
     "tr.new{background:#fff4c8}"
     "pre{font-family:'DejaVu Sans Mono',Consolas,monospace;line-height:1.15;overflow-x:auto}"
     "nav a{margin-right:1em}"
@@ -64,23 +64,22 @@ void writePageStart(TextWriter& out, std::string_view titleHtml, std::string_vie
 void writePageEnd(TextWriter& out) { out.write("</main>\n</body>\n</html>\n"); }
 
 void writeFileTableStart(TextWriter& out) {
-  out.write("<table>\n<thead><tr><th>Name</th><th class=\"n\">Size</th><th>Uploaded</th>"
+  out.write("<table class=\"files\">\n<thead><tr><th>Name</th><th>Size</th><th>Uploaded</th>"
             "<th>New</th><th>Description</th></tr></thead>\n<tbody>\n");
 }
 
 void writeFileRow(TextWriter& out, const FileRow& row) {
-  out.write(row.isNew ? "<tr class=\"new\"><td class=\"f\">" : "<tr><td class=\"f\">");
+  // An area may list a million files: a row leaves out the end tags HTML lets it leave out, and
+  // the date is the time element's own text, which is all the markup a row can spare.
+  out.write(row.isNew ? "<tr class=\"new\"><td>" : "<tr><td>");
   writeWebText(out, row.fileName);
-  out.write("</td><td class=\"n\">");
+  out.write("<td>");
   out.write(row.present ? groupThousands(static_cast<uint64_t>(row.bytes)) : "offline");
-  std::string date = isoDateText(row.dayNumber);
-  out.write("</td><td><time datetime=\"");
-  out.write(date);
-  out.write("\">");
-  out.write(date);
-  out.write(row.isNew ? "</time></td><td>new</td><td>" : "</time></td><td></td><td>");
+  out.write("<td><time>");
+  out.write(isoDateText(row.dayNumber));
+  out.write(row.isNew ? "</time><td>new<td>" : "</time><td><td>");
   writeWebText(out, row.description);
-  out.write("</td></tr>\n");
+  out.write("\n");
 }
 
 void writeFileTableEnd(TextWriter& out) { out.write("</tbody>\n</table>\n"); }
