@@ -32,10 +32,12 @@ read_time() {
   CPU_TAKEN=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.3f", u + s }')
 }
 
-# Runs quendrix in WORK with drive C: at BBS; sets SECONDS_TAKEN, CPU_TAKEN and PEAK_KB.
+# Runs quendrix in WORK with drive C: at BBS, and the ARGUMENTS that follow; sets SECONDS_TAKEN,
+# CPU_TAKEN and PEAK_KB.
 timed_run() {
   local work=$1 bbs=$2
-  (cd "$work" && QUENDRIX_DRIVES="C=$bbs" "$timed" "$root/time.txt" "$bin" \
+  shift 2
+  (cd "$work" && QUENDRIX_DRIVES="C=$bbs" "$timed" "$root/time.txt" "$bin" "$@" \
      </dev/null >/dev/null 2>"$root/stderr.txt")
   read_time
 }
@@ -95,6 +97,20 @@ list_floor64_once() {
 alternate list_once list_floor64_once
 printf '%-15s %s s processor time in 64 KiB pieces: the listing is %s x that\n' "floor (64 KiB):" \
   "$SECOND_CPU" "$(ratio "$FIRST_CPU" "$SECOND_CPU")"
+rm -f "$root/list/work/floor.out"
+
+# The same listing with the web pages and the feed: its floor writes the web files' bytes too.
+echo "== The same listing with /W (web pages and feed)"
+timed_run "$root/list/work" "$root/list/bbs" /W
+web_bytes=$(cat "$root/list/work/WEB/"* | wc -c)
+web_once() { timed_run "$root/list/work" "$root/list/bbs" /W; }
+web_floor_once() {
+  timed_floor "$root/list/work/floor.out" "$((list_bytes + web_bytes))" "$root/list/dirs.txt"
+}
+alternate web_once web_floor_once
+report "with /W" 1.5
+echo "web files:      $web_bytes bytes in $(ls "$root/list/work/WEB" | wc -l) files"
+echo "peak memory:    $(mib "$FIRST_PEAK_KB") MiB (target: under 8)"
 rm -f "$root/list/work/floor.out"
 rm -rf "$root/list"
 

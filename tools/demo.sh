@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The demo: lays out a fresh copy of the sample board under BUILD/demo, runs the program in its
-# list area (on this terminal when there is one) and shows what the run left there.
+# list area (on this terminal when there is one) with the web pages on (/W), and shows what the
+# run left there.
 set -euo pipefail
 build=${1:-build}
 root="$build/demo"
@@ -15,7 +16,7 @@ echo "The sample board has one area whose directory was lost (\"Lost Area\"): th
 echo "MISSING DIR FILE !!! for it, as it would on a real board, and lists the others."
 echo "What a run would do, without doing it: (cd $lists && $bin --check)"
 status=0
-(cd "$lists" && "$bin") || status=$?
+(cd "$lists" && "$bin" /W) || status=$?
 echo
 echo "QUENDRIX ended with exit code $status."
 echo "Sample board:  $root/bbs (drive C: in QUENDRIX_DRIVES)"
@@ -27,6 +28,9 @@ for list in ALLFILES.lst NEWFILES.lst okfile.lst; do
     head -n 14 "$lists/$list" | tr -d '\r'
   fi
 done
+echo
+echo "== The web pages and the feed (open $lists/WEB/index.html in a browser) =="
+ls -l "$lists/WEB"
 echo
 echo "== The list area =="
 ls -l "$lists"

@@ -6,7 +6,8 @@
 #   bench  build's, and tmux for the panel's run  (make bench)
 #   deb    build's, and dpkg-dev and file, with which CPack works out the package's dependencies
 #   test   (the default) all of the above, and googletest, unzip, arj, faketime, clang with its
-#          libFuzzer runtime (make test)
+#          libFuzzer runtime, and the clients the web pages are tried with: chromium, tidy,
+#          xmllint (libxml2-utils) and python3-feedparser (make test)
 # As root it runs apt-get, and shows apt's own output when that fails; otherwise it names the
 # packages to install and stops.
 set -euo pipefail
@@ -64,6 +65,10 @@ if wants test; then
   have arj || need+=(arj)
   have faketime || need+=(faketime)
   have clang++ || need+=(clang)
+  have chromium || need+=(chromium)
+  have tidy || need+=(tidy)
+  have xmllint || need+=(libxml2-utils)
+  [ -d /usr/lib/python3/dist-packages/feedparser ] || need+=(python3-feedparser)
   have_fuzzer_runtime || fuzzer_runtime=missing
 fi
 

@@ -24,18 +24,43 @@ void appendTwoDigits(std::string& text, int value) {
   text += static_cast<char>('0' + value % 10);
 }
 
-}  // namespace
-
-uint16_t dayNumberOf(int year, int month, int day) {
+/// dayNumberOf before its 16-bit wrap.
+unsigned dayCount(int year, int month, int day) {
   int leap = year % 4 == 0 ? 1 : 0;
   // Before 1985 the year is taken whole; only a clock set that far back gets here.
   unsigned years = static_cast<unsigned>(year >= kFirstYear ? year - kFirstYear : year);
   // The table has 13 values; a month outside 1..13 never comes from the clock.
   size_t monthIndex = static_cast<size_t>(std::clamp(month, 1, 13) - 1);
-  unsigned sum = 365u * years + years / 4u - static_cast<unsigned>(leap) +
-                 kDaysBeforeMonth[static_cast<size_t>(leap)][monthIndex] +
-                 static_cast<unsigned>(day);
-  return static_cast<uint16_t>(sum);
+  return 365u * years + years / 4u - static_cast<unsigned>(leap) +
+         kDaysBeforeMonth[static_cast<size_t>(leap)][monthIndex] + static_cast<unsigned>(day);
+}
+
+}  // namespace
+
+uint16_t dayNumberOf(int year, int month, int day) {
+  return static_cast<uint16_t>(dayCount(year, month, day));
+}
+
+CalendarDate dateOfDayNumber(uint16_t dayNumber) {
+  unsigned number = std::max<unsigned>(dayNumber, 1);
+  CalendarDate date;
+  date.year = kFirstYear + static_cast<int>(number / 366);
+  while (dayCount(date.year + 1, 1, 1) <= number) ++date.year;
+  while (date.month < 12 && dayCount(date.year, date.month + 1, 1) <= number) ++date.month;
+  date.day = static_cast<int>(number - dayCount(date.year, date.month, 1)) + 1;
+  return date;
+}
+
+std::string isoDateText(uint16_t dayNumber) {
+  CalendarDate date = dateOfDayNumber(dayNumber);
+  std::string text;
+  appendTwoDigits(text, date.year / 100);
+  appendTwoDigits(text, date.year);
+  text += '-';
+  appendTwoDigits(text, date.month);
+  text += '-';
+  appendTwoDigits(text, date.day);
+  return text;
 }
 
 uint16_t todayDayNumber() {

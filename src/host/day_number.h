@@ -13,6 +13,20 @@ namespace qx {
 /// before it. Computed in 16 bits; a year before 1985 is not reduced (31 December 1984 gives 4125).
 uint16_t dayNumberOf(int year, int month, int day);
 
+/// A calendar date.
+struct CalendarDate {
+  int year = 1985;
+  int month = 1;
+  int day = 1;
+};
+
+/// The date that dayNumberOf gives `dayNumber` for; where two dates share a number (the last day
+/// before a leap year and the first of it), the later. 0 gives day 1.
+CalendarDate dateOfDayNumber(uint16_t dayNumber);
+
+/// dateOfDayNumber as YYYY-MM-DD.
+std::string isoDateText(uint16_t dayNumber);
+
 /// dayNumberOf today's date.
 uint16_t todayDayNumber();
 

@@ -16,6 +16,7 @@
 #include "host/dir_name.h"
 #include "list/area_heading.h"
 #include "list/entry_lines.h"
+#include "list/listing_output.h"
 #include "list/request_list.h"
 #include "list/text_helpers.h"
 #include "platform/dos_error.h"
@@ -170,6 +171,10 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
     }
 
     listed.isNew = static_cast<uint16_t>(entry.dayNumber + options.newDays) > today;
+    if (lists.output) {
+      entry.uploader.decode(asRead + dir_entry_offset::kUploader);
+      lists.output->listEntry(listed);
+    }
     writeEntryLines(lists.complete, options, listed);
     if (lists.newList) writeNewEntryLines(*lists.newList, options, listed);
     ++listedCounter;

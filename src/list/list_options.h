@@ -7,6 +7,7 @@
 
 namespace qx {
 
+class ListingOutput;
 class TextWriter;
 
 struct ListOptions {
@@ -18,10 +19,12 @@ struct ListOptions {
   uint8_t newDays = 0;
 };
 
-/// The complete list, and the new-files list when the run makes one.
+/// The complete list, the new-files list when the run makes one, and a further output when the
+/// run has one.
 struct ListFiles {
   TextWriter& complete;
   TextWriter* newList = nullptr;
+  ListingOutput* output = nullptr;
 };
 
 }  // namespace qx

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qx {
 
@@ -79,6 +80,9 @@ class TextReader {
 class TextWriter {
  public:
   TextWriter();
+  /// A writer whose buffer holds `bufferBytes` (a MiB by default), for a run that keeps more
+  /// files open than the lists and must stay small all the same.
+  explicit TextWriter(size_t bufferBytes);
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -116,6 +120,9 @@ class TextWriter {
   }
   /// Writes the buffer out, throws IoError when that fails.
   void flush();
+  /// Writes the buffer out and puts the file on the disk (fsync), for a file that is to replace
+  /// another; throws IoError (101 for a full disk).
+  void sync();
   /// Flushes and closes; a no-op when not open.
   void close();
   const std::string& dosPath() const;
@@ -276,6 +283,24 @@ void replaceFile(std::string_view workDosPath, std::string_view targetDosPath);
 /// and the work file is gone.
 void replaceFileWith(std::string_view dosPath, std::string_view workDosPath,
                      std::string_view bytes);
+
+/// Renames `fromName` to `toName` in the directory `dosDirectory`, both exactly as given (not
+/// matched ignoring case), replacing what stands at `toName`, a link included, never following
+/// it. Throws IoError "writing" naming the target.
+void renameInDirectory(std::string_view dosDirectory, std::string_view fromName,
+                       std::string_view toName);
+
+/// Makes the directory `dosPath`, whose parent must be there already; a directory standing at the
+/// name is taken as it is. Throws IoError "creating" (5 when something else stands there).
+void makeDirectory(std::string_view dosPath);
+
+/// The names in the directory `dosPath`, "." and ".." left out, in byte order; none when the
+/// directory cannot be read.
+std::vector<std::string> directoryNames(std::string_view dosPath);
+
+/// Puts the entries of the directory `dosPath` on the disk, so that renames made in it outlast a
+/// crash; a file system that cannot sync a directory passes. Throws IoError "writing".
+void syncDirectory(std::string_view dosPath);
 
 /// What tells one version of a file from another: which file it is, and its length and times of
 /// change to the nanosecond. Two versions taken with nothing written in between are equal.

@@ -336,12 +336,17 @@ void TextReader::close() {
 // TextWriter
 
 struct TextWriter::Impl {
+  size_t bufferBytes = kWriteBufferBytes;
   int fd = -1;
   std::string dosPath;
   std::unique_ptr<char[]> buffer;
 };
 
 TextWriter::TextWriter() : impl_(std::make_unique<Impl>()) {}
+
+TextWriter::TextWriter(size_t bufferBytes) : impl_(std::make_unique<Impl>()) {
+  impl_->bufferBytes = bufferBytes;
+}
 
 TextWriter::~TextWriter() {
   // A failure here has nobody to report to; a run reports it through close().
@@ -358,9 +363,9 @@ void TextWriter::create(std::string_view dosPath, CreateRule rule) {
   if (error != 0) throw IoError(error, "creating", std::string(dosPath));
   impl_->fd = fd;
   impl_->dosPath = std::string(dosPath);
-  if (!impl_->buffer) impl_->buffer = std::make_unique_for_overwrite<char[]>(kWriteBufferBytes);
+  if (!impl_->buffer) impl_->buffer = std::make_unique_for_overwrite<char[]>(impl_->bufferBytes);
   next_ = impl_->buffer.get();
-  room_ = kWriteBufferBytes;
+  room_ = impl_->bufferBytes;
 }
 
 bool TextWriter::isOpen() const { return impl_->fd >= 0; }
@@ -379,7 +384,7 @@ void TextWriter::writeThrough(std::string_view text) {
 
 char* TextWriter::beginFillAfterFlush(size_t size) {
   if (!isOpen()) throw IoError(kFileNotOpen, "writing", impl_->dosPath);
-  if (size >= kWriteBufferBytes) throw std::invalid_argument("fill larger than the buffer");
+  if (size >= impl_->bufferBytes) throw std::invalid_argument("fill larger than the buffer");
   flush();
   return next_;
 }
@@ -391,10 +396,16 @@ void TextWriter::flush() {
   // What could not be written is given up: the run ends on the report, and a second attempt at
   // close would only report the same failure again.
   next_ = start;
-  room_ = kWriteBufferBytes;
+  room_ = impl_->bufferBytes;
   if (pending == 0) return;
   int error = writeAll(impl_->fd, reinterpret_cast<const uint8_t*>(start), pending, -1);
   if (error != 0) throw IoError(error, "writing", impl_->dosPath);
+}
+
+void TextWriter::sync() {
+  flush();
+  if (isOpen() && fsync(impl_->fd) != 0)
+    throw IoError(writeFailure(errno), "writing", impl_->dosPath);
 }
 
 void TextWriter::close() {
@@ -855,6 +866,22 @@ void renameFile(std::string_view fromDosPath, std::string_view toDosPath) {
   forgetDirectoryListings();
 }
 
+namespace {
+
+/// fsync of the directory at the host path `directory`: 0 or the DOS number of the failure.
+int syncHostDirectory(const std::string& directory) {
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return dosErrorOnPath(errno, directory);
+  int synced = fsync(fd);
+  int syncErrno = errno;
+  ::close(fd);
+  // A directory that cannot be synced (some file systems refuse) has its renames all the same.
+  if (synced != 0 && syncErrno != EINVAL && syncErrno != EROFS) return writeFailure(syncErrno);
+  return 0;
+}
+
+}  // namespace
+
 void replaceFile(std::string_view workDosPath, std::string_view targetDosPath) {
   HostPath from = toHostPath(workDosPath);
   HostPath to = toHostPath(targetDosPath);
@@ -865,15 +892,8 @@ void replaceFile(std::string_view workDosPath, std::string_view targetDosPath) {
   forgetDirectoryListings();
   // The rename is on the disk only once the directory is.
   size_t slash = to.path.find_last_of('/');
-  std::string directory = slash == std::string::npos ? "." : to.path.substr(0, slash + 1);
-  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) throw IoError(dosErrorOnPath(errno, to.path), "writing", std::string(targetDosPath));
-  int synced = fsync(fd);
-  int syncErrno = errno;
-  ::close(fd);
-  // A directory that cannot be synced (some file systems refuse) has its rename all the same.
-  if (synced != 0 && syncErrno != EINVAL && syncErrno != EROFS)
-    throw IoError(writeFailure(syncErrno), "writing", std::string(targetDosPath));
+  error = syncHostDirectory(slash == std::string::npos ? "." : to.path.substr(0, slash + 1));
+  if (error != 0) throw IoError(error, "writing", std::string(targetDosPath));
 }
 
 void replaceFileWith(std::string_view dosPath, std::string_view workDosPath,
@@ -899,6 +919,53 @@ void replaceFileWith(std::string_view dosPath, std::string_view workDosPath,
     // The operator knows the file by its own name, not by the work name.
     throw IoError(error.code(), error.operation(), std::string(dosPath));
   }
+}
+
+void renameInDirectory(std::string_view dosDirectory, std::string_view fromName,
+                       std::string_view toName) {
+  std::string target = std::string(dosDirectory) + "/" + std::string(toName);
+  HostPath host = toHostPath(dosDirectory);
+  if (host.error != 0) throw IoError(host.error, "writing", target);
+  std::string to = host.path + "/" + std::string(toName);
+  std::string from = host.path + "/" + std::string(fromName);
+  if (rename(from.c_str(), to.c_str()) != 0)
+    throw IoError(dosErrorOnPath(errno, to), "writing", target);
+  forgetDirectoryListings();
+}
+
+void makeDirectory(std::string_view dosPath) {
+  HostPath host = toHostPath(dosPath);
+  if (host.error != 0) throw IoError(host.error, "creating", std::string(dosPath));
+  if (mkdir(host.path.c_str(), 0777) == 0) {
+    forgetDirectoryListings();
+    return;
+  }
+  int mkdirErrno = errno;
+  struct stat info {};
+  if (mkdirErrno == EEXIST && stat(host.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return;
+  int error = mkdirErrno == EEXIST ? kAccessDenied : dosErrorOnPath(mkdirErrno, host.path);
+  throw IoError(error, "creating", std::string(dosPath));
+}
+
+std::vector<std::string> directoryNames(std::string_view dosPath) {
+  std::vector<std::string> names;
+  HostPath host = toHostPath(dosPath);
+  if (host.error != 0) return names;
+  DIR* stream = opendir(host.path.c_str());
+  if (!stream) return names;
+  while (dirent* entry = readdir(stream)) {
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  closedir(stream);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void syncDirectory(std::string_view dosPath) {
+  HostPath host = toHostPath(dosPath);
+  int error = host.error != 0 ? host.error : syncHostDirectory(host.path);
+  if (error != 0) throw IoError(error, "writing", std::string(dosPath));
 }
 
 FileVersion fileVersion(std::string_view dosPath) {

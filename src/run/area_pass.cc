@@ -9,6 +9,7 @@
 #include "host/dir_entry.h"
 #include "list/area_heading.h"
 #include "list/area_section.h"
+#include "list/listing_output.h"
 #include "list/request_list.h"
 #include "list/text_helpers.h"
 #include "maint/files_bbs_import.h"
@@ -77,6 +78,7 @@ void runAreaPass(RunState& run) {
       writeAreaHeading(lists.complete, title, options.underline);
       showProcessingTitle(run.console, title);
       if (lists.newList) writeAreaHeading(*lists.newList, title, options.underline);
+      if (lists.output) lists.output->beginArea(position, title);
     }
 
     RecordFile dirFile;
@@ -88,6 +90,7 @@ void runAreaPass(RunState& run) {
         run.console.message(
             dirFileNaming({position, plainTitle(area.title.text()), dirPath, dirRule}));
       }
+      if (listed && lists.output) lists.output->endArea(0, 0);
       continue;
     }
     if (!listed) continue;
@@ -117,6 +120,7 @@ void runAreaPass(RunState& run) {
       result = listArea(listOptions, lists, requestList, areaProgress, run.currentAreaDir,
                         dirFile);
     }
+    if (lists.output) lists.output->endArea(result.entriesListed, result.bytes);
     addAreaResult(run, panel, result);
 
     ++run.totals.areasDone;

@@ -122,6 +122,13 @@ void applySwitches(const std::vector<std::string>& arguments, RunOptions& option
     // A switch too short to hold a name of two characters leaves (or puts back) the default.
     *name = parameter.size() >= 4 ? parameter.substr(2) : *fallback;
   }
+  // The web output came after the three switches and is looked for on the whole line, so that
+  // adding it to a nightly command line moves none of them.
+  for (const std::string& parameter : arguments) {
+    if (!(parameter > "   ") || parameter.size() < 2 || asciiUpper(parameter[1]) != 'W') continue;
+    options.webOutput = true;
+    options.webDirectory = parameter.size() >= 4 ? parameter.substr(2) : defaults.webDirectory;
+  }
 }
 
 void openOptionFiles(RunState& run, const std::vector<std::string>& arguments) {

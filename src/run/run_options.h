@@ -38,6 +38,9 @@ struct RunOptions {
   std::string footerFileName = "Footer.txt";
   bool headerOpen = false;
   bool footerOpen = false;
+  /// /W: the web pages and the feed, into webDirectory.
+  bool webOutput = false;
+  std::string webDirectory = "WEB";
 };
 
 inline bool isYes(char letter) { return letter == 'Y'; }

@@ -71,6 +71,19 @@ void closeListFiles(RunState& run) {
   run.requestList.close();
 }
 
+/// The web output, its directory made and its first file begun before any area is listed.
+void startWebOutput(RunState& run) {
+  WebSettings settings;
+  settings.directory = run.options.webDirectory;
+  settings.boardName = run.system.boardName;
+  settings.moment = clockNow();
+  if (run.options.headerOpen) settings.headerFile = run.options.headerFileName;
+  if (run.options.footerOpen) settings.footerFile = run.options.footerFileName;
+  settings.listOffline = isYes(run.options.listOffline);
+  run.web = std::make_unique<WebOutput>(std::move(settings));
+  run.web->start();
+}
+
 void runSteps(RunState& run, const std::vector<std::string>& arguments, bool& panelShown) {
   Console& console = run.console;
   console.clearScreen();
@@ -85,6 +98,8 @@ void runSteps(RunState& run, const std::vector<std::string>& arguments, bool& pa
   if (!system) stopOnWrongSystemPath(console, systemRecordNaming(run.options.systemPath));
   run.system = *system;
 
+  if (run.options.webOutput) startWebOutput(run);
+
   paintStatusPanel(run);
   panelShown = true;
   writeBanner(run.lists(), run.system.boardName, run.runHour, run.runMinute, run.options.newDays);
@@ -92,6 +107,7 @@ void runSteps(RunState& run, const std::vector<std::string>& arguments, bool& pa
   runAreaPass(run);
 
   writeTrailer(run.completeList, run.totals.filesText, run.totals.grandTotal);
+  if (run.web) run.web->finish();
   if (run.options.footerOpen) copyIntoLists(run.footerFile, run.lists());
   closeListFiles(run);
   showTotalFiles(console, run.totals.filesText);
@@ -127,6 +143,12 @@ void runSteps(RunState& run, const std::vector<std::string>& arguments, bool& pa
     if (moved) showTotalFinished(console);
   }
   // A stop that waited for the archives to be published ends the run here, by its status.
+  stopIfSignalled();
+  if (run.web) {
+    // Tonight's web files replace last night's all together or not at all.
+    StopDeferral publication;
+    run.web->publish();
+  }
   stopIfSignalled();
 
   showTotalFiles(console, run.totals.filesText);

@@ -4,6 +4,7 @@
 #ifndef QUENDRIX_RUN_RUN_STATE_H_
 #define QUENDRIX_RUN_RUN_STATE_H_
 
+#include <memory>
 #include <string>
 
 #include "host/system_record.h"
@@ -13,6 +14,7 @@
 #include "platform/run_lock.h"
 #include "run/run_options.h"
 #include "run/run_totals.h"
+#include "web/web_output.h"
 
 namespace qx {
 
@@ -39,9 +41,12 @@ struct RunState {
   int runMinute = 0;
   std::string currentAreaDir;  ///< filePath of the area record read last
   ListArea listArea;
+  std::unique_ptr<WebOutput> web;  ///< with /W only
 
-  /// The complete list, and the new-files list when one is made.
-  ListFiles lists() { return ListFiles{completeList, isYes(options.makeNewList) ? &newList : nullptr}; }
+  /// The complete list, the new-files list when one is made, and the web output when it is on.
+  ListFiles lists() {
+    return ListFiles{completeList, isYes(options.makeNewList) ? &newList : nullptr, web.get()};
+  }
 };
 
 /// The options the list writers take, from the run's.

@@ -29,6 +29,18 @@ TEST(DayNumber, ReferenceDates) {
         << c.year << "-" << c.month << "-" << c.day;
 }
 
+TEST(DayNumber, DateOfANumberGivesItBack) {
+  for (unsigned number = 1; number <= 42003; ++number) {
+    CalendarDate date = dateOfDayNumber(static_cast<uint16_t>(number));
+    ASSERT_EQ(number, dayNumberOf(date.year, date.month, date.day)) << number;
+  }
+  // Where two dates share a number, the later; a number before day 1 is day 1.
+  EXPECT_EQ("1988-01-01", isoDateText(1095));
+  EXPECT_EQ("1989-01-01", isoDateText(1462));
+  EXPECT_EQ("1985-01-01", isoDateText(0));
+  EXPECT_EQ("2026-03-05", isoDateText(15039));
+}
+
 class Today : public ::testing::Test {
  protected:
   void setDate(int year, int month, int day) {

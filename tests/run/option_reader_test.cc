@@ -64,6 +64,36 @@ TEST(ApplySwitches, ChoosesTheThreeFiles) {
   }
 }
 
+TEST(ApplySwitches, WebOutputIsLookedForOnTheWholeLine) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool on;
+    const char* directory;
+  };
+  const Case cases[] = {
+      {{}, false, "WEB"},
+      {{"/W"}, true, "WEB"},
+      {{"/Wx"}, true, "WEB"},
+      {{"/wD:\\PUBLIC\\FILES"}, true, "D:\\PUBLIC\\FILES"},
+      {{"/Wab"}, true, "ab"},
+      // Past the three switches that name files, and beside them.
+      {{"/Ca.cfg", "/Hh.txt", "/Ff.txt", "/W/srv/www/files"}, true, "/srv/www/files"},
+      {{"/W/one", "/Ctwo.cfg", "/W/two"}, true, "/two"},
+      {{"", "   ", "/"}, false, "WEB"},
+  };
+  for (const Case& c : cases) {
+    RunOptions options;
+    applySwitches(c.arguments, options);
+    std::string shown;
+    for (const std::string& a : c.arguments) shown += "'" + a + "' ";
+    EXPECT_EQ(c.on, options.webOutput) << shown;
+    EXPECT_EQ(c.directory, options.webDirectory) << shown;
+  }
+  RunOptions options;
+  applySwitches({"/W", "/Cmy.cfg"}, options);
+  EXPECT_EQ("my.cfg", options.configFileName);
+}
+
 TEST(NumberValue, ReadsAWholeNumberFrom0To255) {
   struct Case {
     const char* line;

@@ -1,0 +1,157 @@
+// The web pages and the feed, from the listing's calls. The area pages and the page of new files
+// are written as the areas come; the index needs every area's counts and the feed the newest
+// files of all areas, so they are written at the end, from what was kept.
+#include "web/web_output.h"
+
+#include "host/dir_entry.h"
+#include "host/dir_name.h"
+#include "list/entry_lines.h"
+#include "list/text_helpers.h"
+#include "web/web_page.h"
+#include "web/web_text.h"
+
+namespace qx {
+
+namespace {
+
+constexpr std::string_view kIndexName = "index.html";
+constexpr std::string_view kNewPageName = "new.html";
+constexpr std::string_view kFeedName = "new.atom";
+
+}  // namespace
+
+WebOutput::WebOutput(WebSettings settings)
+    : settings_(std::move(settings)),
+      boardHtml_(webText(settings_.boardName)),
+      momentHtml_(runMomentHtml(settings_.moment)),
+      directory_(settings_.directory) {}
+
+void WebOutput::start() {
+  directory_.prepare();
+  directory_.createWorkFile(newPage_, kNewPageName);
+  writePageStart(newPage_, boardHtml_ + ": new files", boardHtml_, momentHtml_);
+  newPage_.write("<h2>New files</h2>\n");
+}
+
+void WebOutput::beginArea(uint64_t position, std::string_view plainTitle) {
+  areas_.push_back({position, std::string(plainTitle), 0, 0});
+  areaHasNewFiles_ = false;
+  directory_.createWorkFile(page_, areaPageName(position));
+  std::string titleHtml = webText(plainTitle);
+  writePageStart(page_, boardHtml_ + ": " + titleHtml, boardHtml_, momentHtml_);
+  page_.write("<h2>");
+  page_.write(titleHtml);
+  page_.write("</h2>\n");
+  areaHasFiles_ = false;
+}
+
+void WebOutput::listEntry(const ListedEntry& listed) {
+  const DirEntry& entry = listed.entry;
+  std::string name = nameOnDisk(entry.fileName.text());
+  FileRow row;
+  row.fileName = name;
+  row.description = entry.description.text();
+  row.present = listed.entrySize > 0;
+  row.bytes = listed.sizeBytes;
+  row.dayNumber = entry.dayNumber;
+  row.isNew = listed.isNew;
+  // A table opens with its first row: an empty one is no table to a checker.
+  if (!areaHasFiles_) writeFileTableStart(page_);
+  areaHasFiles_ = true;
+  writeFileRow(page_, row);
+  ++entriesSeen_;
+
+  // The same files as the new-files list, with the size as stored, as that list shows it.
+  if (!listed.isNew || (!settings_.listOffline && listed.entrySize == 0)) return;
+  const AreaSummary& area = areas_.back();
+  if (!areaHasNewFiles_) {
+    areaHasNewFiles_ = true;
+    anyNewFile_ = true;
+    newPage_.write("<h3><a href=\"");
+    newPage_.write(areaPageName(area.position));
+    newPage_.write("\">");
+    writeWebText(newPage_, area.title);
+    newPage_.write("</a></h3>\n");
+    writeFileTableStart(newPage_);
+  }
+  row.present = entry.sizeBlocks > 0;
+  row.bytes = int64_t{entry.sizeBlocks} * kBlockBytes;
+  writeFileRow(newPage_, row);
+  if (newest_.wouldKeep(entry.dayNumber)) {
+    newest_.offer({entry.dayNumber, entriesSeen_, area.position, area.title, std::move(name),
+                   std::string(entry.uploader.text()), std::string(entry.description.text())});
+  }
+}
+
+void WebOutput::endArea(uint64_t entriesListed, int64_t bytes) {
+  AreaSummary& area = areas_.back();
+  area.entries = entriesListed;
+  area.bytes = bytes;
+  if (areaHasFiles_) writeFileTableEnd(page_);
+  page_.write("<p>" + groupThousands(entriesListed) + " files, " +
+              groupThousands(static_cast<uint64_t>(bytes)) + " bytes</p>\n");
+  writePageEnd(page_);
+  closeWorkFile(page_);
+  if (areaHasNewFiles_) writeFileTableEnd(newPage_);
+}
+
+void WebOutput::closeWorkFile(TextWriter& writer) {
+  writer.sync();
+  writer.close();
+}
+
+void WebOutput::copyOperatorText(const std::string& fileName) {
+  if (fileName.empty()) return;
+  TextReader source;
+  if (source.open(fileName) != 0) return;
+  std::string line;
+  bool first = true;
+  while (source.readLine(line)) {
+    if (first) page_.write("<pre>");
+    first = false;
+    writeWebText(page_, withoutAnsiSequences(line));
+    page_.write("\n");
+  }
+  if (!first) page_.write("</pre>\n");
+}
+
+void WebOutput::writeIndex() {
+  directory_.createWorkFile(page_, kIndexName);
+  writePageStart(page_, boardHtml_ + ": file areas", boardHtml_, momentHtml_);
+  copyOperatorText(settings_.headerFile);
+  page_.write("<h2>File areas</h2>\n<table>\n<thead><tr><th>Area</th><th class=\"n\">Files</th>"
+              "<th class=\"n\">Bytes</th></tr></thead>\n<tbody>\n");
+  uint64_t files = 0;
+  int64_t bytes = 0;
+  for (const AreaSummary& area : areas_) {
+    files += area.entries;
+    bytes += area.bytes;
+    page_.write("<tr><td><a href=\"" + areaPageName(area.position) + "\">");
+    writeWebText(page_, area.title);
+    page_.write("</a></td><td class=\"n\">" + groupThousands(area.entries) +
+                "</td><td class=\"n\">" + groupThousands(static_cast<uint64_t>(area.bytes)) +
+                "</td></tr>\n");
+  }
+  page_.write("</tbody>\n<tfoot><tr><th>Total</th><th class=\"n\">" + groupThousands(files) +
+              "</th><th class=\"n\">" + groupThousands(static_cast<uint64_t>(bytes)) +
+              "</th></tr></tfoot>\n</table>\n");
+  page_.write("<p><a href=\"new.html\">New files</a> <a href=\"new.atom\">Feed of new "
+              "files</a></p>\n");
+  copyOperatorText(settings_.footerFile);
+  writePageEnd(page_);
+  closeWorkFile(page_);
+}
+
+void WebOutput::finish() {
+  if (!anyNewFile_) newPage_.write("<p>No new files.</p>\n");
+  writePageEnd(newPage_);
+  closeWorkFile(newPage_);
+  writeIndex();
+  directory_.createWorkFile(page_, kFeedName);
+  writeAtomFeed(page_, settings_.boardName, newest_.newestFirst());
+  closeWorkFile(page_);
+}
+
+void WebOutput::publish() { directory_.publish(); }
+
+}  // namespace qx
