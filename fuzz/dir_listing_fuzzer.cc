@@ -65,7 +65,9 @@ bool offeredForRequest(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   for (char c : name) {
     unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F || c == '\\' || c == '/' || c == ':') return false;
+    // A wildcard would offer every file of the directory to whoever asks.
+    if (byte < 0x20 || byte == 0x7F || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?')
+      return false;
   }
   return true;
 }

@@ -166,6 +166,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(ended && (again.outcome == qx::ImportResult::Outcome::kImported) ==
                        expected.lastLineWaits,
           "an unchanged Files.BBS is looked at again only for a line that waits");
-  require(readBytes(dirFile) == after, "nor is the .DIR file touched");
+  std::string afterAgain = readBytes(dirFile);
+  if (!expected.lastLineWaits) {
+    require(afterAgain == after, "nor is the .DIR file touched");
+  } else {
+    // The waiting line of a file that stayed as it was is taken as it stands: at most its own
+    // entry is added behind the others, and the count and stamp say the file is done.
+    size_t added = afterAgain.size() - after.size();
+    require(afterAgain.size() >= after.size() && (added == 0 || added == qx::kDirEntrySize) &&
+                (after.size() <= qx::kDirEntrySize ||
+                 afterAgain.compare(qx::kDirEntrySize, after.size() - qx::kDirEntrySize, after,
+                                    qx::kDirEntrySize) == 0),
+            "a waiting line of an unchanged Files.BBS adds at most its own entry");
+    require(readBytes(inputDir.path() / "AREA" / "files.qdx") ==
+                std::to_string(expected.lines + 1) + "\r\n",
+            "and is counted");
+    require(qx::fileStamp("AREA\\files.qdx") == qx::fileStamp("AREA\\FILES.BBS"),
+            "and files.qdx then carries the stamp of Files.BBS");
+  }
   return 0;
 }
