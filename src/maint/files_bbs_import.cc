@@ -73,21 +73,33 @@ uint16_t blocksOnDisk(std::string_view filePath, std::string_view dirName) {
   return sizeBlocksOf(length);
 }
 
-/// The .DIR file as the import appends to it. Another node may pack the file meanwhile by writing
-/// a new one and renaming it over the old: entries appended to the old one after the packer read
-/// it would be in no file the board sees. So after each append the open file is compared with
-/// what the path names, and when another file stands there that one is opened, its names read,
-/// and every entry this import appended that it lacks is appended to it again. Comparing costs a
-/// look at the path for each entry appended; reading the names again happens only after a pack.
+constexpr std::string_view kPartialRecord = ".DIR file ends inside a record";
+constexpr std::string_view kTakenAway = ".DIR file taken away during the import";
+
+/// The .DIR file as the import appends to it. Another node may pack the file meanwhile, by writing
+/// a new one and renaming it over the old, or by writing what it read back in place and cutting
+/// the file there: entries appended after the packer read the file would be in no file the board
+/// sees. So after each append the open file is compared with what the path names and with the
+/// length it had, and when another file stands there, or this one has shrunk, the file is read
+/// again and every entry this import appended that it lacks is appended to it again. Comparing
+/// costs a look at the path and at the file for each entry appended; reading the names again
+/// happens only after a pack, and once at the end, for a pack in place that left the file as
+/// long as it was.
 class DirAppends {
  public:
   DirAppends(std::string_view path, OpenRule rule) : path_(path), rule_(rule) {}
 
-  /// Opens the file; false when it ends inside a record, which it is left as it is for: new
-  /// entries behind a piece of a record would be out of step with every record boundary.
-  bool open() {
-    dir_.openOrThrow(path_, kDirEntrySize, kOpenReadWrite, rule_);
-    return dir_.byteSize() % kDirEntrySize == 0;
+  /// Opens the file; the trouble that keeps this import out of it, or none. A file that ends
+  /// inside a record is left as it is: new entries behind a piece of a record would be out of
+  /// step with every record boundary. No file at the path at all is a pack that moved the old
+  /// one aside first: whatever was appended is in the file it moved, and since files.qdx is not
+  /// advanced a later run looks at those lines again.
+  std::optional<std::string_view> open() {
+    int error = dir_.open(path_, kDirEntrySize, kOpenReadWrite, rule_);
+    if (error == kFileNotFound) return kTakenAway;
+    if (error != 0) throw IoError(error, "opening", path_);
+    if (dir_.byteSize() % kDirEntrySize != 0) return kPartialRecord;
+    return std::nullopt;
   }
 
   /// Whether the file holds an entry of the name `key` (as dirNameKey gives it). The names are
@@ -98,8 +110,9 @@ class DirAppends {
     return names_.count(key) != 0;
   }
 
-  /// Appends `entry`, and follows the file when another has taken its path; false as open().
-  bool append(const DirEntry& entry) {
+  /// Appends `entry`, and follows the file when another node has packed it; the trouble as
+  /// open() gives it.
+  std::optional<std::string_view> append(const DirEntry& entry) {
     std::array<uint8_t, kDirEntrySize> bytes;
     encodeDirEntry(entry, bytes.data());
     appendRecord(bytes.data());
@@ -109,16 +122,19 @@ class DirAppends {
   }
 
   /// The header count rewritten and the file on the disk, in the file the path names then, which
-  /// holds every entry this import appended; false as open(). The file is closed.
-  bool finish() {
+  /// holds every entry this import appended; the trouble as open() gives it. The file is closed.
+  std::optional<std::string_view> finish() {
     for (;;) {
-      if (!follow()) return false;
+      if (auto trouble = follow()) return trouble;
+      // A pack in place that ended as long as the file was shows in no length: the file is read
+      // whole once more for the entries this import appended.
+      if (appendMissing()) continue;
       rewriteHeaderCount(dir_);
       dir_.sync();
-      if (dir_.stillAtItsPath()) break;
+      if (!packed()) break;
     }
     dir_.close();
-    return true;
+    return std::nullopt;
   }
 
  private:
@@ -143,20 +159,35 @@ class DirAppends {
     dir_.append(bytes);
   }
 
-  bool follow() {
-    while (!dir_.stillAtItsPath()) {
-      if (!open()) return false;
-      names_.clear();
-      known_ = 0;
-      readNewNames();
-      DirEntry entry;
-      for (const auto& bytes : appended_) {
-        decodeDirEntry(bytes.data(), entry);
-        if (names_.insert(std::string(dirNameKey(entry.fileName.text()))).second)
-          appendRecord(bytes.data());
+  /// Whether another file stands at the path now, or this one is shorter than what was read.
+  bool packed() { return !dir_.stillAtItsPath() || dir_.recordCount() < known_; }
+
+  /// Reads the whole file's names afresh and appends every entry of this import it lacks;
+  /// whether any was missing.
+  bool appendMissing() {
+    names_.clear();
+    known_ = 0;
+    readNewNames();
+    bool missing = false;
+    DirEntry entry;
+    for (const auto& bytes : appended_) {
+      decodeDirEntry(bytes.data(), entry);
+      if (names_.insert(std::string(dirNameKey(entry.fileName.text()))).second) {
+        appendRecord(bytes.data());
+        missing = true;
       }
     }
-    return true;
+    return missing;
+  }
+
+  std::optional<std::string_view> follow() {
+    while (packed()) {
+      if (!dir_.stillAtItsPath()) {
+        if (auto trouble = open()) return trouble;
+      }
+      appendMissing();
+    }
+    return std::nullopt;
   }
 
   std::string path_;
@@ -183,8 +214,6 @@ std::optional<std::string> workFileTrouble(Write write) {
 ImportResult skipped(std::string reason) {
   return {ImportResult::Outcome::kSkipped, std::move(reason)};
 }
-
-constexpr std::string_view kPartialRecord = ".DIR file ends inside a record";
 
 /// A validated entry uploaded today. The fields for the host (hostWord, hostByte, tailByte) are 0.
 DirEntry newEntry(std::string_view uploaderName, const std::string& name,
@@ -246,7 +275,7 @@ ImportResult importFilesBbs(ImportProgress& progress, std::string_view uploaderN
   progress.showImporting();
 
   DirAppends dir(dirPath, dirRule);
-  if (!dir.open()) return skipped(std::string(kPartialRecord));
+  if (auto dirTrouble = dir.open()) return skipped(std::string(*dirTrouble));
 
   uint32_t lineCount = 0;
   bool lastLineWaits = false;
@@ -271,11 +300,11 @@ ImportResult importFilesBbs(ImportProgress& progress, std::string_view uploaderN
     if (blocks == 0) continue;
     std::string_view description =
         text.size() > kDescriptionStart ? text.substr(kDescriptionStart, kDescriptionWidth) : "";
-    if (!dir.append(newEntry(uploaderName, name, description, blocks)))
-      return skipped(std::string(kPartialRecord));
+    if (auto dirTrouble = dir.append(newEntry(uploaderName, name, description, blocks)))
+      return skipped(std::string(*dirTrouble));
   }
   bbs.close();
-  if (!dir.finish()) return skipped(std::string(kPartialRecord));
+  if (auto dirTrouble = dir.finish()) return skipped(std::string(*dirTrouble));
 
   // A line left waiting is looked at again by the next run even when Files.BBS is finished in
   // the same two seconds and so keeps its stamp.

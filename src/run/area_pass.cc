@@ -81,16 +81,19 @@ void runAreaPass(RunState& run) {
       if (lists.output) lists.output->beginArea(position, title);
     }
 
-    RecordFile dirFile;
-    if (dirFile.open(dirPath, kDirEntrySize, kOpenReadWrite, dirRule) != 0) {
-      // Shown for every area the operator's flags name, listed or not: a missing .DIR file
-      // is a fault of the board worth seeing even when the area's level keeps it out.
+    // Shown for every area the operator's flags name, listed or not: a missing .DIR file is a
+    // fault of the board worth seeing even when the area's level keeps it out.
+    auto showMissing = [&] {
       if (check.arMatch) {
         showMissingDirFile(run.console);
         run.console.message(
             dirFileNaming({position, plainTitle(area.title.text()), dirPath, dirRule}));
       }
       if (listed && lists.output) lists.output->endArea(0, 0);
+    };
+    RecordFile dirFile;
+    if (dirFile.open(dirPath, kDirEntrySize, kOpenReadWrite, dirRule) != 0) {
+      showMissing();
       continue;
     }
     if (!listed) continue;
@@ -111,9 +114,15 @@ void runAreaPass(RunState& run) {
         if (!clockShown) showClockBeforeDayOne(run.console);
         clockShown = true;
       }
+      // Another node's pack may have moved the file aside for a moment: the area is then as
+      // one without its .DIR file, and the run goes on.
+      if (dirFile.open(dirPath, kDirEntrySize, kOpenReadWrite, dirRule) != 0) {
+        showMissing();
+        continue;
+      }
       showProcessingTitle(run.console, title);
-      result = listArea(listOptions, lists, requestList, areaProgress, run.currentAreaDir, dirPath,
-                        dirRule);
+      result = listArea(listOptions, lists, requestList, areaProgress, run.currentAreaDir,
+                        dirFile);
     } else {
       // The file just opened to see that it opens is the one listed, not opened a second time.
       showProcessingTitle(run.console, title);

@@ -173,6 +173,91 @@ TEST_F(LiveBoard, APackByRenameDuringTheImportLosesNoEntry) {
   EXPECT_EQ(readText(bbs("Files/Util/files.qdx")), std::to_string(kUploads) + "\r\n");
 }
 
+// Another node packs the .DIR file in place while the import appends to it: it reads the file,
+// and after the run has appended more, writes what it read back over the file and cuts it there.
+// The entries the run appended after the node's read come back, each once, and files.qdx counts
+// every line.
+TEST_F(LiveBoard, APackInPlaceDuringTheImportLosesNoEntry) {
+  config.line(22) = "Y";
+  constexpr int kUploads = 3000;
+  uploadsToImport(kUploads);
+  const std::string dirPath = utilDir();
+  const int64_t sizeBefore = sizeNow(dirPath);
+
+  std::atomic<bool> runOver{false};
+  std::atomic<bool> cut{false};
+  std::thread node([&] {
+    while (!runOver && sizeNow(dirPath) == sizeBefore) std::this_thread::yield();
+    if (runOver) return;
+    std::string asRead;
+    {
+      StoppedProcess held(pidOfProgramIn(work("")));
+      if (!held.stopped()) return;
+      asRead = readText(dirPath);
+    }
+    // The run appends on while the node works on what it read.
+    const int64_t later = static_cast<int64_t>(asRead.size()) + 20 * int64_t{kDirEntrySize};
+    while (!runOver && sizeNow(dirPath) < later) std::this_thread::yield();
+    if (runOver) return;
+    StoppedProcess held(pidOfProgramIn(work("")));
+    if (!held.stopped()) return;
+    writeFile(dirPath, asRead);
+    cut = true;
+  });
+  WholeRun result = run();
+  runOver = true;
+  node.join();
+
+  ASSERT_TRUE(cut) << "the node never cut the file during the import";
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  std::map<std::string, int> names = namesIn(dirPath);
+  int notOnce = 0;
+  for (int i = 0; i < kUploads; ++i) notOnce += names[toDirName(numbered("UP", i) + ".ZIP")] != 1;
+  EXPECT_EQ(notOnce, 0) << "uploads of Files.BBS without exactly one entry";
+  std::vector<DirEntry> records = readDirFile(dirPath);
+  EXPECT_EQ(records.size(), 1 + 6 + kUploads);
+  EXPECT_EQ(records[0].sizeBlocks, records.size() - 1);
+  EXPECT_EQ(readText(bbs("Files/Util/files.qdx")), std::to_string(kUploads) + "\r\n");
+}
+
+// Another node packs with a backup: it moves the .DIR file aside, and only later puts the new one
+// in its place. The run that finds no file at the path meanwhile skips that area's import with
+// its alarm and lists the area as one without its .DIR file; the other areas, the trailer and the
+// archives follow, and files.qdx is not advanced, so the next run looks at those lines again.
+TEST_F(LiveBoard, ADirFileMovedAsideDuringTheImportEndsOnlyThatArea) {
+  config.line(22) = "Y";
+  constexpr int kUploads = 3000;
+  uploadsToImport(kUploads);
+  const std::string dirPath = utilDir();
+  const int64_t sizeBefore = sizeNow(dirPath);
+
+  std::atomic<bool> runOver{false};
+  std::atomic<bool> moved{false};
+  std::thread node([&] {
+    while (!runOver && sizeNow(dirPath) == sizeBefore) std::this_thread::yield();
+    if (runOver) return;
+    StoppedProcess held(pidOfProgramIn(work("")));
+    if (!held.stopped()) return;
+    fs::rename(dirPath, dirPath + ".BAK");
+    moved = true;
+  });
+  WholeRun result = run();
+  runOver = true;
+  node.join();
+
+  ASSERT_TRUE(moved) << "the node never moved the file during the import";
+  EXPECT_EQ(result.exitCode, 65) << result.standardError;
+  EXPECT_NE(result.standardError.find("FILES.BBS Import Skipped: area 1, General Utilities: "
+                                      ".DIR file taken away during the import"),
+            std::string::npos)
+      << result.standardError;
+  EXPECT_NE(result.standardError.find("MISSING DIR FILE !!!"), std::string::npos);
+  std::string list = readText(work("FILES.lst"));
+  for (const char* later : {"Communications", "Total Files = "})
+    EXPECT_NE(list.find(later), std::string::npos) << later;
+  EXPECT_NE(readText(bbs("Files/Util/files.qdx")), std::to_string(kUploads) + "\r\n");
+}
+
 // An upload tool is still writing Files.BBS when the run reads it: its last line has no end yet.
 // That line is not imported cut short, nor counted; the next run, after the tool has finished
 // the line, imports it whole.

@@ -454,20 +454,17 @@ TEST_F(FilesBbsImport, AClockBeforeDayOneImportsNothing) {
   EXPECT_TRUE(import());
 }
 
-// A link planted at the .DIR file after the area pass looked at it: the import ends the run as it
-// does for a .DIR file gone meanwhile, and appends nothing to the file the link names.
+// A link planted at the .DIR file after the area pass looked at it: the import skips the area as
+// it does for a .DIR file gone meanwhile, and appends nothing to the file the link names.
 TEST_F(FilesBbsImport, ALinkAtTheDirFileIsNeverAppendedTo) {
   const std::vector<uint8_t> outside = board::dirFileBytes({{"OLD.ZIP", "Elsewhere", 5}});
   board::writeFile(host("outside.dat"), outside);
   fs::create_symlink(host("outside.dat"), host("AREA/AREA.DIR"));
   makeFile("NEW.ZIP", 300);
   writeFilesBbs({"NEW.ZIP       A new file"});
-  try {
-    import();
-    ADD_FAILURE() << "imported through the link";
-  } catch (const IoError& error) {
-    EXPECT_EQ(error.code(), kFileNotFound);
-  }
+  ImportResult result = importResult();
+  EXPECT_EQ(result.outcome, ImportResult::Outcome::kSkipped);
+  EXPECT_EQ(result.reason, ".DIR file taken away during the import");
   EXPECT_EQ(board::readFile(host("outside.dat")), outside);
 }
 
