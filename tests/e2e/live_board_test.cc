@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,90 +135,67 @@ TEST_F(LiveBoard, UploadsAppendedDuringTheImportStay) {
 }
 
 // Another node packs the .DIR file while the import appends to it, as the board's own tools do:
-// it writes the file as it reads it into a new one and renames that over the old. The moment the
-// run's first entry is seen, the run is held still while the node packs, then goes on. Every
-// upload of Files.BBS ends with exactly one entry in the file the board sees, the header counts
-// them, and files.qdx counts every line.
-TEST_F(LiveBoard, APackByRenameDuringTheImportLosesNoEntry) {
+// by writing the file as it reads it into a new one and renaming that over the old, or by reading
+// it and, after the run has appended more, writing what it read back over the file and cutting it
+// there. The moment the run's first entry is seen, the node reads the file with the run held
+// still. Every upload of Files.BBS ends with exactly one entry in the file the board sees, the
+// header counts them, and files.qdx counts every line.
+TEST_F(LiveBoard, APackDuringTheImportLosesNoEntry) {
+  struct Pack {
+    const char* name;
+    bool inPlace;
+  } const packs[] = {{"by rename", false}, {"in place", true}};
   config.line(22) = "Y";
   constexpr int kUploads = 3000;
-  uploadsToImport(kUploads);
-  const std::string dirPath = utilDir();
-  const int64_t sizeBefore = sizeNow(dirPath);
+  for (const Pack& pack : packs) {
+    SCOPED_TRACE(pack.name);
+    layOutStandardBoard();
+    fs::remove(bbs("Files/Util/files.qdx"));
+    uploadsToImport(kUploads);
+    const std::string dirPath = utilDir();
+    const int64_t sizeBefore = sizeNow(dirPath);
 
-  std::atomic<bool> runOver{false};
-  std::atomic<bool> packed{false};
-  std::thread node([&] {
-    while (!runOver && sizeNow(dirPath) == sizeBefore) std::this_thread::yield();
-    if (runOver) return;
-    StoppedProcess held(pidOfProgramIn(work("")));
-    if (!held.stopped()) return;
-    const std::string packedPath = dirPath + ".new";
-    writeFile(packedPath, readText(dirPath));
-    fs::rename(packedPath, dirPath);
-    packed = sizeNow(dirPath) < sizeBefore + kUploads * int64_t{kDirEntrySize};
-  });
-  WholeRun result = run();
-  runOver = true;
-  node.join();
+    std::atomic<bool> runOver{false};
+    std::atomic<bool> packed{false};
+    std::thread node([&] {
+      while (!runOver && sizeNow(dirPath) == sizeBefore) std::this_thread::yield();
+      if (runOver) return;
+      std::optional<StoppedProcess> held;
+      held.emplace(pidOfProgramIn(work("")));
+      if (!held->stopped()) return;
+      std::string asRead = readText(dirPath);
+      if (pack.inPlace) {
+        // The run appends on while the node works on what it read.
+        held.reset();
+        const int64_t later = static_cast<int64_t>(asRead.size()) + 20 * int64_t{kDirEntrySize};
+        while (!runOver && sizeNow(dirPath) < later) std::this_thread::yield();
+        if (runOver) return;
+        held.emplace(pidOfProgramIn(work("")));
+        if (!held->stopped()) return;
+        writeFile(dirPath, asRead);
+        packed = true;
+      } else {
+        writeFile(dirPath + ".new", asRead);
+        fs::rename(dirPath + ".new", dirPath);
+        packed = sizeNow(dirPath) < sizeBefore + kUploads * int64_t{kDirEntrySize};
+      }
+    });
+    WholeRun result = run();
+    runOver = true;
+    node.join();
 
-  ASSERT_TRUE(packed) << "the node never packed the file during the import";
-  EXPECT_EQ(result.exitCode, 0) << result.standardError;
-  std::map<std::string, int> names = namesIn(dirPath);
-  int notOnce = 0;
-  for (int i = 0; i < kUploads; ++i) notOnce += names[toDirName(numbered("UP", i) + ".ZIP")] != 1;
-  EXPECT_EQ(notOnce, 0) << "uploads of Files.BBS without exactly one entry";
-  std::vector<DirEntry> records = readDirFile(dirPath);
-  EXPECT_EQ(records.size(), 1 + 6 + kUploads);
-  EXPECT_EQ(records[0].sizeBlocks, records.size() - 1);
-  EXPECT_EQ(readText(bbs("Files/Util/files.qdx")), std::to_string(kUploads) + "\r\n");
-}
-
-// Another node packs the .DIR file in place while the import appends to it: it reads the file,
-// and after the run has appended more, writes what it read back over the file and cuts it there.
-// The entries the run appended after the node's read come back, each once, and files.qdx counts
-// every line.
-TEST_F(LiveBoard, APackInPlaceDuringTheImportLosesNoEntry) {
-  config.line(22) = "Y";
-  constexpr int kUploads = 3000;
-  uploadsToImport(kUploads);
-  const std::string dirPath = utilDir();
-  const int64_t sizeBefore = sizeNow(dirPath);
-
-  std::atomic<bool> runOver{false};
-  std::atomic<bool> cut{false};
-  std::thread node([&] {
-    while (!runOver && sizeNow(dirPath) == sizeBefore) std::this_thread::yield();
-    if (runOver) return;
-    std::string asRead;
-    {
-      StoppedProcess held(pidOfProgramIn(work("")));
-      if (!held.stopped()) return;
-      asRead = readText(dirPath);
-    }
-    // The run appends on while the node works on what it read.
-    const int64_t later = static_cast<int64_t>(asRead.size()) + 20 * int64_t{kDirEntrySize};
-    while (!runOver && sizeNow(dirPath) < later) std::this_thread::yield();
-    if (runOver) return;
-    StoppedProcess held(pidOfProgramIn(work("")));
-    if (!held.stopped()) return;
-    writeFile(dirPath, asRead);
-    cut = true;
-  });
-  WholeRun result = run();
-  runOver = true;
-  node.join();
-
-  ASSERT_TRUE(cut) << "the node never cut the file during the import";
-  EXPECT_EQ(result.exitCode, 0) << result.standardError;
-  std::map<std::string, int> names = namesIn(dirPath);
-  int notOnce = 0;
-  for (int i = 0; i < kUploads; ++i) notOnce += names[toDirName(numbered("UP", i) + ".ZIP")] != 1;
-  EXPECT_EQ(notOnce, 0) << "uploads of Files.BBS without exactly one entry";
-  std::vector<DirEntry> records = readDirFile(dirPath);
-  EXPECT_EQ(records.size(), 1 + 6 + kUploads);
-  EXPECT_EQ(records[0].sizeBlocks, records.size() - 1);
-  EXPECT_EQ(readText(bbs("Files/Util/files.qdx")), std::to_string(kUploads) + "\r\n");
+    ASSERT_TRUE(packed) << "the node never packed the file during the import";
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    std::map<std::string, int> names = namesIn(dirPath);
+    int notOnce = 0;
+    for (int i = 0; i < kUploads; ++i)
+      notOnce += names[toDirName(numbered("UP", i) + ".ZIP")] != 1;
+    EXPECT_EQ(notOnce, 0) << "uploads of Files.BBS without exactly one entry";
+    std::vector<DirEntry> records = readDirFile(dirPath);
+    EXPECT_EQ(records.size(), 1 + 6 + kUploads);
+    EXPECT_EQ(records[0].sizeBlocks, records.size() - 1);
+    EXPECT_EQ(readText(bbs("Files/Util/files.qdx")), std::to_string(kUploads) + "\r\n");
+  }
 }
 
 // Another node packs with a backup: it moves the .DIR file aside, and only later puts the new one
