@@ -193,14 +193,9 @@ class BoardCheck {
     if (isYes(o_.makeNewList)) sayOutput("the new-files list", probePath(o_.newListName + ".lst"));
     if (o_.requestFormat == 'C' || o_.requestFormat == 'F' || o_.requestFormat == 'B')
       sayOutput("the request list", probePath(kRequestListName));
-    std::string_view extension = archiveExtension(o_.compression);
-    if (extension.empty()) return;
-    std::vector<std::string> names{o_.listName};
-    if (isYes(o_.makeNewList)) names.push_back(o_.newListName);
-    for (const std::string& name : names) {
-      std::string archive = name + std::string(extension);
+    for (const std::string& archive : listArchiveNames(packOptionsOf(o_))) {
       sayOutput("the archive", probePath(archive));
-      sayOutput("the archive", probePath(listArea_.dir + "\\" + archive));
+      sayOutput("the archive", probePath(listAreaArchivePath(listArea_.dir, archive)));
     }
   }
 

@@ -29,17 +29,6 @@ namespace qx {
 
 namespace {
 
-PackOptions packOptionsOf(const RunOptions& options) {
-  PackOptions pack;
-  pack.compression = options.compression;
-  pack.archiverSwitches = options.archiverSwitches;
-  pack.listName = options.listName;
-  if (isYes(options.makeNewList)) pack.newListName = options.newListName;
-  pack.addComment = isYes(options.addComment);
-  pack.commentFile = options.commentFile;
-  return pack;
-}
-
 /// The lists whose archives get their entries refreshed: none unless refreshListEntry is 'Y'.
 std::vector<std::string> archivedLists(const RunOptions& options) {
   if (!isYes(options.refreshListEntry)) return {};
