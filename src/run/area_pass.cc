@@ -129,7 +129,6 @@ AreaPassResult runAreaPass(const RunOptions& options, const SystemRecord& system
                         dirPath, dirRule);
     } else {
       // The file just opened to see that it opens is the one listed, not opened a second time.
-      panel.showProcessingTitle(title);
       result = listArea(listOptions, lists, completeRequestList, areaProgress, pass.lastAreaDir,
                         dirFile);
     }
