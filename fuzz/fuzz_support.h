@@ -1,6 +1,6 @@
 // What every fuzz target shares: a fresh working directory for each input, a console that draws
 // nothing and waits for nothing, the fixed moment of the clock, and the line between the proper
-// ends of a run (RunStopped after a message, IoError with a report) and a finding.
+// ends of a run (an error the reader returns, IoError with a report) and a finding.
 #ifndef QUENDRIX_FUZZ_FUZZ_SUPPORT_H_
 #define QUENDRIX_FUZZ_FUZZ_SUPPORT_H_
 
@@ -117,7 +117,6 @@ bool runToProperEnd(Body body) {
   try {
     body();
     return true;
-  } catch (const RunStopped&) {
   } catch (const IoError&) {
   }
   return false;

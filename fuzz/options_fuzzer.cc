@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "platform/run_lock.h"
 #include "run/option_reader.h"
-#include "run/run_state.h"
 
 namespace qx::fuzz {
 namespace {
@@ -66,18 +66,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InputDir dir;
   writeBytes(dir.path() / "quendrix.cfg", withListNamesKeptHere(asText(data, size)));
 
-  qx::RunState run(quietConsole());
+  qx::RunOptions options;
+  qx::OptionFiles files;
+  qx::ListOutputs outputs;
+  qx::RunLock locks;
+  const qx::OptionOutputs made{locks, outputs};
+  std::optional<qx::OptionError> error;
   bool read = runToProperEnd([&] {
-    qx::openOptionFiles(run, {});
-    qx::readOptions(run);
+    error = qx::openOptionFiles({}, options, files);
+    if (!error) error = qx::readOptions(files.config, options, &made);
   });
-  if (!read) return 0;
-  checkOptions(run.options);
-  require(run.completeList.isOpen(), "the complete list is open");
-  require(run.newList.isOpen() == qx::isYes(run.options.makeNewList),
+  if (!read || error) return 0;
+  checkOptions(options);
+  require(outputs.completeList.isOpen(), "the complete list is open");
+  require(outputs.newList.isOpen() == qx::isYes(options.makeNewList),
           "new-files list open iff made");
-  char format = run.options.requestFormat;
-  require(run.requestList.isOpen() == (format == 'C' || format == 'F' || format == 'B'),
+  char format = options.requestFormat;
+  require(outputs.requestList.isOpen() == (format == 'C' || format == 'F' || format == 'B'),
           "request list open iff a format is chosen");
   return 0;
 }

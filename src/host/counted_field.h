@@ -28,7 +28,6 @@ struct CountedField {
     std::memcpy(chars.data(), value.data(), n);
     length = static_cast<uint8_t>(n);
   }
-  static constexpr size_t kBytes = Capacity + 1;
   void decode(const uint8_t* bytes) {
     length = bytes[0];
     std::memcpy(chars.data(), bytes + 1, Capacity);

@@ -34,10 +34,10 @@ void copyIntoLists(TextReader& source, const ListFiles& lists) {
   }
 }
 
-void writeBanner(const ListFiles& lists, std::string_view boardName, int hour, int minute,
+void writeBanner(const ListFiles& lists, std::string_view boardName, const DateTime& start,
                  uint8_t newDays) {
-  std::string moment = "For " + std::string(boardName) + " on " + longDate() + " at " +
-                       twoDigits(hour) + ":" + twoDigits(minute);
+  std::string moment = "For " + std::string(boardName) + " on " + longDate(start) + " at " +
+                       twoDigits(start.hour) + ":" + twoDigits(start.minute);
   writeBannerTop(lists.complete, moment);
   lists.complete.writeLine("* Indicates Files Less Than " + std::to_string(newDays) +
                            " Days Old.");

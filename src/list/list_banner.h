@@ -11,6 +11,7 @@
 namespace qx {
 
 class TextReader;
+struct DateTime;
 
 /// The title of the lists' banner line and of the panel's row 2.
 constexpr std::string_view kProgramTitle = "QUENDRIX Ver. 2.50";
@@ -20,9 +21,9 @@ extern const std::string_view kCopyrightNotice;
 /// Copies the rest of `source` (the header or the footer) into every list of `lists`.
 void copyIntoLists(TextReader& source, const ListFiles& lists);
 
-/// The banner lines of both lists: the board, the run's date and time of day, and the new-file
-/// mark's meaning (complete list only).
-void writeBanner(const ListFiles& lists, std::string_view boardName, int hour, int minute,
+/// The banner lines of both lists: the board, the date and time of day the run started, and the
+/// new-file mark's meaning (complete list only).
+void writeBanner(const ListFiles& lists, std::string_view boardName, const DateTime& start,
                  uint8_t newDays);
 
 /// Separators and the totals line into the complete list.

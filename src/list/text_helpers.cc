@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/clock.h"
 
 namespace qx {
 
@@ -69,12 +68,11 @@ std::string twoDigits(int value) {
   return text;
 }
 
-std::string longDate() {
-  DateTime now = clockNow();
-  std::string text(kDayNames.at(static_cast<size_t>(now.dayOfWeek)));
+std::string longDate(const DateTime& moment) {
+  std::string text(kDayNames.at(static_cast<size_t>(moment.dayOfWeek)));
   text += ' ';
-  text += kMonthNames.at(static_cast<size_t>(now.month - 1));
-  text += ' ' + std::to_string(now.day) + ", " + std::to_string(now.year);
+  text += kMonthNames.at(static_cast<size_t>(moment.month - 1));
+  text += ' ' + std::to_string(moment.day) + ", " + std::to_string(moment.year);
   return text;
 }
 

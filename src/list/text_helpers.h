@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/clock.h"
+
 namespace qx {
 
 /// Decimal digits with a comma between groups of three from the right: 1234567 gives 1,234,567.
@@ -21,8 +23,8 @@ void groupThousandsBefore(uint64_t value, char* end);
 /// 0 to 99 in two places with a leading zero: 9 gives 09.
 std::string twoDigits(int value);
 
-/// Today's date as words: "Monday January 4, 1993".
-std::string longDate();
+/// A date as words: "Monday January 4, 1993".
+std::string longDate(const DateTime& moment);
 
 }  // namespace qx
 

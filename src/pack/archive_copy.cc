@@ -201,19 +201,14 @@ std::vector<StagedArchive> stageListArchives(const PackOptions& options,
                                              std::string_view listAreaDir,
                                              PackProgress& progress) {
   std::vector<StagedArchive> staged;
-  std::string_view extension = archiveExtension(options.compression);
   // No archiver ran: the plain lists stay in the working directory.
-  if (extension.empty()) return staged;
-
-  auto stage = [&](const std::string& baseName, PackProgress::Step step) {
-    std::string name = baseName + std::string(extension);
-    staged.push_back(
-        stageArchive(progress, name, std::string(listAreaDir) + "\\" + name, step));
-  };
-  stage(options.listName, PackProgress::Step::kCopyingList);
+  const std::vector<std::string> names = listArchiveNames(options);
+  const PackProgress::Step steps[] = {PackProgress::Step::kCopyingList,
+                                      PackProgress::Step::kCopyingNewList};
   try {
-    if (!options.newListName.empty())
-      stage(options.newListName, PackProgress::Step::kCopyingNewList);
+    for (size_t i = 0; i < names.size(); ++i)
+      staged.push_back(stageArchive(progress, names[i], listAreaArchivePath(listAreaDir, names[i]),
+                                    steps[i]));
   } catch (...) {
     // Neither archive moves: the list area keeps no work file of the one that could be copied.
     discardStagedArchives(staged);

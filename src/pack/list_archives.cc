@@ -48,13 +48,22 @@ std::string_view archiveExtension(std::string_view compression) {
   return {};
 }
 
+std::vector<std::string> listArchiveNames(const PackOptions& options) {
+  std::vector<std::string> names;
+  std::string_view extension = archiveExtension(options.compression);
+  if (extension.empty()) return names;
+  names.push_back(options.listName + std::string(extension));
+  if (!options.newListName.empty()) names.push_back(options.newListName + std::string(extension));
+  return names;
+}
+
+std::string listAreaArchivePath(std::string_view listAreaDir, std::string_view fileName) {
+  return std::string(listAreaDir) + "\\" + std::string(fileName);
+}
+
 std::vector<ArchiveWatch> watchListArchives(const PackOptions& options) {
   std::vector<ArchiveWatch> watches;
-  std::string_view extension = archiveExtension(options.compression);
-  if (extension.empty()) return watches;
-  watches.push_back(watch(options.listName + std::string(extension)));
-  if (!options.newListName.empty())
-    watches.push_back(watch(options.newListName + std::string(extension)));
+  for (const std::string& name : listArchiveNames(options)) watches.push_back(watch(name));
   return watches;
 }
 

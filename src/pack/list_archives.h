@@ -1,5 +1,6 @@
-// The list archives a run makes: their names, and which of the files by those names the archiver
-// step really made, so that the refresh and the copy never take yesterday's archive for tonight's.
+// The list archives a run makes: their names in the working directory and in the list area, and
+// which of the files by those names the archiver step really made, so that the refresh and the
+// copy never take yesterday's archive for tonight's.
 #ifndef QUENDRIX_PACK_LIST_ARCHIVES_H_
 #define QUENDRIX_PACK_LIST_ARCHIVES_H_
 
@@ -16,6 +17,14 @@ namespace qx {
 /// The archive's extension as the host's archivers write it (".zip", ".arj"), or nothing when no
 /// archiver runs.
 std::string_view archiveExtension(std::string_view compression);
+
+/// The archives of the lists a run packs, by the names the archiver gives them in the working
+/// directory: the complete list's ("FILES.zip"), then the new-files list's when it is made; none
+/// when no archiver runs.
+std::vector<std::string> listArchiveNames(const PackOptions& options);
+
+/// Where the archive `fileName` stands in the list area's directory `listAreaDir` once it is moved.
+std::string listAreaArchivePath(std::string_view listAreaDir, std::string_view fileName);
 
 /// One archive the archiver step is to make, and the files its name (in any case) stood for in
 /// the working directory before the step.

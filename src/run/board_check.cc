@@ -16,8 +16,9 @@
 #include "pack/list_archives.h"
 #include "platform/platform.h"
 #include "run/naming_lines.h"
+#include "run/area_pass.h"
 #include "run/option_reader.h"
-#include "run/run_state.h"
+#include "run/run_options.h"
 #include "run/status_panel.h"
 
 namespace qx {
@@ -49,22 +50,30 @@ std::string writableState(const PathProbe& probe) {
 
 class BoardCheck {
  public:
-  explicit BoardCheck(RunState& run) : run_(run), o_(run.options) {}
+  explicit BoardCheck(StatusPanel& panel) : panel_(panel) {}
 
   /// The whole check; the exit status the run would end with.
   int check(const std::vector<std::string>& switches) {
-    openOptionFiles(run_, switches);
-    readOptions(run_, OptionOutputs::kLeave);
-    run_.configFile.close();
+    OptionFiles files;
+    std::optional<OptionError> error = openOptionFiles(switches, o_, files);
+    if (!error) error = readOptions(files.config, o_);
+    if (error) {
+      panel_.showConfigError(error->message, error->naming);
+      return kConfigurationErrorExit;
+    }
+    files.config.close();
     say(configurationNaming(o_, 0, {}, false));
     sayOptional("Header file", o_.headerFileName, o_.headerOpen);
     sayOptional("Footer file", o_.footerFileName, o_.footerOpen);
 
     std::optional<SystemRecord> system = readSystemRecord(o_.systemPath);
-    if (!system) stopOnWrongSystemPath(run_.console, systemRecordNaming(o_.systemPath));
-    run_.system = *system;
+    if (!system) {
+      panel_.showWrongSystemPath(systemRecordNaming(o_.systemPath));
+      return kConfigurationErrorExit;
+    }
+    system_ = *system;
     say("System record " + probedPathText(probePath(o_.systemPath + "status.dat")) + ": board \"" +
-        run_.system.boardName + "\"");
+        system_.boardName + "\"");
 
     checkAreas();
     checkListArea();
@@ -88,21 +97,22 @@ class BoardCheck {
   }
 
   void checkAreas() {
-    std::string tablePath = areaTablePath(run_.system);
+    std::string tablePath = areaTablePath(system_);
     say("Area table " + probedPathText(probePath(tablePath)));
     AreaTable table(tablePath);
     AreaRecord area;
     uint64_t position = 0;
     while (table.next(area)) {
       ++position;
-      run_.currentAreaDir = std::string(area.filePath.text());
+      lastAreaDir_ = std::string(area.filePath.text());
       sayArea(position, area);
     }
   }
 
   void sayArea(uint64_t position, const AreaRecord& area) {
-    AreaCheck check = qx::checkArea(area, o_.arFlags, o_.listPassworded);
-    bool listed = areaListed(area, check, o_.maxDsl);
+    const AreaSelection selection = selectArea(area, o_);
+    const AreaCheck& check = selection.check;
+    const bool listed = selection.listed;
     std::string title = plainTitle(area.title.text());
     std::string why;
     if (!check.arMatch)
@@ -123,7 +133,7 @@ class BoardCheck {
                                : "";
     say("  directory " + probedPathText(dirProbe) + dirState);
 
-    std::string dirPath = resolveDirPath(area, run_.system);
+    std::string dirPath = resolveDirPath(area, system_);
     OpenRule rule = dirFileOpenRule(area.dirName.text());
     PathProbe dirFile = probePath(dirPath, rule);
     std::string alarm = dirFile.kind != PathProbe::Kind::kRegular && check.arMatch
@@ -141,11 +151,10 @@ class BoardCheck {
   }
 
   void checkListArea() {
-    run_.listArea = findListArea(areaTablePath(run_.system), o_.listAreaName, run_.currentAreaDir,
-                                 run_.system);
-    PathProbe dirFile = probePath(run_.listArea.dirFile, run_.listArea.dirFileRule);
+    listArea_ = findListArea(areaTablePath(system_), o_.listAreaName, lastAreaDir_, system_);
+    PathProbe dirFile = probePath(listArea_.dirFile, listArea_.dirFileRule);
     say("List area " + o_.listAreaName + ": directory " +
-        probedPathText(probePath(run_.listArea.dir)) + ", .DIR file " + probedPathText(dirFile) +
+        probedPathText(probePath(listArea_.dir)) + ", .DIR file " + probedPathText(dirFile) +
         ": " + dirFileState(dirFile));
     // The run opens it in every case, and ends on it when it cannot.
     if (dirFile.kind != PathProbe::Kind::kRegular && status_ == 0)
@@ -184,19 +193,17 @@ class BoardCheck {
     if (isYes(o_.makeNewList)) sayOutput("the new-files list", probePath(o_.newListName + ".lst"));
     if (o_.requestFormat == 'C' || o_.requestFormat == 'F' || o_.requestFormat == 'B')
       sayOutput("the request list", probePath(kRequestListName));
-    std::string_view extension = archiveExtension(o_.compression);
-    if (extension.empty()) return;
-    std::vector<std::string> names{o_.listName};
-    if (isYes(o_.makeNewList)) names.push_back(o_.newListName);
-    for (const std::string& name : names) {
-      std::string archive = name + std::string(extension);
+    for (const std::string& archive : listArchiveNames(packOptionsOf(o_))) {
       sayOutput("the archive", probePath(archive));
-      sayOutput("the archive", probePath(run_.listArea.dir + "\\" + archive));
+      sayOutput("the archive", probePath(listAreaArchivePath(listArea_.dir, archive)));
     }
   }
 
-  RunState& run_;
-  RunOptions& o_;
+  StatusPanel& panel_;
+  RunOptions o_;
+  SystemRecord system_;
+  std::string lastAreaDir_;  ///< as the area pass leaves it: where the list area is looked for
+  ListArea listArea_;
   int status_ = 0;
 };
 
@@ -205,12 +212,10 @@ class BoardCheck {
 int checkBoard(const std::vector<std::string>& switches) {
   // No terminal: every message of a run is a plain line on standard error, as under cron.
   Console console;
-  RunState run(console);
-  BoardCheck check(run);
+  StatusPanel panel(console, clockNow());
+  BoardCheck check(panel);
   try {
     return check.check(switches);
-  } catch (const RunStopped& stopped) {
-    return stopped.exitCode;
   } catch (const IoError& error) {
     say(ioErrorReport(error));
     return error.code();

@@ -56,19 +56,19 @@ std::string dirFileNaming(const AreaDirFile& dirFile, std::string_view problem) 
 
 void NamedAreaProgress::showCorruptDirFile() {
   shown_.showCorruptDirFile();
-  console_.message(dirFileNaming(dirFile_, "ends inside a record (not a whole number of " +
+  shown_.showNaming(dirFileNaming(dirFile_, "ends inside a record (not a whole number of " +
                                                 std::to_string(kDirEntrySize) + "-byte records)"));
 }
 
 void NamedPackProgress::showCommentMissing() {
   shown_.showCommentMissing();
-  console_.message("Comment file (line 20) " + withProblem(probePath(options_.commentFile)));
+  shown_.showNaming("Comment file (line 20) " + withProblem(probePath(options_.commentFile)));
 }
 
 void NamedPackProgress::showArchiverNotStarted(const std::vector<std::string>& reasons) {
   shown_.showArchiverNotStarted(reasons);
   const char* program = options_.compression == "ARJ" ? "ARJ.exe" : "Pkzip.exe";
-  console_.message("Archiver for " + options_.compression + " (line 15): " +
+  shown_.showNaming("Archiver for " + options_.compression + " (line 15): " +
                    programSearchText(program));
 }
 

@@ -1,7 +1,7 @@
 // The lines that follow a message or an alarm on standard error and name what the run looked
 // for: the file's DOS path and the host path it reached, and for an area its place in the table
 // and its title. A nightly mail holds only these plain lines, so each must say where to look. They
-// go through Console::message, so the panel on a terminal shows what it always showed.
+// go through the panel's showNaming, so the panel on a terminal shows what it always showed.
 #ifndef QUENDRIX_RUN_NAMING_LINES_H_
 #define QUENDRIX_RUN_NAMING_LINES_H_
 
@@ -10,14 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
-
 #include "list/area_section.h"
 #include "pack/packing.h"
+#include "platform/files.h"
+#include "run/status_panel.h"
 
 namespace qx {
 
-class Console;
 struct RunOptions;
 
 /// "Configuration file NAME (the default | named by /C) is HOSTPATH", then ": PROBLEM" when the
@@ -44,8 +43,8 @@ std::string dirFileNaming(const AreaDirFile& dirFile, std::string_view problem =
 /// The area pass's progress with the naming line after the alarm for a damaged .DIR file.
 class NamedAreaProgress final : public AreaProgress {
  public:
-  NamedAreaProgress(AreaProgress& shown, Console& console, AreaDirFile dirFile)
-      : shown_(shown), console_(console), dirFile_(std::move(dirFile)) {}
+  NamedAreaProgress(StatusPanel& shown, AreaDirFile dirFile)
+      : shown_(shown), dirFile_(std::move(dirFile)) {}
   void showTaskProgress(double percent) override { shown_.showTaskProgress(percent); }
   void showCorruptDirFile() override;
   void showUnreachableDirectory(std::string_view directory) override {
@@ -53,16 +52,15 @@ class NamedAreaProgress final : public AreaProgress {
   }
 
  private:
-  AreaProgress& shown_;
-  Console& console_;
+  StatusPanel& shown_;
   AreaDirFile dirFile_;
 };
 
 /// The packing step's progress with the naming lines after the comment and archiver alarms.
 class NamedPackProgress final : public PackProgress {
  public:
-  NamedPackProgress(PackProgress& shown, Console& console, const PackOptions& options)
-      : shown_(shown), console_(console), options_(options) {}
+  NamedPackProgress(StatusPanel& shown, const PackOptions& options)
+      : shown_(shown), options_(options) {}
   void showStep(Step step) override { shown_.showStep(step); }
   void showCommentMissing() override;
   void showArchiverNotStarted(const std::vector<std::string>& reasons) override;
@@ -73,8 +71,7 @@ class NamedPackProgress final : public PackProgress {
   void finishTaskBar() override { shown_.finishTaskBar(); }
 
  private:
-  PackProgress& shown_;
-  Console& console_;
+  StatusPanel& shown_;
   const PackOptions& options_;
 };
 

@@ -8,8 +8,6 @@
 #include "platform/platform.h"
 #include "run/naming_lines.h"
 #include "run/run_options.h"
-#include "run/run_state.h"
-#include "run/status_panel.h"
 
 namespace qx {
 
@@ -35,38 +33,34 @@ constexpr size_t kCommentFileWidth = 12;
 /// followed by the line that names the file and the line.
 class ConfigLines {
  public:
-  explicit ConfigLines(RunState& run) : run_(run) {}
+  ConfigLines(TextReader& config, const RunOptions& options) : config_(config), options_(options) {}
 
   /// The next line, or an empty one past the end of a short file.
   std::string_view next() {
-    if (!run_.configFile.readLine(line_)) line_.clear();
+    if (!config_.readLine(line_)) line_.clear();
     ++number_;
     return line_;
   }
 
-  [[noreturn]] void stop(std::string_view message) const {
-    stopOnConfigError(run_.console, message, configurationNaming(run_.options, number_, line_));
-  }
-
-  uint8_t numberOrStop(std::string_view message) {
-    std::optional<uint8_t> value = numberValue(next());
-    if (!value) stop(message);
-    return *value;
+  /// `message` about the line read last.
+  OptionError error(std::string_view message) const {
+    return {message, configurationNaming(options_, number_, line_)};
   }
 
   /// A list's base name from the first 8 characters of its line, blanks removed. A line that
   /// starts with a blank, or holds nothing, names no file (an empty name would make a file called
   /// ".lst").
-  std::string listNameOrStop(std::string_view message) {
+  std::optional<std::string> listName() {
     std::string_view line = next();
-    if (line.empty() || line.front() == ' ') stop(message);
+    if (line.empty() || line.front() == ' ') return std::nullopt;
     std::string name = fixedWidthValue(line, kListNameWidth);
     std::erase(name, ' ');
     return name;
   }
 
  private:
-  RunState& run_;
+  TextReader& config_;
+  const RunOptions& options_;
   std::string line_;
   int number_ = 0;
 };
@@ -74,10 +68,9 @@ class ConfigLines {
 /// Whether two outputs would be one file. A run has created the first already, so the host can
 /// say; a check creates nothing, so two names the host does not hold are taken for one file when
 /// they reach the same host path, ignoring case as a DOS name is read.
-bool wouldBeOneFile(std::string_view a, std::string_view b, OptionOutputs outputs) {
+bool wouldBeOneFile(std::string_view a, std::string_view b, bool created) {
   if (sameFile(a, b)) return true;
-  return outputs == OptionOutputs::kLeave &&
-         equalIgnoringCase(toHostPath(a).path, toHostPath(b).path);
+  return !created && equalIgnoringCase(toHostPath(a).path, toHostPath(b).path);
 }
 
 bool makesRequestList(const RunOptions& o) {
@@ -87,9 +80,8 @@ bool makesRequestList(const RunOptions& o) {
 /// True when a list at `listPath` would be a file the run uses already: the request list, the
 /// configuration being read, or the header or footer to be copied. Creating the list would empty
 /// that file, or two outputs would write into one. The host decides what is one file.
-bool isFileInUse(const RunState& run, const std::string& listPath, OptionOutputs outputs) {
-  const RunOptions& o = run.options;
-  return (makesRequestList(o) && wouldBeOneFile(listPath, kRequestListName, outputs)) ||
+bool isFileInUse(const RunOptions& o, const std::string& listPath, bool created) {
+  return (makesRequestList(o) && wouldBeOneFile(listPath, kRequestListName, created)) ||
          sameFile(listPath, o.configFileName) ||
          (o.headerOpen && sameFile(listPath, o.headerFileName)) ||
          (o.footerOpen && sameFile(listPath, o.footerFileName));
@@ -131,26 +123,28 @@ void applySwitches(const std::vector<std::string>& arguments, RunOptions& option
   }
 }
 
-void openOptionFiles(RunState& run, const std::vector<std::string>& arguments) {
-  RunOptions& options = run.options;
+std::optional<OptionError> openOptionFiles(const std::vector<std::string>& arguments,
+                                           RunOptions& options, OptionFiles& files) {
   applySwitches(arguments, options);
-  if (run.configFile.open(options.configFileName) != 0)
-    stopOnConfigError(run.console, kConfigNotFound, configurationNaming(options));
-  options.headerOpen = run.headerFile.open(options.headerFileName) == 0;
-  options.footerOpen = run.footerFile.open(options.footerFileName) == 0;
+  if (files.config.open(options.configFileName) != 0)
+    return OptionError{kConfigNotFound, configurationNaming(options)};
+  options.headerOpen = files.header.open(options.headerFileName) == 0;
+  options.footerOpen = files.footer.open(options.footerFileName) == 0;
+  return std::nullopt;
 }
 
-void readOptions(RunState& run, OptionOutputs outputs) {
-  RunOptions& o = run.options;
-  ConfigLines lines(run);
-  const bool create = outputs == OptionOutputs::kCreate;
+std::optional<OptionError> readOptions(TextReader& config, RunOptions& o,
+                                       const OptionOutputs* outputs) {
+  ConfigLines lines(config, o);
+  const bool create = outputs != nullptr;
 
   o.systemPath = wordValue(lines.next());
   if (o.systemPath.empty() || o.systemPath.back() != '\\') o.systemPath += '\\';
-  // The board is known from here; no file is made before this line. The check of a board takes
-  // no lock: it writes nothing, and may look while a run works.
-  if (create) run.locks.lock(o.systemPath);
-  o.maxDsl = lines.numberOrStop(kMaxDslError);
+  // The board is known from here; no file is made before this line.
+  if (create) outputs->locks.lock(o.systemPath);
+  std::optional<uint8_t> maxDsl = numberValue(lines.next());
+  if (!maxDsl) return lines.error(kMaxDslError);
+  o.maxDsl = *maxDsl;
   o.arFlags = asciiUpper(flagSetValue(lines.next()));
   o.listPassworded = letterValue(lines.next());
   o.listNonValidated = letterValue(lines.next());
@@ -163,27 +157,33 @@ void readOptions(RunState& run, OptionOutputs outputs) {
 
   o.requestFormat = letterValue(lines.next());
   if (create && makesRequestList(o)) {
-    run.requestList.create(kRequestListName);
-    if (o.requestFormat == 'B') copyAliasFile(run.requestList);
+    outputs->files.requestList.create(kRequestListName);
+    if (o.requestFormat == 'B') copyAliasFile(outputs->files.requestList);
   }
 
   o.makeNewList = letterValue(lines.next());
-  o.newDays = lines.numberOrStop(kNewDaysError);
+  std::optional<uint8_t> newDays = numberValue(lines.next());
+  if (!newDays) return lines.error(kNewDaysError);
+  o.newDays = *newDays;
 
-  o.listName = lines.listNameOrStop(kListNameError);
+  std::optional<std::string> listName = lines.listName();
+  if (!listName) return lines.error(kListNameError);
+  o.listName = *listName;
   std::string listPath = o.listName + std::string(kListSuffix);
-  if (isFileInUse(run, listPath, outputs)) lines.stop(kListNameError);
-  if (create) run.completeList.create(listPath);
+  if (isFileInUse(o, listPath, create)) return lines.error(kListNameError);
+  if (create) outputs->files.completeList.create(listPath);
 
   // The name is checked even when no new-files list is made.
-  o.newListName = lines.listNameOrStop(kNewListNameError);
+  std::optional<std::string> newListName = lines.listName();
+  if (!newListName) return lines.error(kNewListNameError);
+  o.newListName = *newListName;
   if (isYes(o.makeNewList)) {
     // Both lists open on one file would write over each other.
     std::string newListPath = o.newListName + std::string(kListSuffix);
     if (equalIgnoringCase(o.newListName, o.listName) ||
-        wouldBeOneFile(newListPath, listPath, outputs) || isFileInUse(run, newListPath, outputs))
-      lines.stop(kNewListNameError);
-    if (create) run.newList.create(newListPath);
+        wouldBeOneFile(newListPath, listPath, create) || isFileInUse(o, newListPath, create))
+      return lines.error(kNewListNameError);
+    if (create) outputs->files.newList.create(newListPath);
   }
 
   o.compression = asciiUpper(fixedWidthValue(lines.next(), kCompressionWidth));
@@ -196,6 +196,7 @@ void readOptions(RunState& run, OptionOutputs outputs) {
   o.underline = wordValue(lines.next());
   if (o.underline.empty()) o.underline = "-";
   o.useFilesBbs = letterValue(lines.next()) == 'Y' ? 'Y' : 'N';
+  return std::nullopt;
 }
 
 char letterValue(std::string_view line) {

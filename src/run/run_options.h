@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "pack/packing.h"
+
 namespace qx {
 
 /// Letters are stored upper case; for every yes/no option only 'Y' means yes.
@@ -44,6 +46,18 @@ struct RunOptions {
 };
 
 inline bool isYes(char letter) { return letter == 'Y'; }
+
+/// The options the packing steps take, from the run's.
+inline PackOptions packOptionsOf(const RunOptions& options) {
+  PackOptions pack;
+  pack.compression = options.compression;
+  pack.archiverSwitches = options.archiverSwitches;
+  pack.listName = options.listName;
+  if (isYes(options.makeNewList)) pack.newListName = options.newListName;
+  pack.addComment = isYes(options.addComment);
+  pack.commentFile = options.commentFile;
+  return pack;
+}
 
 }  // namespace qx
 

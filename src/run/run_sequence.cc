@@ -4,6 +4,8 @@
 #include "run/run_sequence.h"
 
 #include <exception>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,23 +22,12 @@
 #include "run/area_pass.h"
 #include "run/naming_lines.h"
 #include "run/option_reader.h"
-#include "run/run_state.h"
 #include "run/status_panel.h"
+#include "web/web_output.h"
 
 namespace qx {
 
 namespace {
-
-PackOptions packOptionsOf(const RunOptions& options) {
-  PackOptions pack;
-  pack.compression = options.compression;
-  pack.archiverSwitches = options.archiverSwitches;
-  pack.listName = options.listName;
-  if (isYes(options.makeNewList)) pack.newListName = options.newListName;
-  pack.addComment = isYes(options.addComment);
-  pack.commentFile = options.commentFile;
-  return pack;
-}
 
 /// The lists whose archives get their entries refreshed: none unless refreshListEntry is 'Y'.
 std::vector<std::string> archivedLists(const RunOptions& options) {
@@ -62,128 +53,143 @@ std::vector<ListArchive> refreshedArchives(const RunOptions& options,
   return archives;
 }
 
-/// Closes the files of the list-writing phase in their order: lists, header, footer, request list.
-void closeListFiles(RunState& run) {
-  run.completeList.close();
-  run.newList.close();
-  run.headerFile.close();
-  run.footerFile.close();
-  run.requestList.close();
-}
-
 /// The web output, its directory made and its first file begun before any area is listed.
-void startWebOutput(RunState& run) {
+std::unique_ptr<WebOutput> startWebOutput(const RunOptions& options, const SystemRecord& system,
+                                          const DateTime& start) {
   WebSettings settings;
-  settings.directory = run.options.webDirectory;
-  settings.boardName = run.system.boardName;
-  settings.moment = clockNow();
-  if (run.options.headerOpen) settings.headerFile = run.options.headerFileName;
-  if (run.options.footerOpen) settings.footerFile = run.options.footerFileName;
-  settings.listOffline = isYes(run.options.listOffline);
-  run.web = std::make_unique<WebOutput>(std::move(settings));
-  run.web->start();
+  settings.directory = options.webDirectory;
+  settings.boardName = system.boardName;
+  settings.moment = start;
+  if (options.headerOpen) settings.headerFile = options.headerFileName;
+  if (options.footerOpen) settings.footerFile = options.footerFileName;
+  settings.listOffline = isYes(options.listOffline);
+  auto web = std::make_unique<WebOutput>(std::move(settings));
+  web->start();
+  return web;
 }
 
-void runSteps(RunState& run, const std::vector<std::string>& arguments, bool& panelShown) {
-  Console& console = run.console;
+/// The end of a run before the panel stands: the message, and the status that says so.
+int stopOnConfiguration(StatusPanel& panel, const OptionError& error) {
+  panel.showConfigError(error.message, error.naming);
+  return kConfigurationErrorExit;
+}
+
+/// The run's steps in their order; returns the exit status of a run that reaches its end, or of
+/// one stopped on its configuration. Every file it opens is closed when it returns or throws, so
+/// every list keeps what was written to it.
+int runSteps(Console& console, StatusPanel& panel, const DateTime& start,
+             const std::vector<std::string>& arguments) {
   console.clearScreen();
-  run.locks.lock("");
+  /// Held from before the first file is made to the end: the working directory's and the board's.
+  RunLock locks;
+  locks.lock("");
 
-  openOptionFiles(run, arguments);
-  readOptions(run);
-  if (run.options.headerOpen) copyIntoLists(run.headerFile, run.lists());
-  run.configFile.close();
+  RunOptions options;
+  OptionFiles optionFiles;
+  ListOutputs outputs;
+  if (auto error = openOptionFiles(arguments, options, optionFiles))
+    return stopOnConfiguration(panel, *error);
+  const OptionOutputs made{locks, outputs};
+  if (auto error = readOptions(optionFiles.config, options, &made))
+    return stopOnConfiguration(panel, *error);
+  if (options.headerOpen) copyIntoLists(optionFiles.header, outputs.lists());
+  optionFiles.config.close();
 
-  std::optional<SystemRecord> system = readSystemRecord(run.options.systemPath);
-  if (!system) stopOnWrongSystemPath(console, systemRecordNaming(run.options.systemPath));
-  run.system = *system;
+  std::optional<SystemRecord> system = readSystemRecord(options.systemPath);
+  if (!system) {
+    panel.showWrongSystemPath(systemRecordNaming(options.systemPath));
+    return kConfigurationErrorExit;
+  }
 
-  if (run.options.webOutput) startWebOutput(run);
+  std::unique_ptr<WebOutput> web;
+  if (options.webOutput) {
+    web = startWebOutput(options, *system, start);
+    outputs.web = web.get();
+  }
 
-  paintStatusPanel(run);
-  panelShown = true;
-  writeBanner(run.lists(), run.system.boardName, run.runHour, run.runMinute, run.options.newDays);
+  panel.paint(options, *system);
+  writeBanner(outputs.lists(), system->boardName, start, options.newDays);
 
-  runAreaPass(run);
+  const AreaPassResult pass = runAreaPass(options, *system, outputs, panel);
 
-  writeTrailer(run.completeList, run.totals.filesText, run.totals.grandTotal);
-  if (run.web) run.web->finish();
-  if (run.options.footerOpen) copyIntoLists(run.footerFile, run.lists());
-  closeListFiles(run);
-  showTotalFiles(console, run.totals.filesText);
-  parkCursorBelowPanel(console);
+  writeTrailer(outputs.completeList, pass.filesText(), pass.bytesListed);
+  if (web) web->finish();
+  if (options.footerOpen) copyIntoLists(optionFiles.footer, outputs.lists());
+  // The files of the list-writing phase, in their order: lists, header, footer, request list.
+  outputs.completeList.close();
+  outputs.newList.close();
+  optionFiles.header.close();
+  optionFiles.footer.close();
+  outputs.requestList.close();
+  panel.showTotalFiles(pass.filesText());
+  panel.parkCursorBelowPanel();
 
-  run.listArea = findListArea(areaTablePath(run.system), run.options.listAreaName,
-                              run.currentAreaDir, run.system);
-  PanelProgress shownPanel(console);
-  const PackOptions packOptions = packOptionsOf(run.options);
-  NamedPackProgress panel(shownPanel, console, packOptions);
+  const ListArea listArea =
+      findListArea(areaTablePath(*system), options.listAreaName, pass.lastAreaDir, *system);
+  const PackOptions packOptions = packOptionsOf(options);
+  NamedPackProgress packProgress(panel, packOptions);
   std::vector<ArchiveWatch> archives = watchListArchives(packOptions);
-  if (runArchiver(packOptions, console, panel)) showTotalArchived(console);
+  if (runArchiver(packOptions, console, packProgress)) panel.showTotalArchived();
   takeFreshArchives(archives);
 
   RecordFile listDir;
-  openListDirFile(listDir, run.listArea.dirFile, run.listArea.dirFileRule);
+  openListDirFile(listDir, listArea.dirFile, listArea.dirFileRule);
   // Every archive stands whole beside the one it replaces before any is published, and the
   // entries say tonight's archives only once they are: a failure or a stop at any point leaves
   // each archive yesterday's or tonight's, with its entry saying which.
-  std::vector<StagedArchive> staged = stageListArchives(packOptions, run.listArea.dir, panel);
+  std::vector<StagedArchive> staged = stageListArchives(packOptions, listArea.dir, packProgress);
   {
     StopDeferral publication;
     bool moved = false;
     try {
-      moved = commitListArchives(panel, staged);
+      moved = commitListArchives(packProgress, staged);
     } catch (const IoError&) {
-      refreshListEntries(listDir, run.options.compression, refreshedArchives(run.options, staged));
+      refreshListEntries(listDir, options.compression, refreshedArchives(options, staged));
       throw;
     }
-    refreshListEntries(listDir, run.options.compression, refreshedArchives(run.options, staged));
+    refreshListEntries(listDir, options.compression, refreshedArchives(options, staged));
     listDir.close();
     // Without an archiver the total bar stays where the area pass left it.
-    if (moved) showTotalFinished(console);
+    if (moved) panel.showTotalFinished();
   }
   // A stop that waited for the archives to be published ends the run here, by its status.
   stopIfSignalled();
-  if (run.web) {
+  if (web) {
     // Tonight's web files replace last night's all together or not at all.
     StopDeferral publication;
-    run.web->publish();
+    web->publish();
   }
   stopIfSignalled();
 
-  showTotalFiles(console, run.totals.filesText);
-  closeStatusPanel(console);
+  panel.showTotalFiles(pass.filesText());
+  panel.close();
+  return pass.importsSkipped > 0 ? kExitImportsSkipped : 0;
 }
 
 }  // namespace
 
 int runQuendrix(Console& console, const std::vector<std::string>& arguments) {
+  // Read once: the panel's date stamp and the banner's moment are the same.
+  const DateTime start = clockNow();
+  StatusPanel panel(console, start);
   int exitCode = 0;
-  bool panelShown = false;
-  {
-    RunState run(console);
-    try {
-      runSteps(run, arguments, panelShown);
-      if (run.totals.importsSkipped > 0) exitCode = kExitImportsSkipped;
-    } catch (const RunStopped& stopped) {
-      exitCode = stopped.exitCode;
-    } catch (const StopSignalled& stopped) {
-      exitCode = stopped.exitCode;
-    } catch (const RunLockHeld& held) {
-      showFailureReport(console, panelShown, runLockMessage(held));
-      exitCode = kExitAnotherRun;
-    } catch (const IoError& error) {
-      showFailureReport(console, panelShown, ioErrorReport(error));
-      exitCode = error.code();
-    } catch (const ArchiverTimedOut& stopped) {
-      showFailureReport(console, panelShown, stopped.what());
-      exitCode = ArchiverTimedOut::kExitStatus;
-    } catch (const std::exception& error) {
-      // Not a file operation: still a clear line and a failing exit code, never an abort.
-      showFailureReport(console, panelShown, std::string("Internal error: ") + error.what());
-      exitCode = 1;
-    }
-    // Leaving the scope closes what is still open, so every list keeps what was written to it.
+  try {
+    exitCode = runSteps(console, panel, start, arguments);
+  } catch (const StopSignalled& stopped) {
+    exitCode = stopped.exitCode;
+  } catch (const RunLockHeld& held) {
+    panel.showFailureReport(runLockMessage(held));
+    exitCode = kExitAnotherRun;
+  } catch (const IoError& error) {
+    panel.showFailureReport(ioErrorReport(error));
+    exitCode = error.code();
+  } catch (const ArchiverTimedOut& stopped) {
+    panel.showFailureReport(stopped.what());
+    exitCode = ArchiverTimedOut::kExitStatus;
+  } catch (const std::exception& error) {
+    // Not a file operation: still a clear line and a failing exit code, never an abort.
+    panel.showFailureReport(std::string("Internal error: ") + error.what());
+    exitCode = 1;
   }
   console.restoreTerminal();
   return exitCode;

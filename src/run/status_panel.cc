@@ -11,7 +11,8 @@
 #include "list/list_banner.h"
 #include "list/text_helpers.h"
 #include "platform/platform.h"
-#include "run/run_state.h"
+#include "host/system_record.h"
+#include "run/run_options.h"
 
 namespace qx {
 
@@ -40,6 +41,8 @@ constexpr int kFilesRow = 18;
 constexpr int kFirstCellColumn = 42;
 constexpr int kBarCells = 25;
 constexpr int kTotalBarThresholds = 23;
+/// Where the total bar stands once every area is listed; archiving and publishing fill the rest.
+constexpr double kListedPercent = 90.0;
 
 constexpr std::string_view kWrongSystemPath =
     "Status.Dat Path Is Incorrect In QUENDRIX.CFG. Please Correct. ";
@@ -235,6 +238,16 @@ void drawBar(Console& console, int row, int colour, double percent, int threshol
   console.setForeground(kWhite);
 }
 
+/// "100" and every cell of the bar on `row`, the frame's right half block included; the
+/// foreground is left in the bar's colour.
+void drawFullBar(Console& console, int row, int colour) {
+  console.gotoXY(kValueColumn, row);
+  console.setForeground(kWhite);
+  console.write("100");
+  console.setForeground(colour);
+  console.write(std::string(1, kRightHalfBlock) + std::string(kBarCells, kFullBlock));
+}
+
 /// The bell, `text` at (column, row) in blinking light red (and on standard error without a
 /// terminal), the pause, white again.
 /// An alarm whose line for standard error (`line`) says more than the panel has room for.
@@ -292,6 +305,25 @@ void writeBelowPanel(Console& console, std::string_view report) {
   }
 }
 
+/// The reason of an alarm on row 24, below the panel, as far as the row holds it.
+void showReasonBelowPanel(Console& console, std::string_view reason) {
+  console.gotoXY(1, kReasonRow);
+  console.setForeground(kWhite);
+  console.setBackground(kBlack);
+  console.write(reason.substr(0, kScreenColumns - 1));
+}
+
+void showMessageBeforePanel(Console& console, int column, int row, std::string_view text,
+                            std::string_view naming) {
+  ScreenOperation operation(console);
+  console.bell();
+  console.lineEnd();
+  console.gotoXY(column, row);
+  console.writeLine(text);
+  console.message(text);
+  console.message(naming);
+}
+
 }  // namespace
 
 const std::array<uint8_t, kScreenBytes>& panelImage() {
@@ -299,22 +331,18 @@ const std::array<uint8_t, kScreenBytes>& panelImage() {
   return image;
 }
 
-void paintStatusPanel(RunState& run) {
-  Console& console = run.console;
+void StatusPanel::paint(const RunOptions& o, const SystemRecord& system) {
+  Console& console = console_;
   ScreenOperation operation(console);
-  const RunOptions& o = run.options;
-  const SystemRecord& system = run.system;
 
   console.showImage(panelImage().data());
   console.hideCursor();
-  DateTime now = clockNow();
-  run.runHour = now.hour;
-  run.runMinute = now.minute;
+  shown_ = true;
 
   console.setBackground(kBlue);
   console.setForeground(kWhite);
   writeValue(console, kValueColumn, 4, system.boardName);
-  writeValue(console, kValueColumn, 5, longDate());
+  writeValue(console, kValueColumn, 5, longDate(start_));
   writeValue(console, kValueColumn, 6, std::to_string(o.maxDsl));
   writeValue(console, kValueColumn, 7, o.arFlags);
   writeValue(console, kValueColumn, 8, yesNo(o.headerOpen));
@@ -347,20 +375,142 @@ void paintStatusPanel(RunState& run) {
   writeValue(console, kValueColumn, 22, o.compression);
 }
 
-void showStep(Console& console, std::string_view text) {
-  ScreenOperation operation(console);
-  writeValue(console, kValueColumn, kStepRow, text);
+void StatusPanel::showProcessingTitle(std::string_view title) {
+  ScreenOperation operation(console_);
+  console_.setForeground(kWhite);
+  writeValue(console_, kValueColumn, kStepRow, std::string(30, ' '));
+  writeValue(console_, kValueColumn, kStepRow, title);
 }
 
-void showProcessingTitle(Console& console, std::string_view title) {
-  ScreenOperation operation(console);
-  console.setForeground(kWhite);
-  writeValue(console, kValueColumn, kStepRow, std::string(30, ' '));
-  writeValue(console, kValueColumn, kStepRow, title);
+void StatusPanel::showTotalFiles(std::string_view filesText) {
+  ScreenOperation operation(console_);
+  console_.setForeground(kWhite);
+  writeValue(console_, kValueColumn, kFilesRow, filesText);
 }
 
-void showTaskProgress(Console& console, double percent) {
-  drawBar(console, kTaskRow, kTaskBarColour, percent, kBarCells);
+void StatusPanel::showAreasDone(uint64_t done, uint64_t toList) {
+  double percent = toList == 0 || done > toList
+                       ? kListedPercent
+                       : static_cast<double>(done) / static_cast<double>(toList) * kListedPercent;
+  drawBar(console_, kTotalRow, kTotalBarColour, percent, kTotalBarThresholds);
+}
+
+void StatusPanel::showTotalArchived() {
+  ScreenOperation operation(console_);
+  console_.gotoXY(kValueColumn, kTotalRow);
+  console_.write(" 95");
+  console_.setForeground(kTotalBarColour);
+  console_.write(std::string(1, kRightHalfBlock) + std::string(kBarCells - 1, kFullBlock));
+}
+
+void StatusPanel::showTotalFinished() {
+  ScreenOperation operation(console_);
+  drawFullBar(console_, kTotalRow, kTotalBarColour);
+  console_.setForeground(kWhite);
+}
+
+void StatusPanel::parkCursorBelowPanel() { console_.gotoXY(1, kReasonRow); }
+
+void StatusPanel::close() {
+  console_.gotoXY(kClosingLineColumn, kBoxBottom);
+  console_.write(kClosingLine);
+  console_.restoreCursor();
+  console_.setForeground(kLightGrey);
+  console_.setBackground(kBlack);
+  console_.clearScreen();
+}
+
+void StatusPanel::showFailureReport(std::string_view report) {
+  ScreenOperation operation(console_);
+  console_.setForeground(kWhite);
+  console_.setBackground(kBlack);
+  if (shown_)
+    writeBelowPanel(console_, report);
+  else
+    console_.writeLine(report);
+  console_.message(report);
+}
+
+void StatusPanel::showConfigError(std::string_view message, std::string_view naming) {
+  showMessageBeforePanel(console_, kConfigErrorColumn, kConfigErrorRow, message, naming);
+}
+
+void StatusPanel::showWrongSystemPath(std::string_view naming) {
+  showMessageBeforePanel(console_, kWrongPathColumn, kWrongPathRow, kWrongSystemPath, naming);
+}
+
+void StatusPanel::showMissingDirFile() {
+  taskBar_.settle();
+  showAlarm(console_, kValueColumn, kStepRow, kMissingDirFile, kDirAlarmPauseMs);
+}
+
+void StatusPanel::showImportSkipped(uint64_t areaNumber, std::string_view title,
+                                    std::string_view reason) {
+  taskBar_.settle();
+  std::string area = "area " + std::to_string(areaNumber) + ", " + std::string(title) + ": " +
+                     std::string(reason);
+  ScreenOperation operation(console_);
+  // Blanks to the row's end cover the reason of an area skipped before.
+  std::string row = area;
+  row.resize(std::max<size_t>(row.size(), kScreenColumns - 1), ' ');
+  showReasonBelowPanel(console_, row);
+  std::string line = std::string(kImportSkipped.substr(0, kImportSkipped.find("  "))) + ": " + area;
+  showAlarm(console_, kValueColumn, kStepRow, kImportSkipped, line, kDirAlarmPauseMs);
+}
+
+void StatusPanel::showClockBeforeDayOne() {
+  taskBar_.settle();
+  std::string_view text = kClockBeforeDayOne;
+  showAlarm(console_, kValueColumn, kStepRow, text, text.substr(0, text.find("  ")),
+            kDirAlarmPauseMs);
+}
+
+void StatusPanel::showNaming(std::string_view line) { console_.message(line); }
+
+void StatusPanel::showTaskProgress(double percent) { taskBar_.show(percent); }
+
+void StatusPanel::finishTaskBar() { taskBar_.finish(); }
+
+void StatusPanel::showCorruptDirFile() {
+  taskBar_.settle();
+  showAlarm(console_, kValueColumn + 1, kFilesRow, kCorruptDirFile, kDirAlarmPauseMs);
+}
+
+void StatusPanel::showUnreachableDirectory(std::string_view directory) {
+  taskBar_.settle();
+  std::string line = std::string(kCannotReach) + std::string(directory);
+  std::string_view field = std::string_view(line).substr(0, kBoxRight - kValueColumn);
+  showAlarm(console_, kValueColumn, kStepRow, field, line, kDirAlarmPauseMs);
+}
+
+void StatusPanel::showImporting() {
+  ScreenOperation operation(console_);
+  writeValue(console_, kValueColumn, kStepRow, kImporting);
+}
+
+void StatusPanel::showStep(Step step) {
+  ScreenOperation operation(console_);
+  console_.setForeground(kWhite);
+  writeValue(console_, kValueColumn, kStepRow, packStepText(step));
+}
+
+void StatusPanel::showCommentMissing() {
+  taskBar_.settle();
+  showAlarm(console_, kValueColumn, kStepRow, kCommentMissing, kCommentMissingPauseMs);
+}
+
+void StatusPanel::showArchiverNotStarted(const std::vector<std::string>& reasons) {
+  taskBar_.settle();
+  if (!reasons.empty()) showReasonBelowPanel(console_, reasons.front());
+  showAlarm(console_, kValueColumn, kStepRow, kArchiverNotStarted, kDirAlarmPauseMs);
+  // Row 24 has room for the first reason alone, and only until a report takes it.
+  for (const std::string& reason : reasons) console_.messageAfterScreen(reason);
+}
+
+void StatusPanel::showArchiverPassedOver(const std::vector<std::string>& reasons) {
+  ScreenOperation operation(console_);
+  if (!reasons.empty()) showReasonBelowPanel(console_, reasons.front());
+  for (const std::string& reason : reasons) console_.messageAfterScreen(reason);
 }
 
 TaskProgress::TaskProgress(Console& console) : console_(console) {}
@@ -384,7 +534,14 @@ void TaskProgress::settle() {
 
 void TaskProgress::finish() {
   pending_ = false;
-  finishTaskBar(console_);
+  ScreenOperation operation(console_);
+  drawFullBar(console_, kTaskRow, kTaskBarColour);
+  console_.pause(200);
+  // The frame without its left half block, which still stands in column 67.
+  std::string frame = barFrame();
+  frame.pop_back();
+  writeValue(console_, kValueColumn, kTaskRow, frame);
+  console_.setForeground(kWhite);
 }
 
 void TaskProgress::draw(double percent) {
@@ -393,7 +550,7 @@ void TaskProgress::draw(double percent) {
       percent <= cellHigh_ && screen.generation() == generation_ &&
       screen.attribute() == attribute_)
     return;
-  showTaskProgress(console_, percent);
+  drawBar(console_, kTaskRow, kTaskBarColour, percent, kBarCells);
   drawn_ = true;
   generation_ = screen.generation();
   attribute_ = screen.attribute();
@@ -406,178 +563,6 @@ void TaskProgress::draw(double percent) {
   constexpr double kNoBound = std::numeric_limits<double>::infinity();
   cellLow_ = cells > 0 ? progressThresholds[cells - 1] : -kNoBound;
   cellHigh_ = cells < progressThresholds.size() ? progressThresholds[cells] : kNoBound;
-}
-
-void finishTaskBar(Console& console) {
-  ScreenOperation operation(console);
-  console.gotoXY(kValueColumn, kTaskRow);
-  console.setForeground(kWhite);
-  console.write("100");
-  console.setForeground(kTaskBarColour);
-  console.write(std::string(1, kRightHalfBlock) + std::string(kBarCells, kFullBlock));
-  console.pause(200);
-  // The frame without its left half block, which still stands in column 67.
-  std::string frame = barFrame();
-  frame.pop_back();
-  writeValue(console, kValueColumn, kTaskRow, frame);
-  console.setForeground(kWhite);
-}
-
-void showTotalProgress(Console& console, double percent) {
-  drawBar(console, kTotalRow, kTotalBarColour, percent, kTotalBarThresholds);
-}
-
-void showTotalArchived(Console& console) {
-  ScreenOperation operation(console);
-  console.gotoXY(kValueColumn, kTotalRow);
-  console.write(" 95");
-  console.setForeground(kTotalBarColour);
-  console.write(std::string(1, kRightHalfBlock) + std::string(kBarCells - 1, kFullBlock));
-}
-
-void showTotalFinished(Console& console) {
-  ScreenOperation operation(console);
-  console.gotoXY(kValueColumn, kTotalRow);
-  console.setForeground(kWhite);
-  console.write("100");
-  console.setForeground(kTotalBarColour);
-  console.write(std::string(1, kRightHalfBlock) + std::string(kBarCells, kFullBlock));
-  console.setForeground(kWhite);
-}
-
-void showTotalFiles(Console& console, std::string_view filesText) {
-  ScreenOperation operation(console);
-  console.setForeground(kWhite);
-  writeValue(console, kValueColumn, kFilesRow, filesText);
-}
-
-void parkCursorBelowPanel(Console& console) { console.gotoXY(1, kReasonRow); }
-
-void closeStatusPanel(Console& console) {
-  console.gotoXY(kClosingLineColumn, kBoxBottom);
-  console.write(kClosingLine);
-  console.restoreCursor();
-  console.setForeground(kLightGrey);
-  console.setBackground(kBlack);
-  console.clearScreen();
-}
-
-void showFailureReport(Console& console, bool panelShown, std::string_view report) {
-  ScreenOperation operation(console);
-  console.setForeground(kWhite);
-  console.setBackground(kBlack);
-  if (panelShown)
-    writeBelowPanel(console, report);
-  else
-    console.writeLine(report);
-  console.message(report);
-}
-
-
-void showMissingDirFile(Console& console) {
-  showAlarm(console, kValueColumn, kStepRow, kMissingDirFile, kDirAlarmPauseMs);
-}
-
-void showCorruptDirFile(Console& console) {
-  showAlarm(console, kValueColumn + 1, kFilesRow, kCorruptDirFile, kDirAlarmPauseMs);
-}
-
-void showUnreachableDirectory(Console& console, std::string_view directory) {
-  std::string line = std::string(kCannotReach) + std::string(directory);
-  std::string_view field = std::string_view(line).substr(0, kBoxRight - kValueColumn);
-  showAlarm(console, kValueColumn, kStepRow, field, line, kDirAlarmPauseMs);
-}
-
-/// The reason of an alarm on row 24, below the panel, as far as the row holds it.
-void showReasonBelowPanel(Console& console, std::string_view reason) {
-  console.gotoXY(1, kReasonRow);
-  console.setForeground(kWhite);
-  console.setBackground(kBlack);
-  console.write(reason.substr(0, kScreenColumns - 1));
-}
-
-void showArchiverNotStarted(Console& console, const std::vector<std::string>& reasons) {
-  if (!reasons.empty()) showReasonBelowPanel(console, reasons.front());
-  showAlarm(console, kValueColumn, kStepRow, kArchiverNotStarted, kDirAlarmPauseMs);
-  // Row 24 has room for the first reason alone, and only until a report takes it.
-  for (const std::string& reason : reasons) console.messageAfterScreen(reason);
-}
-
-void showImportSkipped(Console& console, uint64_t areaNumber, std::string_view title,
-                       std::string_view reason) {
-  std::string area = "area " + std::to_string(areaNumber) + ", " + std::string(title) + ": " +
-                     std::string(reason);
-  ScreenOperation operation(console);
-  // Blanks to the row's end cover the reason of an area skipped before.
-  std::string row = area;
-  row.resize(std::max<size_t>(row.size(), kScreenColumns - 1), ' ');
-  showReasonBelowPanel(console, row);
-  std::string line = std::string(kImportSkipped.substr(0, kImportSkipped.find("  "))) + ": " + area;
-  showAlarm(console, kValueColumn, kStepRow, kImportSkipped, line, kDirAlarmPauseMs);
-}
-
-void showClockBeforeDayOne(Console& console) {
-  std::string_view text = kClockBeforeDayOne;
-  showAlarm(console, kValueColumn, kStepRow, text, text.substr(0, text.find("  ")),
-            kDirAlarmPauseMs);
-}
-
-void showArchiverPassedOver(Console& console, const std::vector<std::string>& reasons) {
-  ScreenOperation operation(console);
-  if (!reasons.empty()) showReasonBelowPanel(console, reasons.front());
-  for (const std::string& reason : reasons) console.messageAfterScreen(reason);
-}
-
-void PanelProgress::showTaskProgress(double percent) { taskBar_.show(percent); }
-void PanelProgress::showCorruptDirFile() {
-  taskBar_.settle();
-  qx::showCorruptDirFile(console_);
-}
-void PanelProgress::showUnreachableDirectory(std::string_view directory) {
-  taskBar_.settle();
-  qx::showUnreachableDirectory(console_, directory);
-}
-void showCommentMissing(Console& console) {
-  showAlarm(console, kValueColumn, kStepRow, kCommentMissing, kCommentMissingPauseMs);
-}
-
-void PanelProgress::showImporting() { qx::showStep(console_, kImporting); }
-void PanelProgress::showStep(Step step) {
-  ScreenOperation operation(console_);
-  console_.setForeground(kWhite);
-  qx::showStep(console_, packStepText(step));
-}
-void PanelProgress::showCommentMissing() { qx::showCommentMissing(console_); }
-void PanelProgress::showArchiverNotStarted(const std::vector<std::string>& reasons) {
-  qx::showArchiverNotStarted(console_, reasons);
-}
-void PanelProgress::showArchiverPassedOver(const std::vector<std::string>& reasons) {
-  qx::showArchiverPassedOver(console_, reasons);
-}
-void PanelProgress::finishTaskBar() { taskBar_.finish(); }
-
-namespace {
-
-[[noreturn]] void stopWithMessage(Console& console, int column, int row, std::string_view text,
-                                  std::string_view naming) {
-  ScreenOperation operation(console);
-  console.bell();
-  console.lineEnd();
-  console.gotoXY(column, row);
-  console.writeLine(text);
-  console.message(text);
-  console.message(naming);
-  throw RunStopped{kConfigurationErrorExit};
-}
-
-}  // namespace
-
-void stopOnConfigError(Console& console, std::string_view message, std::string_view naming) {
-  stopWithMessage(console, kConfigErrorColumn, kConfigErrorRow, message, naming);
-}
-
-void stopOnWrongSystemPath(Console& console, std::string_view naming) {
-  stopWithMessage(console, kWrongPathColumn, kWrongPathRow, kWrongSystemPath, naming);
 }
 
 }  // namespace qx

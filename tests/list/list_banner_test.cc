@@ -6,6 +6,7 @@
 #include <string>
 
 #include "list/list_fixture.h"
+#include "platform/clock.h"
 
 namespace qx {
 namespace {
@@ -19,6 +20,14 @@ class ListBanner : public testing::ListFixture {
   void openText(TextReader& reader, const std::string& name, const std::string& text) {
     board::writeFile(dir_.file(name), text);
     ASSERT_EQ(0, reader.open(name));
+  }
+
+  /// The moment a run started, on the day the fixture's clock stands at.
+  static DateTime startedAt(int hour, int minute) {
+    DateTime moment{1993, 11, 2, 2};
+    moment.hour = hour;
+    moment.minute = minute;
+    return moment;
   }
 
   const std::string programLine = std::string(kProgramTitle) + "  " + std::string(kCopyrightNotice);
@@ -44,7 +53,7 @@ TEST_F(ListBanner, NoNewListNoNewListFile) {
 }
 
 TEST_F(ListBanner, BannerLines) {
-  writeBanner(lists(true), "The Quiet Harbour", 9, 5, 14);
+  writeBanner(lists(true), "The Quiet Harbour", startedAt(9, 5), 14);
   EXPECT_EQ(board::crlfLines({"", programLine,
                               "For The Quiet Harbour on Tuesday November 2, 1993 at 09:05",
                               "* Indicates Files Less Than 14 Days Old."}),
@@ -55,7 +64,7 @@ TEST_F(ListBanner, BannerLines) {
 }
 
 TEST_F(ListBanner, BannerAtMidnightWithoutBoardName) {
-  writeBanner(lists(false), "", 0, 0, 0);
+  writeBanner(lists(false), "", startedAt(0, 0), 0);
   EXPECT_EQ(board::crlfLines({"", programLine, "For  on Tuesday November 2, 1993 at 00:00",
                               "* Indicates Files Less Than 0 Days Old."}),
             completeText());

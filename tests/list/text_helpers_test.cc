@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "support/fixed_clock.h"
 
 namespace qx {
 namespace {
@@ -48,27 +47,21 @@ TEST(TwoDigits, PadsWithALeadingZero) {
   EXPECT_EQ("99", twoDigits(99));
 }
 
-class LongDateTest : public ::testing::Test {
- protected:
-  std::string dateAt(int year, int month, int day, int dayOfWeek) {
-    DateTime moment;
-    moment.year = year;
-    moment.month = month;
-    moment.day = day;
-    moment.dayOfWeek = dayOfWeek;
-    clock_.set(moment);
-    return longDate();
-  }
+std::string dateAt(int year, int month, int day, int dayOfWeek) {
+  DateTime moment;
+  moment.year = year;
+  moment.month = month;
+  moment.day = day;
+  moment.dayOfWeek = dayOfWeek;
+  return longDate(moment);
+}
 
-  testing::FixedClock clock_;
-};
-
-TEST_F(LongDateTest, WeekdayMonthDayAndYear) {
+TEST(LongDate, WeekdayMonthDayAndYear) {
   EXPECT_EQ("Monday January 4, 1993", dateAt(1993, 1, 4, 1));
   EXPECT_EQ("Wednesday September 30, 2026", dateAt(2026, 9, 30, 3));
 }
 
-TEST_F(LongDateTest, NamesEveryMonthAndWeekday) {
+TEST(LongDate, NamesEveryMonthAndWeekday) {
   const char* months[] = {"January", "February", "March",     "April",   "May",      "June",
                           "July",    "August",   "September", "October", "November", "December"};
   for (int month = 1; month <= 12; ++month) {
@@ -76,7 +69,7 @@ TEST_F(LongDateTest, NamesEveryMonthAndWeekday) {
   }
   const char* days[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                         "Thursday", "Friday", "Saturday"};
-  // The weekday is the clock's own, not worked out from the date.
+  // The weekday is the one given, not worked out from the date.
   for (int dayOfWeek = 0; dayOfWeek < 7; ++dayOfWeek)
     EXPECT_EQ(std::string(days[dayOfWeek]) + " May 17, 1994", dateAt(1994, 5, 17, dayOfWeek));
 }

@@ -14,7 +14,6 @@
 #include "board/board_writer.h"
 #include "platform/platform.h"
 #include "run/run_options.h"
-#include "run/run_state.h"
 #include "run/status_panel.h"
 #include "support/config_file.h"
 #include "support/temp_dir.h"
@@ -172,24 +171,23 @@ TEST(LineValues, WordFlagSetFixedWidthAndLetter) {
 struct OptionsRun {
   void writeConfig(const std::string& name = "quendrix.cfg") { config.write(dir.file(name)); }
 
-  void read(const std::vector<std::string>& arguments = {}) {
-    openOptionFiles(run, arguments);
-    readOptions(run);
+  /// Opens and reads the options as a run does; the error that ends the reading, if any.
+  std::optional<OptionError> read(const std::vector<std::string>& arguments = {}) {
+    std::optional<OptionError> error = openOptionFiles(arguments, options, files);
+    if (error) return error;
+    const OptionOutputs made{locks, outputs};
+    return readOptions(files.config, options, &made);
   }
 
-  /// Reads, which must stop the run on `message`: shown at (5, 12), followed by a line end, and
-  /// on standard error for a run without a terminal.
+  /// Reads, which must stop the run on `message`: shown by the run's panel at (5, 12), followed
+  /// by a line end, and on standard error for a run without a terminal.
   void expectStop(std::string_view message, const std::vector<std::string>& arguments = {}) {
+    std::optional<OptionError> error = read(arguments);
+    ASSERT_TRUE(error) << message;
+    EXPECT_EQ(message, error->message);
     ::testing::internal::CaptureStderr();
-    bool stopped = false;
-    try {
-      read(arguments);
-    } catch (const RunStopped& stop) {
-      stopped = true;
-      EXPECT_EQ(78, stop.exitCode);
-    }
+    StatusPanel(console, DateTime{}).showConfigError(error->message, error->naming);
     std::string errorOutput = ::testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(stopped) << message;
     Screen& screen = console.screen();
     int length = static_cast<int>(message.size());
     EXPECT_EQ(message, screen.textAt(5, 12, length));
@@ -201,18 +199,21 @@ struct OptionsRun {
 
   /// The files in the directory besides the configuration, each with its size.
   std::map<std::string, uintmax_t> filesMade() const {
-    std::map<std::string, uintmax_t> files;
+    std::map<std::string, uintmax_t> made;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
       std::string name = entry.path().filename().string();
-      if (name != "quendrix.cfg") files[name] = std::filesystem::file_size(entry.path());
+      if (name != "quendrix.cfg") made[name] = std::filesystem::file_size(entry.path());
     }
-    return files;
+    return made;
   }
 
   TempDir dir;
   ScopedWorkingDir workingDir{dir.path()};
   Console console;
-  RunState run{console};
+  RunLock locks;
+  RunOptions options;
+  OptionFiles files;
+  ListOutputs outputs;
   ConfigFile config;
 };
 
@@ -244,9 +245,9 @@ TEST(ReadOptions, TakesEveryLineInItsOwnWay) {
   config.line(21) = "=-=   under each heading";
   config.line(22) = "y";
   r.writeConfig();
-  r.read();
+  ASSERT_FALSE(r.read());
 
-  const RunOptions& o = r.run.options;
+  const RunOptions& o = r.options;
   EXPECT_EQ("C:\\BBS\\", o.systemPath);
   EXPECT_EQ(31, o.maxDsl);
   EXPECT_EQ("ABC ", o.arFlags);
@@ -271,11 +272,11 @@ TEST(ReadOptions, TakesEveryLineInItsOwnWay) {
   EXPECT_EQ('Y', o.useFilesBbs);
 
   EXPECT_EQ((Files{{"okfile.lst", 0}, {"MYLIST.lst", 0}, {"NEWLIST.lst", 0}}), r.filesMade());
-  EXPECT_TRUE(r.run.requestList.isOpen());
-  EXPECT_TRUE(r.run.completeList.isOpen());
-  EXPECT_TRUE(r.run.newList.isOpen());
+  EXPECT_TRUE(r.outputs.requestList.isOpen());
+  EXPECT_TRUE(r.outputs.completeList.isOpen());
+  EXPECT_TRUE(r.outputs.newList.isOpen());
   // The configuration stays open for the run sequence to close.
-  EXPECT_TRUE(r.run.configFile.isOpen());
+  EXPECT_TRUE(r.files.config.isOpen());
 }
 
 TEST(ReadOptions, ValuesOfSingleLines) {
@@ -319,8 +320,8 @@ TEST(ReadOptions, ValuesOfSingleLines) {
     OptionsRun r;
     for (const auto& [number, text] : c.lines) r.config.line(number) = text;
     r.writeConfig();
-    r.read();
-    EXPECT_EQ(c.value, c.field(r.run.options))
+    ASSERT_FALSE(r.read());
+    EXPECT_EQ(c.value, c.field(r.options))
         << "line " << c.lines.back().first << " '" << c.lines.back().second << "'";
   }
 }
@@ -329,11 +330,11 @@ TEST(OpenOptionFiles, SwitchesNameTheFilesAndAMissingFooterIsQuiet) {
   OptionsRun r;
   r.writeConfig("board.cfg");
   board::writeFile(r.dir.file("top.txt"), "Welcome\r\n");
-  r.read({"/Cboard.cfg", "/Htop.txt"});
-  EXPECT_TRUE(r.run.options.headerOpen);
-  EXPECT_TRUE(r.run.headerFile.isOpen());
-  EXPECT_FALSE(r.run.options.footerOpen);
-  EXPECT_FALSE(r.run.footerFile.isOpen());
+  ASSERT_FALSE(r.read({"/Cboard.cfg", "/Htop.txt"}));
+  EXPECT_TRUE(r.options.headerOpen);
+  EXPECT_TRUE(r.files.header.isOpen());
+  EXPECT_FALSE(r.options.footerOpen);
+  EXPECT_FALSE(r.files.footer.isOpen());
 }
 
 TEST(OpenOptionFiles, DefaultHeaderAndFooterAreFoundIgnoringCase) {
@@ -341,9 +342,9 @@ TEST(OpenOptionFiles, DefaultHeaderAndFooterAreFoundIgnoringCase) {
   r.writeConfig();
   board::writeFile(r.dir.file("HEADER.TXT"), "top\r\n");
   board::writeFile(r.dir.file("footer.txt"), "bottom\r\n");
-  r.read();
-  EXPECT_TRUE(r.run.options.headerOpen);
-  EXPECT_TRUE(r.run.options.footerOpen);
+  ASSERT_FALSE(r.read());
+  EXPECT_TRUE(r.options.headerOpen);
+  EXPECT_TRUE(r.options.footerOpen);
 }
 
 TEST(OpenOptionFiles, MissingConfigurationFileStopsTheRun) {
@@ -364,9 +365,9 @@ TEST(ReadOptions, BinkleyFormCopiesTheAliasFileAtOnce) {
   r.config.line(10) = "b";
   r.writeConfig();
   board::writeFile(r.dir.file("alias.txt"), "FILES C:\\FILES\\\r\nNODELIST C:\\NL\\\r\n");
-  r.read();
-  EXPECT_EQ('B', r.run.options.requestFormat);
-  r.run.requestList.close();
+  ASSERT_FALSE(r.read());
+  EXPECT_EQ('B', r.options.requestFormat);
+  r.outputs.requestList.close();
   EXPECT_EQ("FILES C:\\FILES\\\r\nNODELIST C:\\NL\\\r\n",
             board::readText(r.dir.file("okfile.lst")));
 }
@@ -378,13 +379,13 @@ TEST(ReadOptions, OutputFilesAreMadeEmptyAndOnlyWhenChosen) {
   r.writeConfig();
   board::writeFile(r.dir.file("okfile.lst"), "kept\r\n");
   board::writeFile(r.dir.file("FILES.lst"), "an old list\r\n");
-  r.read();
-  r.run.completeList.close();
+  ASSERT_FALSE(r.read());
+  r.outputs.completeList.close();
   // No request list is made, so the old one stands; the complete list starts anew.
   EXPECT_EQ("kept\r\n", board::readText(r.dir.file("okfile.lst")));
   EXPECT_EQ((Files{{"okfile.lst", 6}, {"FILES.lst", 0}}), r.filesMade());
-  EXPECT_FALSE(r.run.requestList.isOpen());
-  EXPECT_FALSE(r.run.newList.isOpen());
+  EXPECT_FALSE(r.outputs.requestList.isOpen());
+  EXPECT_FALSE(r.outputs.newList.isOpen());
 }
 
 TEST(ReadOptions, BadValuesStopTheRunLeavingTheFilesMadeBefore) {

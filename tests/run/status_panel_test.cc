@@ -13,9 +13,9 @@
 
 #include "list/list_banner.h"
 #include "platform/platform.h"
-#include "run/run_state.h"
+#include "host/system_record.h"
+#include "run/run_options.h"
 #include "support/fake_terminal.h"
-#include "support/fixed_clock.h"
 
 namespace qx {
 namespace {
@@ -146,6 +146,15 @@ std::string barCells(int filled) {
   return std::string(static_cast<size_t>(filled), '\xDB') + std::string(25 - filled, ' ');
 }
 
+/// The task bar drawn as a task of one step draws it, whether or not a terminal is there.
+void drawTaskBar(Console& console, double percent) {
+  TaskProgress bar(console);
+  bar.show(percent);
+}
+
+/// The moment the runs of these tests start.
+const DateTime kStart{1993, 1, 4, 1, 10, 7};
+
 /// Keeps every frame asked for at once (before a pause, on a flush), so that a test sees what the
 /// operator saw during a pause; its messages stand on it alone.
 class RecordingRenderer : public testing::FakeTerminal {
@@ -161,29 +170,19 @@ class PanelOnATerminal {
 
   RecordingRenderer& recorded;
   Console shown;
+  StatusPanel panel{shown, kStart};
 
  private:
   PanelOnATerminal(std::unique_ptr<RecordingRenderer> renderer, const RunOptions& options)
       : recorded(*renderer), shown(std::move(renderer)) {
-    RunState shownRun(shown);
-    shownRun.options = options;
-    paintStatusPanel(shownRun);
+    panel.paint(options, SystemRecord());
   }
 };
 
 class StatusPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DateTime moment;
-    moment.year = 1993;
-    moment.month = 1;
-    moment.day = 4;
-    moment.dayOfWeek = 1;
-    moment.hour = 10;
-    moment.minute = 7;
-    clock_.set(moment);
-
-    RunOptions& o = run.options;
+    RunOptions& o = options;
     o.maxDsl = 40;
     o.arFlags = "AB ";
     o.headerOpen = true;
@@ -197,15 +196,17 @@ class StatusPanelTest : public ::testing::Test {
     o.listName = "FILES";
     o.newListName = "NEWFILES";
     o.compression = "ZIP";
-    run.system.boardName = "The Night Owl BBS";
-    run.system.multiuser = 1;
+    system.boardName = "The Night Owl BBS";
+    system.multiuser = 1;
   }
 
   Screen& screen() { return console.screen(); }
+  void paint() { panel.paint(options, system); }
 
-  testing::FixedClock clock_;
+  RunOptions options;
+  SystemRecord system;
   Console console;
-  RunState run{console};
+  StatusPanel panel{console, kStart};
 };
 
 TEST(PanelImage, EveryCellMatchesTheLayout) {
@@ -217,7 +218,7 @@ TEST(PanelImage, EveryCellMatchesTheLayout) {
 }
 
 TEST_F(StatusPanelTest, PaintWritesEveryValueInItsPlace) {
-  paintStatusPanel(run);
+  paint();
 
   ExpectedScreen expected;
   auto value = [&](int column, int row, std::string_view text) {
@@ -246,51 +247,48 @@ TEST_F(StatusPanelTest, PaintWritesEveryValueInItsPlace) {
   value(38, 21, "Complete - All Files Listed");
   value(38, 22, "ZIP");
   expectScreen(expected, screen());
-
-  EXPECT_EQ(10, run.runHour);
-  EXPECT_EQ(7, run.runMinute);
   EXPECT_EQ(kAttrValue, screen().attribute());
 }
 
 TEST_F(StatusPanelTest, ValuesThatDependOnTheOptions) {
   struct Case {
-    std::function<void(RunState&)> change;
+    std::function<void(RunOptions&, SystemRecord&)> change;
     int column;
     int row;
     std::string text;
   };
   const Case cases[] = {
-      {[](RunState& r) { r.options.detailColumns = 'D'; }, 38, 13, "Date"},
-      {[](RunState& r) { r.options.detailColumns = 'S'; }, 38, 13, "File Size"},
-      {[](RunState& r) { r.options.detailColumns = 'N'; }, 38, 13, "Neither"},
-      {[](RunState& r) { r.options.detailColumns = 'X'; }, 38, 13, "Neither"},
-      {[](RunState& r) { r.options.requestFormat = 'F'; }, 38, 21, "FrontDoor"},
-      {[](RunState& r) { r.options.requestFormat = 'B'; }, 38, 21, "Binkley"},
-      {[](RunState& r) { r.options.requestFormat = ' '; }, 38, 21, "None Chosen"},
-      {[](RunState& r) { r.options.makeNewList = 'N'; }, 38, 14, "No"},
-      {[](RunState& r) { r.options.makeNewList = 'N'; }, 38, 20, "None Chosen"},
-      {[](RunState& r) { r.options.newDays = 0; }, 38, 14, "Yes - Files 0 Days Old Or Less"},
-      {[](RunState& r) { r.options.maxDsl = 255; }, 38, 6, "255"},
-      {[](RunState& r) { r.options.maxDsl = 0; }, 38, 6, "0"},
-      {[](RunState& r) { r.options.headerOpen = false; }, 38, 8, "No"},
-      {[](RunState& r) { r.options.footerOpen = true; }, 61, 8, "Yes"},
-      {[](RunState& r) { r.options.listOffline = 'Y'; }, 61, 9, "Yes"},
-      {[](RunState& r) { r.options.listNonValidated = 'Y'; }, 38, 10, "Yes"},
-      {[](RunState& r) { r.system.multiuser = 0; }, 61, 11, "No"},
-      {[](RunState& r) { r.system.multiuser = 0x80; }, 61, 11, "Yes"},
-      {[](RunState& r) {
-         r.options.updateDir = 'N';
-         r.options.confirmSizes = 'N';
+      {[](RunOptions& o, SystemRecord&) { o.detailColumns = 'D'; }, 38, 13, "Date"},
+      {[](RunOptions& o, SystemRecord&) { o.detailColumns = 'S'; }, 38, 13, "File Size"},
+      {[](RunOptions& o, SystemRecord&) { o.detailColumns = 'N'; }, 38, 13, "Neither"},
+      {[](RunOptions& o, SystemRecord&) { o.detailColumns = 'X'; }, 38, 13, "Neither"},
+      {[](RunOptions& o, SystemRecord&) { o.requestFormat = 'F'; }, 38, 21, "FrontDoor"},
+      {[](RunOptions& o, SystemRecord&) { o.requestFormat = 'B'; }, 38, 21, "Binkley"},
+      {[](RunOptions& o, SystemRecord&) { o.requestFormat = ' '; }, 38, 21, "None Chosen"},
+      {[](RunOptions& o, SystemRecord&) { o.makeNewList = 'N'; }, 38, 14, "No"},
+      {[](RunOptions& o, SystemRecord&) { o.makeNewList = 'N'; }, 38, 20, "None Chosen"},
+      {[](RunOptions& o, SystemRecord&) { o.newDays = 0; }, 38, 14, "Yes - Files 0 Days Old Or Less"},
+      {[](RunOptions& o, SystemRecord&) { o.maxDsl = 255; }, 38, 6, "255"},
+      {[](RunOptions& o, SystemRecord&) { o.maxDsl = 0; }, 38, 6, "0"},
+      {[](RunOptions& o, SystemRecord&) { o.headerOpen = false; }, 38, 8, "No"},
+      {[](RunOptions& o, SystemRecord&) { o.footerOpen = true; }, 61, 8, "Yes"},
+      {[](RunOptions& o, SystemRecord&) { o.listOffline = 'Y'; }, 61, 9, "Yes"},
+      {[](RunOptions& o, SystemRecord&) { o.listNonValidated = 'Y'; }, 38, 10, "Yes"},
+      {[](RunOptions&, SystemRecord& board) { board.multiuser = 0; }, 61, 11, "No"},
+      {[](RunOptions&, SystemRecord& board) { board.multiuser = 0x80; }, 61, 11, "Yes"},
+      {[](RunOptions& o, SystemRecord&) {
+         o.updateDir = 'N';
+         o.confirmSizes = 'N';
        },
        38, 12, "No"},
-      {[](RunState& r) {
-         r.options.updateDir = 'N';
-         r.options.confirmSizes = 'Y';
+      {[](RunOptions& o, SystemRecord&) {
+         o.updateDir = 'N';
+         o.confirmSizes = 'Y';
        },
        38, 12, "Yes"},
-      {[](RunState& r) { r.options.useFilesBbs = 'Y'; }, 61, 12, "Yes"},
+      {[](RunOptions& o, SystemRecord&) { o.useFilesBbs = 'Y'; }, 61, 12, "Yes"},
       // Only 'Y' and 'N' are ever stored; anything else leaves the place blank.
-      {[](RunState& r) { r.options.useFilesBbs = '?'; }, 61, 12, ""},
+      {[](RunOptions& o, SystemRecord&) { o.useFilesBbs = '?'; }, 61, 12, ""},
   };
   const Screen image = [] {
     Screen s;
@@ -301,11 +299,10 @@ TEST_F(StatusPanelTest, ValuesThatDependOnTheOptions) {
   for (const Case& c : cases) {
     SCOPED_TRACE("case " + std::to_string(index++) + ": " + c.text);
     Console caseConsole;
-    RunState caseRun(caseConsole);
-    caseRun.options = run.options;
-    caseRun.system = run.system;
-    c.change(caseRun);
-    paintStatusPanel(caseRun);
+    RunOptions caseOptions = options;
+    SystemRecord caseSystem = system;
+    c.change(caseOptions, caseSystem);
+    StatusPanel(caseConsole, kStart).paint(caseOptions, caseSystem);
     const Screen& shown = caseConsole.screen();
     expectText(shown, c.column, c.row, c.text, kAttrValue);
     // Nothing more is written after the value.
@@ -316,24 +313,24 @@ TEST_F(StatusPanelTest, ValuesThatDependOnTheOptions) {
 }
 
 TEST_F(StatusPanelTest, LongValuesRunOverTheBox) {
-  run.system.boardName = "The Longest Named Board On The Whole Net!";  // 41 characters
-  run.options.compression = "ARJ";
-  paintStatusPanel(run);
-  expectText(screen(), 38, 4, run.system.boardName, kAttrValue);
+  system.boardName = "The Longest Named Board On The Whole Net!";  // 41 characters
+  options.compression = "ARJ";
+  paint();
+  expectText(screen(), 38, 4, system.boardName, kAttrValue);
   EXPECT_NE('\xBA', static_cast<char>(screen().charAt(70, 4)));
   expectText(screen(), 79, 4, "  ", kAttrOutside);
 
   // Past column 80 a value goes on at the start of the next row.
   std::string name(50, 'N');
-  run.system.boardName = name;
-  paintStatusPanel(run);
+  system.boardName = name;
+  paint();
   expectText(screen(), 38, 4, name.substr(0, 43), kAttrValue);
   expectText(screen(), 1, 5, name.substr(43), kAttrValue);
   expectText(screen(), 8, 5, " ", kAttrOutside);
 }
 
 TEST_F(StatusPanelTest, PaintingHidesTheCursor) {
-  PanelOnATerminal terminal(run.options);
+  PanelOnATerminal terminal(options);
   terminal.shown.flush();
   ASSERT_FALSE(terminal.recorded.frames.empty());
   EXPECT_FALSE(terminal.recorded.frames.back().cursorVisible);
@@ -351,8 +348,8 @@ TEST_F(StatusPanelTest, BarsFillACellForEachThresholdExceeded) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.percent);
-    paintStatusPanel(run);
-    showTaskProgress(console, c.percent);
+    paint();
+    drawTaskBar(console, c.percent);
     expectText(screen(), 38, 16, c.shown, kAttrValue);
     expectText(screen(), 41, 16, "\xDE", kAttrTaskBar);
     EXPECT_EQ(barCells(c.cells), screen().textAt(42, 16, 25));
@@ -366,36 +363,43 @@ TEST_F(StatusPanelTest, BarsFillACellForEachThresholdExceeded) {
 TEST_F(StatusPanelTest, EachThresholdIsTheEdgeOfItsCell) {
   const double edges[25] = {4,  8,  12, 16, 20, 22, 26, 30, 34, 38, 42, 46, 50,
                             54, 58, 62, 64, 68, 72, 76, 80, 84, 88, 92, 96};
-  paintStatusPanel(run);
+  paint();
   for (int cell = 0; cell < 25; ++cell) {
     SCOPED_TRACE(edges[cell]);
-    showTaskProgress(console, edges[cell] - 0.01);
-    showTaskProgress(console, edges[cell]);
+    drawTaskBar(console, edges[cell] - 0.01);
+    drawTaskBar(console, edges[cell]);
     EXPECT_EQ(barCells(cell), screen().textAt(42, 16, 25));
-    showTaskProgress(console, edges[cell] + 0.01);
+    drawTaskBar(console, edges[cell] + 0.01);
     EXPECT_EQ(barCells(cell + 1), screen().textAt(42, 16, 25));
   }
 }
 
-TEST_F(StatusPanelTest, TotalBarUsesTheFirst23Thresholds) {
-  paintStatusPanel(run);
-  showTotalProgress(console, 90);
+// The areas fill the total bar to 90, its first 23 cells; an area past the count, which another
+// node's edit of the table can bring, leaves it there.
+TEST_F(StatusPanelTest, TotalBarFillsTo90ByTheAreasListed) {
+  paint();
+  panel.showAreasDone(1, 2);
+  expectText(screen(), 38, 17, " 45", kAttrValue);
+  EXPECT_EQ(barCells(11), screen().textAt(42, 17, 25));
+  panel.showAreasDone(2, 2);
   expectText(screen(), 38, 17, " 90", kAttrValue);
   expectText(screen(), 42, 17, std::string(23, '\xDB'), kAttrTotalBar);
   expectText(screen(), 65, 17, "  ", kAttrTotalBar);
   EXPECT_EQ(kAttrValue, screen().attribute());
 
-  showTotalProgress(console, 100);
-  expectText(screen(), 38, 17, "100", kAttrValue);
-  EXPECT_EQ(barCells(23), screen().textAt(42, 17, 25));
+  for (uint64_t toList : {0, 2}) {
+    panel.showAreasDone(3, toList);
+    expectText(screen(), 38, 17, " 90", kAttrValue);
+    EXPECT_EQ(barCells(23), screen().textAt(42, 17, 25));
+  }
   // The task bar is untouched.
   EXPECT_EQ(kBarFrame, screen().textAt(38, 16, 30));
 }
 
 TEST_F(StatusPanelTest, ALowerUpdateLeavesEarlierCellsStanding) {
-  paintStatusPanel(run);
-  showTaskProgress(console, 50);
-  showTaskProgress(console, 10);
+  paint();
+  drawTaskBar(console, 50);
+  drawTaskBar(console, 10);
   EXPECT_EQ(" 10", screen().textAt(38, 16, 3));
   EXPECT_EQ(barCells(12), screen().textAt(42, 16, 25));
 }
@@ -405,11 +409,8 @@ TEST_F(StatusPanelTest, ALowerUpdateLeavesEarlierCellsStanding) {
 // between.
 TEST_F(StatusPanelTest, TaskProgressOnATerminalLeavesTheScreenAsDrawingEveryStepWould) {
   Console shown(std::make_unique<RecordingRenderer>());
-  RunState shownRun(shown);
-  shownRun.options = run.options;
-  shownRun.system = run.system;
-  paintStatusPanel(run);
-  paintStatusPanel(shownRun);
+  paint();
+  StatusPanel(shown, kStart).paint(options, system);
   TaskProgress progress(shown);
   constexpr int kRecords = 1001;
   for (int counter = 1; counter < kRecords; ++counter) {
@@ -423,7 +424,7 @@ TEST_F(StatusPanelTest, TaskProgressOnATerminalLeavesTheScreenAsDrawingEveryStep
       }
     }
     progress.show(percent);
-    showTaskProgress(console, percent);
+    drawTaskBar(console, percent);
     ASSERT_EQ(shown.screen().cells(), screen().cells());
     ASSERT_EQ(shown.screen().cursorColumn(), screen().cursorColumn());
     ASSERT_EQ(shown.screen().attribute(), screen().attribute());
@@ -431,32 +432,30 @@ TEST_F(StatusPanelTest, TaskProgressOnATerminalLeavesTheScreenAsDrawingEveryStep
   // Percentages that fall, as another task's would, are drawn as well.
   for (double percent : {50.0, 4.0, 4.5, 0.0, 120.0}) {
     progress.show(percent);
-    showTaskProgress(console, percent);
+    drawTaskBar(console, percent);
     ASSERT_EQ(shown.screen().cells(), screen().cells()) << percent;
   }
 }
 
 // Without a terminal the bar is drawn only when the screen must be right: before a pause, when
-// the task stops unfinished, and as finishTaskBar leaves it.
+// the task stops unfinished, and as finishing the task leaves it.
 TEST_F(StatusPanelTest, TaskProgressWithoutATerminalDrawsOnlyWhenTheScreenMustBeRight) {
   Console drawnEveryTime;
-  RunState drawnRun(drawnEveryTime);
-  drawnRun.options = run.options;
-  drawnRun.system = run.system;
-  paintStatusPanel(run);
-  paintStatusPanel(drawnRun);
+  StatusPanel drawnPanel(drawnEveryTime, kStart);
+  paint();
+  drawnPanel.paint(options, system);
   auto before = screen().cells();
   {
     TaskProgress progress(console);
     for (double percent : {10.0, 20.0, 37.5}) {
       progress.show(percent);
-      showTaskProgress(drawnEveryTime, percent);
+      drawTaskBar(drawnEveryTime, percent);
     }
     EXPECT_EQ(before, screen().cells());
     progress.settle();
     EXPECT_EQ(drawnEveryTime.screen().cells(), screen().cells());
     progress.show(61);
-    showTaskProgress(drawnEveryTime, 61);
+    drawTaskBar(drawnEveryTime, 61);
   }
   EXPECT_EQ(drawnEveryTime.screen().cells(), screen().cells());
   EXPECT_EQ(" 61", screen().textAt(38, 16, 3));
@@ -464,17 +463,17 @@ TEST_F(StatusPanelTest, TaskProgressWithoutATerminalDrawsOnlyWhenTheScreenMustBe
   TaskProgress progress(console);
   progress.show(80);
   progress.finish();
-  finishTaskBar(drawnEveryTime);
+  drawnPanel.finishTaskBar();
   EXPECT_EQ(drawnEveryTime.screen().cells(), screen().cells());
   EXPECT_EQ(drawnEveryTime.screen().cursorColumn(), screen().cursorColumn());
 }
 
 TEST_F(StatusPanelTest, FinishedTaskShowsAFullBarThenTheEmptyFrame) {
-  PanelOnATerminal terminal(run.options);
-  showTaskProgress(terminal.shown, 50);
+  PanelOnATerminal terminal(options);
+  terminal.panel.showTaskProgress(50);
   terminal.recorded.frames.clear();
 
-  finishTaskBar(terminal.shown);
+  terminal.panel.finishTaskBar();
   EXPECT_EQ(200, terminal.recorded.waited);
   ASSERT_FALSE(terminal.recorded.frames.empty());
   Screen duringPause;
@@ -488,9 +487,9 @@ TEST_F(StatusPanelTest, FinishedTaskShowsAFullBarThenTheEmptyFrame) {
 }
 
 TEST_F(StatusPanelTest, TotalBarCompletionStates) {
-  paintStatusPanel(run);
-  showTotalProgress(console, 90);
-  showTotalArchived(console);
+  paint();
+  panel.showAreasDone(1, 1);
+  panel.showTotalArchived();
   expectText(screen(), 38, 17, " 95", kAttrValue);
   expectText(screen(), 41, 17, "\xDE" + std::string(24, '\xDB'), kAttrTotalBar);
   EXPECT_EQ(' ', screen().charAt(66, 17));
@@ -498,34 +497,34 @@ TEST_F(StatusPanelTest, TotalBarCompletionStates) {
   EXPECT_EQ(kAttrTotalBar, screen().attribute());
 
   console.setForeground(kWhite);
-  showTotalFinished(console);
+  panel.showTotalFinished();
   expectText(screen(), 38, 17, "100", kAttrValue);
   expectText(screen(), 41, 17, "\xDE" + std::string(25, '\xDB') + "\xDD", kAttrTotalBar);
   EXPECT_EQ(kAttrValue, screen().attribute());
 }
 
 TEST_F(StatusPanelTest, StepTitleAndTotalFilesRows) {
-  paintStatusPanel(run);
-  showProcessingTitle(console, "Utilities For The Sysop Sorted");
+  paint();
+  panel.showProcessingTitle("Utilities For The Sysop Sorted");
   console.setForeground(kAlarmColour);
-  showProcessingTitle(console, "Games");
+  panel.showProcessingTitle("Games");
   expectText(screen(), 38, 15, "Games" + std::string(25, ' '), kAttrValue);
   EXPECT_EQ('\xBA', static_cast<char>(screen().charAt(70, 15)));
 
-  showStep(console, "Packing The Lists With PKZIP    ");
-  expectText(screen(), 38, 15, "Packing The Lists With PKZIP    ", kAttrValue);
+  panel.showStep(PackProgress::Step::kZippingList);
+  expectText(screen(), 38, 15, "Zipping Files List              ", kAttrValue);
   EXPECT_EQ(1, screen().cursorColumn());
   EXPECT_EQ(16, screen().cursorRow());
 
-  showTotalFiles(console, "1,234");
+  panel.showTotalFiles("1,234");
   expectText(screen(), 38, 18, "1,234", kAttrValue);
 }
 
 TEST_F(StatusPanelTest, AlarmBlinksRedRingsAndPauses) {
-  PanelOnATerminal terminal(run.options);
+  PanelOnATerminal terminal(options);
   terminal.recorded.frames.clear();
 
-  showMissingDirFile(terminal.shown);
+  terminal.panel.showMissingDirFile();
   EXPECT_EQ(1, terminal.recorded.bells);
   EXPECT_EQ(3000, terminal.recorded.waited);
   ASSERT_FALSE(terminal.recorded.frames.empty());
@@ -536,9 +535,9 @@ TEST_F(StatusPanelTest, AlarmBlinksRedRingsAndPauses) {
 }
 
 TEST_F(StatusPanelTest, AlarmWithoutATerminalIsAPlainLineOnStandardError) {
-  paintStatusPanel(run);
+  paint();
   ::testing::internal::CaptureStderr();
-  showCorruptDirFile(console);
+  panel.showCorruptDirFile();
   std::string errorOutput = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ("Corrupt .DIR File!\n", errorOutput);
   expectText(screen(), 39, 18, "Corrupt .DIR File!", kAttrAlarm);
@@ -548,9 +547,9 @@ TEST_F(StatusPanelTest, AlarmWithoutATerminalIsAPlainLineOnStandardError) {
 // The Processing field holds as much of the directory as fits inside the box; the log gets it
 // whole.
 TEST_F(StatusPanelTest, AnUnreachableDirectoryIsNamedWholeOnStandardError) {
-  paintStatusPanel(run);
+  paint();
   ::testing::internal::CaptureStderr();
-  showUnreachableDirectory(console, "E:\\CDROM\\SHAREWARE\\UTILITIES\\DISK\\");
+  panel.showUnreachableDirectory("E:\\CDROM\\SHAREWARE\\UTILITIES\\DISK\\");
   std::string errorOutput = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ("Cannot Reach E:\\CDROM\\SHAREWARE\\UTILITIES\\DISK\\\n", errorOutput);
   expectText(screen(), 38, 15, "Cannot Reach E:\\CDROM\\SHAREWARE\\", kAttrAlarm);
@@ -558,10 +557,9 @@ TEST_F(StatusPanelTest, AnUnreachableDirectoryIsNamedWholeOnStandardError) {
 }
 
 TEST_F(StatusPanelTest, TheCommentAlarmCoversTheStepAndPausesASecond) {
-  PanelOnATerminal terminal(run.options);
-  PanelProgress panel(terminal.shown);
-  panel.showStep(PackProgress::Step::kArjNewListWithComments);
-  panel.showCommentMissing();
+  PanelOnATerminal terminal(options);
+  terminal.panel.showStep(PackProgress::Step::kArjNewListWithComments);
+  terminal.panel.showCommentMissing();
   EXPECT_EQ(1, terminal.recorded.bells);
   EXPECT_EQ(1000, terminal.recorded.waited);
   expectText(terminal.shown.screen(), 38, 15, "Comment Text File Missing       ", kAttrAlarm);
@@ -586,17 +584,16 @@ TEST_F(StatusPanelTest, StepTextsOfTheUnitsBelowTheRun) {
       {Step::kCopyingList, "Copying Files List"},
       {Step::kCopyingNewList, "Copying New Files List"},
   };
-  paintStatusPanel(run);
-  PanelProgress panel(console);
+  paint();
   for (const Case& c : cases) {
-    showProcessingTitle(console, std::string(30, 'T'));
+    panel.showProcessingTitle(std::string(30, 'T'));
     console.setForeground(kTaskBarColour);
     panel.showStep(c.step);
     std::string padded = c.text + std::string(32 - c.text.size(), ' ');
     expectText(screen(), 38, 15, padded, kAttrValue);
     EXPECT_EQ('\xBA', static_cast<char>(screen().charAt(70, 15))) << c.text;
   }
-  showProcessingTitle(console, "Games");
+  panel.showProcessingTitle("Games");
   panel.showImporting();
   expectText(screen(), 38, 15, "Updating .DIR Using FILES.BBS", kAttrValue);
   EXPECT_EQ(16, screen().cursorRow());
@@ -606,13 +603,12 @@ TEST_F(StatusPanelTest, AnArchiverNotStartedIsAnAlarmWithItsReasonBelowThePanel)
   auto terminal = std::make_unique<testing::FakeTerminal>();
   testing::FakeTerminal& recorded = *terminal;
   Console alarmed(std::move(terminal));
-  RunState shownRun(alarmed);
-  shownRun.options = run.options;
-  paintStatusPanel(shownRun);
+  StatusPanel alarmedPanel(alarmed, kStart);
+  alarmedPanel.paint(options, SystemRecord());
   const std::string reason = "Archiver not started: /srv/bbs/lists/" + std::string(60, 'P') +
                              "/PKZIP.EXE: not a program of this host";
   ::testing::internal::CaptureStderr();
-  showArchiverNotStarted(alarmed, {reason});
+  alarmedPanel.showArchiverNotStarted({reason});
   std::string errorOutput = ::testing::internal::GetCapturedStderr();
   expectText(alarmed.screen(), 38, 15, "Archiver Could Not Be Started   ", kAttrAlarm);
   // Below the panel, as much of it as a row holds.
@@ -642,15 +638,14 @@ TEST_F(StatusPanelTest, TheReportTakesRows24And25BreakingOnlyWherePiecesFit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.report);
     Console shown;
-    RunState shownRun(shown);
-    shownRun.options = run.options;
-    paintStatusPanel(shownRun);
+    StatusPanel shownPanel(shown, kStart);
+    shownPanel.paint(options, SystemRecord());
     shown.gotoXY(1, 24);
     shown.write(std::string(79, 'R'));
     shown.gotoXY(1, 25);
     shown.write(std::string(79, 'R'));
     ::testing::internal::CaptureStderr();
-    showFailureReport(shown, true, c.report);
+    shownPanel.showFailureReport(c.report);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.report + "\n");
     auto trimmed = [&](int row) {
       std::string text = shown.screen().textAt(1, row, 80);
@@ -664,28 +659,24 @@ TEST_F(StatusPanelTest, TheReportTakesRows24And25BreakingOnlyWherePiecesFit) {
 }
 
 // The errors that end a run before the panel stands: the message at its place, a line end after
-// it, the same line on standard error, and the configuration error's exit status.
-TEST(StopMessages, StandAtTheirPlacesAndEndTheRun) {
+// it, and the same line on standard error followed by the naming line.
+TEST(StopMessages, StandAtTheirPlaces) {
   const std::string wrongPath = "Status.Dat Path Is Incorrect In QUENDRIX.CFG. Please Correct. ";
   struct Case {
-    std::function<void(Console&)> stop;
+    std::function<void(StatusPanel&)> stop;
     int column;
     int row;
     std::string text;
   } const cases[] = {
-      {[](Console& c) { stopOnConfigError(c, "MAX DSL Out of Range", "the naming line"); }, 5, 12,
-       "MAX DSL Out of Range"},
-      {[](Console& c) { stopOnWrongSystemPath(c, "the naming line"); }, 10, 5, wrongPath},
+      {[](StatusPanel& p) { p.showConfigError("MAX DSL Out of Range", "the naming line"); }, 5,
+       12, "MAX DSL Out of Range"},
+      {[](StatusPanel& p) { p.showWrongSystemPath("the naming line"); }, 10, 5, wrongPath},
   };
   for (const Case& c : cases) {
     Console console;
+    StatusPanel panel(console, kStart);
     ::testing::internal::CaptureStderr();
-    try {
-      c.stop(console);
-      ADD_FAILURE() << "the run went on";
-    } catch (const RunStopped& stopped) {
-      EXPECT_EQ(78, stopped.exitCode);
-    }
+    c.stop(panel);
     EXPECT_EQ(c.text + "\nthe naming line\n", ::testing::internal::GetCapturedStderr());
     EXPECT_EQ(c.text, console.screen().textAt(c.column, c.row, static_cast<int>(c.text.size())));
     EXPECT_EQ(c.row + 1, console.screen().cursorRow()) << c.text;
