@@ -54,11 +54,13 @@ std::optional<uint32_t> readImportedLines(TextReader& workFile) {
 
 /// files.qdx stands in the area's directory, where callers upload: a link planted at its name is
 /// replaced, never written through.
-void writeWorkFile(const std::string& workPath, uint32_t importedLines) {
+void writeWorkFile(const std::string& workPath, uint32_t importedLines,
+                   std::optional<uint32_t> stamp = {}) {
   // Replaced whole, never emptied and rewritten: a run stopped or failing on the way, or a disk
-  // that says only at the end that it is full, leaves the count of the last complete import.
+  // that says only at the end that it is full, leaves the count of the last complete import, and
+  // the count and its stamp appear together.
   std::string temporary = workPath.substr(0, workPath.size() - 1) + "$";
-  replaceFileWith(workPath, temporary, std::to_string(importedLines) + "\r\n");
+  replaceFileWith(workPath, temporary, std::to_string(importedLines) + "\r\n", stamp);
 }
 
 /// The 128-byte blocks of the file a Files.BBS line names, as sizeBlocks stores them, or 0 when
@@ -309,8 +311,7 @@ ImportResult importFilesBbs(ImportProgress& progress, std::string_view uploaderN
   // A line left waiting is looked at again by the next run even when Files.BBS is finished in
   // the same two seconds and so keeps its stamp.
   trouble = workFileTrouble([&] {
-    writeWorkFile(workPath, lineCount);
-    setFileStamp(workPath, lastLineWaits ? bbsStamp ^ 1 : bbsStamp);
+    writeWorkFile(workPath, lineCount, lastLineWaits ? bbsStamp ^ 1 : bbsStamp);
   });
   if (trouble) return skipped(*trouble);
   return {ImportResult::Outcome::kImported, {}};

@@ -7,6 +7,7 @@
 // written over only once the disk has room for it whole, and never emptied first.
 #include "pack/archive_copy.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,14 +44,6 @@ void copyBlocks(PackProgress& progress, RecordFile& from, RecordFile& to) {
   } while (count > 0);
 }
 
-void deleteQuietly(const std::string& dosPath) {
-  try {
-    deleteFile(dosPath);
-  } catch (const IoError&) {
-    // The report the caller is making matters more than a work file left behind.
-  }
-}
-
 /// Throws the error DOS would give for replacing the archive at `target`: another entry of its
 /// name in another case that cannot be deleted stops the move before anything is copied, so that
 /// no archive is published beside a variant the board could still offer.
@@ -64,32 +57,48 @@ void requireReplaceableVariants(std::string_view target) {
   }
 }
 
-/// The copy under the work name, whole on the disk, with the old archive's owner and mode.
-void copyUnderWorkName(PackProgress& progress, RecordFile& from, const StagedArchive& staged,
-                       const EntryAtPath& old) {
-  RecordFile to;
-  to.create(staged.workName, 1, CreateRule::kExclusive);
-  try {
-    copyBlocks(progress, from, to);
-    // Not keeping the owner (a user who is not root) still replaces the archive: this user
-    // may write the directory, so the board's next runs may replace it again.
-    if (old.kind == EntryAtPath::Kind::kRegular) to.setOwnerAndMode(old.owner, old.group, old.mode);
-    to.sync();
-    to.close();
-  } catch (...) {
-    deleteQuietly(staged.workName);
-    throw;
-  }
+/// The directory part of `target`, as written.
+std::string directoryOf(std::string_view target) {
+  size_t end = target.find_last_of("\\/:");
+  if (end == std::string_view::npos) return ".";
+  return std::string(target.substr(0, end + 1));
 }
 
-/// Writes the source over the target in place. The disk's room for the whole archive is taken
-/// before the first byte is written, and the old bytes are cut off only after the new ones: a
-/// full disk leaves yesterday's archive as it was.
-void writeInPlace(PackProgress& progress, const StagedArchive& staged, bool& overwriting) {
+/// Whether the archive `old` in the directory `directory` may be written over in place. Whoever
+/// may write the directory may have made its other link, to any file the host lets them link
+/// (one of root's, where hard links are not protected): written in place, that file would get
+/// the archive with this run's rights. A file of the directory's own owner, in a directory nobody
+/// else may write, can only have been linked by that owner, who may write it anyway.
+bool writtenOverSafely(const EntryAtPath& old, const EntryAtPath& directory) {
+  return old.owner == directory.owner && (directory.mode & 022) == 0;
+}
+
+/// The copy as a work file beside the target, whole on the disk, with the old archive's owner
+/// and mode.
+std::unique_ptr<WorkFile> copyUnderWorkName(PackProgress& progress, RecordFile& from,
+                                            const StagedArchive& staged, const EntryAtPath& old) {
+  auto work = std::make_unique<WorkFile>();
+  work->create(staged.workName, staged.target, 1);
+  RecordFile& to = work->file();
+  copyBlocks(progress, from, to);
+  // Not keeping the owner (a user who is not root) still replaces the archive: this user
+  // may write the directory, so the board's next runs may replace it again.
+  if (old.kind == EntryAtPath::Kind::kRegular) to.setOwnerAndMode(old.owner, old.group, old.mode);
+  to.sync();
+  to.close();
+  return work;
+}
+
+/// Writes the staged copy (or the source, when there is none) over the target in place. The
+/// disk's room for the whole archive is taken before the first byte is written, and the old
+/// bytes are cut off only after the new ones: a full disk leaves yesterday's archive as it was.
+void writeInPlace(PackProgress& progress, StagedArchive& staged, bool& overwriting) {
   // A stop waits: a half-written archive would be what callers download.
   StopDeferral wholeCopy;
-  RecordFile from;
-  from.openOrThrow(staged.workName.empty() ? staged.source : staged.workName, 1, 0);
+  RecordFile source;
+  if (!staged.work) source.openOrThrow(staged.source, 1, 0);
+  if (staged.work) staged.work->reopenForReading();
+  RecordFile& from = staged.work ? staged.work->file() : source;
   RecordFile to;
   int error = to.open(staged.target, 1, kOpenReadWrite, OpenRule::kRefuseLinks);
   if (error != 0) throw IoError(error, "creating", staged.target);
@@ -137,22 +146,22 @@ StagedArchive stageArchive(PackProgress& progress, std::string_view source,
   requireReplaceableVariants(target);
 
   staged.workName = workNameOf(target);
-  // Something planted at the work name that is not a file (a directory) is not removed, and
-  // the archive is not written over in place instead: the operator is told which name it is.
-  if (entryAt(staged.workName).kind == EntryAtPath::Kind::kOther)
-    throw IoError(kAccessDenied, "creating", staged.workName);
-  // Only a regular file this user may write can be written over in place.
+  // Only a regular file this user may write, and no other user could have linked elsewhere, is
+  // written over in place.
   bool writable = false;
-  if (old.kind == EntryAtPath::Kind::kRegular) {
+  if (old.kind == EntryAtPath::Kind::kRegular && writtenOverSafely(old, entryAt(directoryOf(target)))) {
     RecordFile probe;
     writable = probe.open(target, 1, kOpenReadWrite, OpenRule::kRefuseLinks) == 0;
   }
   progress.showStep(step);
   try {
-    copyUnderWorkName(progress, from, staged, old);
+    staged.work = copyUnderWorkName(progress, from, staged, old);
   } catch (const IoError& error) {
-    // No work file beside an archive this user may still write: it is written over in place at
-    // the commit, and only then.
+    // Something planted at the work name (another's directory) is not removed, and the archive
+    // is not written over in place instead: the operator is told which name it is. No work file
+    // beside an archive this user may still write: it is written over in place at the commit,
+    // and only then.
+    if (error.path() == staged.workName) throw;
     if (error.code() != kAccessDenied || !writable) {
       // The operator knows the archive by its own name, not by the work name.
       throw IoError(error.code(), error.operation(), staged.target);
@@ -173,22 +182,22 @@ void commitArchive(PackProgress& progress, StagedArchive& staged) {
     if (staged.inPlace) {
       writeInPlace(progress, staged, overwriting);
       staged.committed = true;
-      if (!staged.workName.empty()) deleteFile(staged.workName);
+      if (staged.work) staged.work->discard();
     } else {
-      replaceFile(staged.workName, staged.target);
+      staged.work->publish();
       staged.committed = true;
     }
   } catch (const IoError& error) {
     // An archive the disk failed under after its room was taken is no longer yesterday's: the
     // whole copy beside it takes its name, at the price of its other links.
-    if (overwriting && !staged.committed && !staged.workName.empty()) {
+    if (overwriting && !staged.committed && staged.work) {
       try {
-        replaceFile(staged.workName, staged.target);
+        staged.work->publish();
         staged.committed = true;
       } catch (const IoError&) {
       }
     }
-    if (!staged.workName.empty() && !staged.committed) deleteQuietly(staged.workName);
+    if (staged.work) staged.work->discard();
     throw IoError(error.code(), error.operation(), staged.target);
   }
   // The board looks names up ignoring case: an older variant of the name left beside the new
@@ -201,6 +210,9 @@ std::vector<StagedArchive> stageListArchives(const PackOptions& options,
                                              std::string_view listAreaDir,
                                              PackProgress& progress) {
   std::vector<StagedArchive> staged;
+  // A staged copy a killed run left goes even when tonight's run makes no such list or archive.
+  for (const std::string& name : {options.listName, options.newListName, options.unmadeListName})
+    if (!name.empty()) removeLeftoverWork(workNameOf(std::string(listAreaDir) + "\\" + name));
   // No archiver ran: the plain lists stay in the working directory.
   const std::vector<std::string> names = listArchiveNames(options);
   const PackProgress::Step steps[] = {PackProgress::Step::kCopyingList,
@@ -217,9 +229,9 @@ std::vector<StagedArchive> stageListArchives(const PackOptions& options,
   return staged;
 }
 
-void discardStagedArchives(const std::vector<StagedArchive>& staged) {
-  for (const StagedArchive& archive : staged)
-    if (!archive.committed && !archive.workName.empty()) deleteQuietly(archive.workName);
+void discardStagedArchives(std::vector<StagedArchive>& staged) {
+  for (StagedArchive& archive : staged)
+    if (!archive.committed && archive.work) archive.work->discard();
 }
 
 bool commitListArchives(PackProgress& progress, std::vector<StagedArchive>& staged) {

@@ -7,11 +7,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pack/packing.h"
+#include "platform/work_file.h"
 
 namespace qx {
 
@@ -27,8 +29,13 @@ struct StagedArchive {
   std::string target;
   PackProgress::Step step = PackProgress::Step::kCopyingList;
   std::string workName;  ///< the whole copy under the target's name with ".$$$"; or empty
+  /// The whole copy, held open from staging to commit: nothing at any name in the list area is
+  /// taken for it. Null when there is none.
+  std::unique_ptr<WorkFile> work;
   /// The target is written over in place when committed: other links to it would be cut off by
   /// a rename, or no work file can be made beside it (a list directory this user may not write).
+  /// Only an archive of the directory's owner, in a directory nobody else may write, is: any
+  /// other's second link may have been made to a file this run must not write.
   bool inPlace = false;
   /// The list area's name holds tonight's archive (source and target are one file from the
   /// start); what the archive's entry may now say.
@@ -50,13 +57,14 @@ StagedArchive stageArchive(PackProgress& progress, std::string_view source,
 void commitArchive(PackProgress& progress, StagedArchive& staged);
 
 /// Stages the complete list's archive (and the new-files list's) for `listAreaDir`; nothing when
-/// compression is neither "ZIP" nor "ARJ". On any failure or stop, no work file stays.
+/// compression is neither "ZIP" nor "ARJ". The work files a killed run left for either list go
+/// first, whichever lists this run makes. On any failure or stop, no work file stays.
 std::vector<StagedArchive> stageListArchives(const PackOptions& options,
                                              std::string_view listAreaDir,
                                              PackProgress& progress);
 
 /// Deletes the work files of archives staged and not committed: the run ends before.
-void discardStagedArchives(const std::vector<StagedArchive>& staged);
+void discardStagedArchives(std::vector<StagedArchive>& staged);
 
 /// Commits what stageListArchives staged, in order; false when nothing was staged (no archiver
 /// ran). On a failure the work files not yet committed are deleted, and `staged` says which

@@ -13,6 +13,8 @@ struct PackOptions {
   std::string archiverSwitches;
   std::string listName;
   std::string newListName;  ///< empty: no new-files list is made
+  /// The new-files list's name when none is made: what a killed run left of its archive goes.
+  std::string unmadeListName;
   bool addComment = false;
   std::string commentFile;
 };

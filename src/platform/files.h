@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,6 +160,9 @@ class RecordFile {
   /// writing, or throws IoError (5 for a read-only file or a directory).
   void create(std::string_view dosPath, size_t recordSize,
               CreateRule rule = CreateRule::kFollowLinks);
+  /// Takes over `descriptor`, a regular file open for reading and writing that the platform layer
+  /// made without a path others could reach (a work file); `dosPath` names it in reports.
+  void adopt(int descriptor, std::string_view dosPath, size_t recordSize);
   bool isOpen() const;
   size_t recordSize() const;
   /// Whole records in the file now.
@@ -262,27 +266,26 @@ class DirectoryFiles {
   std::string path_;  ///< kept from name to name, so that measuring allocates nothing
 };
 
-/// The packed DOS date and time stamp of a file, or throws IoError.
+/// The packed DOS date and time stamp of a file, or throws IoError. A link at the name is not
+/// followed: the files stamped stand where callers upload, and a link there is theirs.
 uint32_t fileStamp(std::string_view dosPath);
 
-/// Sets a file's modification time to a packed DOS date and time stamp, or throws IoError.
+/// Sets a file's modification time to a packed DOS date and time stamp, or throws IoError; a
+/// link at the name gets the stamp itself, and the file it names keeps its own.
 void setFileStamp(std::string_view dosPath, uint32_t packedStamp);
 
 /// Gives a file a new name, replacing the file of that name (in any case), or throws IoError.
 void renameFile(std::string_view fromDosPath, std::string_view toDosPath);
 
-/// Puts a whole work file, written and synced, in the place of the file it replaces in the same
-/// directory: a rename, then the directory synced, so that the name holds the old file or the new
-/// one at every moment, and the new one after a crash. Throws IoError naming the target.
-void replaceFile(std::string_view workDosPath, std::string_view targetDosPath);
-
-/// Replaces the file at `dosPath` (or makes it) with `bytes`: written whole under `workDosPath`
-/// beside it, with the old file's owner and mode where the host allows, synced, then put in its
-/// place by replaceFile. A link at the name is replaced, not followed; a read-only file or a
-/// directory there fails with 5, as DOS would not write it. On any failure the old file stays
-/// and the work file is gone.
+/// Replaces the file at `dosPath` (or makes it) with `bytes`: written whole as a WorkFile under
+/// `workDosPath` beside it, with the old file's owner and mode where the host allows and the
+/// stamp `packedStamp` when given, synced, then renamed into its place, so that the name holds
+/// the old file or the new one at every moment. A link at the name is replaced, not followed; a
+/// read-only file or a directory there fails with 5, as DOS would not write it, and so does
+/// anything at the work name but a work directory a killed run left. On any failure the old
+/// file stays and the work file is gone. Throws IoError naming `dosPath`.
 void replaceFileWith(std::string_view dosPath, std::string_view workDosPath,
-                     std::string_view bytes);
+                     std::string_view bytes, std::optional<uint32_t> packedStamp = {});
 
 /// Renames `fromName` to `toName` in the directory `dosDirectory`, both exactly as given (not
 /// matched ignoring case), replacing what stands at `toName`, a link included, never following

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "platform/dos_path.h"
 #include "platform/host_lookup_posix.h"
 #include "platform/stop_signal.h"
+#include "platform/work_file.h"
 
 namespace qx {
 
@@ -590,6 +592,19 @@ int RecordFile::open(std::string_view dosPath, size_t recordSize, int openMode, 
   return 0;
 }
 
+void RecordFile::adopt(int descriptor, std::string_view dosPath, size_t recordSize) {
+  if (recordSize == 0) throw std::invalid_argument("record size 0");
+  close();
+  impl_->fd = descriptor;
+  impl_->dosPath = std::string(dosPath);
+  impl_->written = false;
+  impl_->rule = OpenRule::kRefuseLinks;
+  impl_->hostPath.clear();
+  impl_->recordSize = recordSize;
+  impl_->offset = 0;
+  impl_->bufferLength = 0;
+}
+
 void RecordFile::openOrThrow(std::string_view dosPath, size_t recordSize, int openMode,
                              OpenRule rule) {
   int error = open(dosPath, recordSize, openMode, rule);
@@ -843,7 +858,7 @@ uint32_t fileStamp(std::string_view dosPath) {
   HostPath host = toHostPath(dosPath);
   if (host.error != 0) throw IoError(host.error, "reading the date of", std::string(dosPath));
   struct stat info {};
-  if (stat(host.path.c_str(), &info) != 0)
+  if (lstat(host.path.c_str(), &info) != 0)
     throw IoError(dosErrorOnPath(errno, host.path), "reading the date of", std::string(dosPath));
   return packTime(info.st_mtime);
 }
@@ -852,7 +867,7 @@ void setFileStamp(std::string_view dosPath, uint32_t packedStamp) {
   HostPath host = toHostPath(dosPath);
   if (host.error != 0) throw IoError(host.error, "setting the date of", std::string(dosPath));
   timespec times[2] = {{0, UTIME_OMIT}, unpackTime(packedStamp)};
-  if (utimensat(AT_FDCWD, host.path.c_str(), times, 0) != 0)
+  if (utimensat(AT_FDCWD, host.path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
     throw IoError(dosErrorOnPath(errno, host.path), "setting the date of", std::string(dosPath));
 }
 
@@ -882,40 +897,29 @@ int syncHostDirectory(const std::string& directory) {
 
 }  // namespace
 
-void replaceFile(std::string_view workDosPath, std::string_view targetDosPath) {
-  HostPath from = toHostPath(workDosPath);
-  HostPath to = toHostPath(targetDosPath);
-  int error = from.error != 0 ? from.error : to.error;
-  if (error == 0 && rename(from.path.c_str(), to.path.c_str()) != 0)
-    error = dosErrorOnPath(errno, to.path);
-  if (error != 0) throw IoError(error, "writing", std::string(targetDosPath));
-  forgetDirectoryListings();
-  // The rename is on the disk only once the directory is.
-  size_t slash = to.path.find_last_of('/');
-  error = syncHostDirectory(slash == std::string::npos ? "." : to.path.substr(0, slash + 1));
-  if (error != 0) throw IoError(error, "writing", std::string(targetDosPath));
-}
-
 void replaceFileWith(std::string_view dosPath, std::string_view workDosPath,
-                     std::string_view bytes) {
+                     std::string_view bytes, std::optional<uint32_t> packedStamp) {
   EntryAtPath old = entryAt(dosPath);
   if (old.kind == EntryAtPath::Kind::kOther ||
       (old.kind == EntryAtPath::Kind::kRegular && (old.mode & S_IWUSR) == 0))
     throw IoError(kAccessDenied, "creating", std::string(dosPath));
-  RecordFile work;
-  work.create(workDosPath, 1, CreateRule::kExclusive);
+  WorkFile work;
   try {
-    work.writeBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    work.create(workDosPath, dosPath, 1);
+  } catch (const IoError& error) {
+    // A work file that cannot be made is named as the operator would look for it.
+    throw IoError(error.code(), error.operation(), std::string(workDosPath));
+  }
+  try {
+    RecordFile& file = work.file();
+    file.writeBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     // A user who may not give the file its old owner still replaces it: the directory is its to
     // write, and the next run as that user must be able to replace it again.
-    if (old.kind == EntryAtPath::Kind::kRegular) work.setOwnerAndMode(old.owner, old.group, old.mode);
-    work.sync();
-    work.close();
-    replaceFile(workDosPath, dosPath);
+    if (old.kind == EntryAtPath::Kind::kRegular) file.setOwnerAndMode(old.owner, old.group, old.mode);
+    if (packedStamp) file.setStamp(*packedStamp);
+    file.sync();
+    work.publish();
   } catch (const IoError& error) {
-    HostPath host = toHostPath(workDosPath);
-    if (host.error == 0) (void)unlink(host.path.c_str());
-    forgetDirectoryListings();
     // The operator knows the file by its own name, not by the work name.
     throw IoError(error.code(), error.operation(), std::string(dosPath));
   }

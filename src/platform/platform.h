@@ -14,5 +14,6 @@
 #include "platform/run_lock.h"
 #include "platform/screen.h"
 #include "platform/stop_signal.h"
+#include "platform/work_file.h"
 
 #endif  // QUENDRIX_PLATFORM_PLATFORM_H_

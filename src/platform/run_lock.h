@@ -35,8 +35,10 @@ class RunLock {
 
   /// Takes the lock of the directory `dosDirectory` (empty: the working directory) for the rest
   /// of the run, or throws RunLockHeld. A directory this run holds already (the same one reached
-  /// by another path) is passed over, and so is one that cannot be opened: a run there fails on
-  /// its files, with their own reports.
+  /// by another path) is passed over, and so is one that is not there: a run there fails on its
+  /// files, with their own reports. One that is there but cannot be opened to be locked (a
+  /// directory this user may search but not read) throws IoError "locking": unlocked, another
+  /// run could work beside this one unseen.
   void lock(std::string_view dosDirectory);
 
  private:

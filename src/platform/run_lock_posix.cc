@@ -12,11 +12,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/host_lookup_posix.h"
 
 namespace qx {
 
@@ -38,6 +41,12 @@ int flockHolder(const struct stat& info) {
     if (kind == "FLOCK" && file == key) return std::atoi(pid.c_str());
   }
   return 0;
+}
+
+/// Whether `dosError` says there is no directory at all: a run there fails on its files, with
+/// their own reports, and no other run can work there either.
+bool isNotThere(int dosError) {
+  return dosError == kFileNotFound || dosError == kPathNotFound || dosError == kInvalidDrive;
 }
 
 }  // namespace
@@ -65,15 +74,24 @@ RunLock::~RunLock() {
 }
 
 void RunLock::lock(std::string_view dosDirectory) {
-  HostPath host = toHostPath(dosDirectory.empty() ? std::string_view(".") : dosDirectory);
-  if (host.error != 0) return;
+  const std::string named = dosDirectory.empty() ? std::string(".") : std::string(dosDirectory);
+  HostPath host = toHostPath(named);
+  if (isNotThere(host.error)) return;
+  if (host.error != 0) throw IoError(host.error, "locking", named);
+  // flock needs a descriptor opened for reading: one for the path alone is refused. A directory
+  // that is there but cannot be read ends the run, since two runs there would not see each other.
   int fd = ::open(host.path.empty() ? "." : host.path.c_str(),
                   O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0) {
+    int error = dosErrorOnPath(errno, host.path);
+    if (isNotThere(error)) return;
+    throw IoError(error, "locking", named);
+  }
   struct stat info {};
   if (fstat(fd, &info) != 0) {
+    int error = dosErrorFromErrno(errno);
     ::close(fd);
-    return;
+    throw IoError(error, "locking", named);
   }
   // A second descriptor of a directory this run holds would wait on the run's own lock.
   for (const Impl::Held& held : impl_->held) {

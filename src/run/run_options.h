@@ -53,7 +53,10 @@ inline PackOptions packOptionsOf(const RunOptions& options) {
   pack.compression = options.compression;
   pack.archiverSwitches = options.archiverSwitches;
   pack.listName = options.listName;
-  if (isYes(options.makeNewList)) pack.newListName = options.newListName;
+  if (isYes(options.makeNewList))
+    pack.newListName = options.newListName;
+  else
+    pack.unmadeListName = options.newListName;
   pack.addComment = isYes(options.addComment);
   pack.commentFile = options.commentFile;
   return pack;

@@ -1,6 +1,6 @@
 // Whole runs at the end of a night, where the archives are published: a file system that reports
-// a full disk only at close(), two runs started together, a stop signal at each step, and the
-// board's own user taking over from root. At every end each archive in the list area is
+// a full disk only at close(), two runs started together, a stop signal at each step, the
+// board's own user taking over from root, and an uploader who swaps links in at the work names. At every end each archive in the list area is
 // yesterday's or tonight's, whole, its entry says which, and no work file is left.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "host/dir_entry.h"
 #include "support/board_fixture.h"
 #include "support/needed_tool.h"
+#include "support/other_user.h"
 #include "support/stopped_process.h"
 
 namespace qx::testing {
@@ -105,11 +106,11 @@ TEST_F(Publication, AFileSystemThatFailsAtCloseLeavesLastNightsFiles) {
     const char* report;
     bool imported;  ///< the import was complete before the failure
   } const cases[] = {
-      {"*/Files/Lists/FILES.$$$", "ENOSPC", 101,
+      {"*/Files/Lists/FILES.$$$/*", "ENOSPC", 101,
        "I/O Error 101 (Disk write error) writing C:\\FILES\\LISTS\\FILES.zip\n", true},
       {"*/Files/Util/Util.Dir", "EIO", 31,
        "I/O Error 31 (General failure) writing C:\\FILES\\UTIL\\UTIL.DIR\n", false},
-      {"*/Files/Util/files.qd?", "ENOSPC", 101,
+      {"*/Files/Util/files.qd?*", "ENOSPC", 101,
        "I/O Error 101 (Disk write error) writing C:\\FILES\\UTIL\\files.qdx\n", false},
   };
   const std::string qdx = readText(bbs("Files/Util/files.qdx"));
@@ -203,7 +204,7 @@ TEST_F(Publication, AStopAtEachStepLeavesArchivesAndEntriesAgreeing) {
     const char* at;
     bool published;
   } const cases[] = {
-      {"close:*/Files/Lists/FILES.$$$", false},
+      {"close:*/Files/Lists/FILES.$$$/*", false},
       {"rename:*/Files/Lists/files.zip", true},
       {"pwrite:*/Files/Lists/Lists.Dir", true},
   };
@@ -260,6 +261,145 @@ TEST_F(Publication, TheBoardsUserTakesOverFromRoot) {
   EXPECT_EQ(shellOutput("stat -c '%u %a' " + rootsFiles),
             "65534 644\n65534 644\n65534 644\n");
   EXPECT_EQ(workFilesLeft(), std::vector<fs::path>());
+}
+
+/// The shim's settings for an uploader who swaps a link to `linkTarget` in at the work name
+/// `workName` right after the run creates a path matching `pattern`.
+std::vector<std::string> swapAt(const std::string& pattern, const std::string& workName,
+                                const std::string& linkTarget) {
+  return {"QX_SWAP_AT=" + pattern, "QX_SWAP_NAME=" + workName, "QX_SWAP_TO=" + linkTarget};
+}
+
+// An uploader who may write the list area swaps a link to a file only root may read in at the
+// work name the moment the run makes it (or the file inside it), while the archive has a second
+// link (so it is written over in place) or none (so it is replaced by rename). The link is never
+// read nor published: the archive, under both links, is a file holding tonight's list or, when
+// the run ends naming the work name, yesterday's.
+TEST_F(Publication, ALinkSwappedInAtTheArchivesWorkNameIsNeverReadNorPublished) {
+  QX_NEEDS_PROGRAM("zip");
+  QX_NEEDS_PROGRAM("unzip");
+  const std::string secret = root_.file("secret");
+  writeFile(secret, "only root may read this\n");
+  fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+  const std::string mirror = root_.file("mirror/files.zip");
+  fs::create_directories(root_.path() / "mirror");
+  struct Case {
+    const char* at;
+    bool secondLink;
+    int exitCode;
+  } const cases[] = {
+      {"*/Files/Lists/FILES.$$$", true, 5},
+      {"*/Files/Lists/FILES.$$$/*", true, 0},
+      {"*/Files/Lists/FILES.$$$", false, 5},
+      {"*/Files/Lists/FILES.$$$/*", false, 0},
+  };
+  const std::string dirBefore = readText(lists("Lists.Dir"));
+  const std::string completeBefore = readText(lists("files.zip"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.at) + (c.secondLink ? ", second link" : ""));
+    for (const auto& entry : fs::directory_iterator(lists()))
+      if (entry.path().filename().string().starts_with("FILES.$$$")) fs::remove_all(entry.path());
+    writeFile(lists("Lists.Dir"), dirBefore);
+    fs::remove(lists("files.zip"));
+    writeFile(lists("files.zip"), completeBefore);
+    fs::remove(mirror);
+    if (c.secondLink) fs::create_hard_link(lists("files.zip"), mirror);
+    WholeRun result = runWith(swapAt(c.at, lists("FILES.$$$"), secret));
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.standardError;
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(lists("files.zip"))));
+    if (c.exitCode == 0) {
+      EXPECT_EQ(shellOutput("unzip -p " + shellQuote(lists("files.zip"))), readText(work("FILES.lst")));
+      EXPECT_EQ(readDirFile(lists("Lists.Dir"))[1].sizeBlocks, fs::file_size(lists("files.zip")) / 128);
+    } else {
+      EXPECT_EQ(result.standardError, "I/O Error 5 (Access denied) creating C:\\FILES\\LISTS\\FILES.$$$\n");
+      EXPECT_EQ(readText(lists("files.zip")), completeBefore);
+      EXPECT_EQ(readText(lists("Lists.Dir")), dirBefore);
+    }
+    if (c.secondLink) {
+      EXPECT_TRUE(fs::equivalent(lists("files.zip"), mirror));
+    }
+    EXPECT_EQ(readText(lists("files.zip")).find("only root"), std::string::npos);
+  }
+}
+
+// The same uploader in an area whose Files.BBS is imported swaps a link in at files.qd$: it is
+// never published as files.qdx, and the file it names keeps its time stamp.
+TEST_F(Publication, ALinkSwappedInAtTheImportsWorkNameIsNeverPublishedNorStamped) {
+  describeNewUploads();
+  const std::string stamped = root_.file("stamped");
+  writeFile(stamped, "root's own file\n");
+  const auto stampBefore = fs::last_write_time(stamped) - std::chrono::hours(24 * 400);
+  struct Case {
+    const char* at;
+    int exitCode;
+    const char* alarm;
+    const char* count;
+  } const cases[] = {
+      {"*/Files/Util/files.qd$", 65,
+       "FILES.BBS Import Skipped: area 1, General Utilities: I/O Error 5 (Access denied) creating "
+       "C:\\FILES\\UTIL\\files.qd$\n",
+       "0\r\n"},
+      {"*/Files/Util/files.qd$/*", 0, "", "3\r\n"},
+  };
+  const std::string utilBefore = readText(bbs("Files/Util/Util.Dir"));
+  const auto qdxStamp = fs::last_write_time(bbs("Files/Util/files.qdx"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    for (const auto& entry : fs::directory_iterator(bbs("Files/Util")))
+      if (entry.path().filename().string().starts_with("files.qd$")) fs::remove_all(entry.path());
+    writeFile(bbs("Files/Util/Util.Dir"), utilBefore);
+    writeFile(bbs("Files/Util/files.qdx"), "0\r\n");
+    fs::last_write_time(bbs("Files/Util/files.qdx"), qdxStamp);
+    fs::last_write_time(stamped, stampBefore);
+    WholeRun result = runWith(swapAt(c.at, bbs("Files/Util/files.qd$"), stamped));
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.standardError;
+    EXPECT_EQ(withoutNamingLines(result.standardError), c.alarm);
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(bbs("Files/Util/files.qdx"))));
+    EXPECT_EQ(readText(bbs("Files/Util/files.qdx")), c.count);
+    EXPECT_EQ(fs::last_write_time(stamped), stampBefore);
+    EXPECT_EQ(readText(stamped), "root's own file\n");
+  }
+}
+
+// A killed run leaves its staged copies behind: the next run removes them before it stages its
+// own, the new-files list's too on a night that makes no new-files list.
+TEST_F(Publication, StagedCopiesAKilledRunLeftGoWithTheNextRun) {
+  QX_NEEDS_PROGRAM("zip");
+  config.line(11) = "N";
+  for (const char* name : {"FILES.$$$", "NEWFILES.$$$"}) {
+    fs::create_directories(lists(name));
+    fs::permissions(lists(name), fs::perms::owner_all);
+    writeFile(lists(std::string(name) + "/half.zip"), "PK half an archive");
+  }
+  WholeRun result = runWith({});
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(workFilesLeft(), std::vector<fs::path>());
+}
+
+// The board's directory may be searched but not read by the user the run is (mode 0711, another
+// owner): it cannot be locked, so the run ends at once with a report, before it makes any file,
+// rather than work beside another run unseen.
+TEST_F(Publication, ABoardDirectoryThatCannotBeLockedEndsTheRunBeforeAnyFile) {
+  QX_NEEDS_TOOL(canRunAsOtherUser(), "setpriv, run as root (to run as another user)");
+  config.write(work("quendrix.cfg"));
+  ASSERT_EQ(std::system(("chown -R " + std::string(kOtherUser) + " " +
+                         shellQuote(root_.path().string()) + " && chown 0:0 " +
+                         shellQuote(bbs("System")) + " && chmod 711 " + shellQuote(bbs("System")))
+                            .c_str()),
+            0);
+  std::vector<std::string> before;
+  for (const auto& entry : fs::directory_iterator(work(""))) before.push_back(entry.path());
+  ProgramCopy program;
+  WholeRun result = runScript(std::string(kAsOtherUser) + " " + programCommand("", program.path()) +
+                              " </dev/null >\"$OUT\" 2>\"$ERR\"");
+  EXPECT_EQ(result.exitCode, 5);
+  EXPECT_EQ(result.standardError, "I/O Error 5 (Access denied) locking C:\\SYSTEM\\\n");
+  std::vector<std::string> after;
+  for (const auto& entry : fs::directory_iterator(work(""))) after.push_back(entry.path());
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before);
+  fs::permissions(bbs("System"), fs::perms::owner_all);
 }
 
 }  // namespace

@@ -1,17 +1,23 @@
 /* A file system that fails as network file systems do, for whole runs: preloaded into the program,
    it makes close() of a file whose path matches QX_FAIL_CLOSE (an fnmatch pattern) fail with
    QX_FAIL_ERRNO ("EIO", else ENOSPC) after really closing it, as an NFS or SMB client reports a
-   full disk only then. QX_SIGNAL_AT ("close:PATTERN", "rename:PATTERN" for the new name, or
+   full disk only then. QX_SIGNAL_AT ("close:PATTERN", "rename:PATTERN" for the new name, by rename or renameat, or
    "pwrite:PATTERN") sends the process SIGTERM once, right after the first such call: a stop
-   signal at a moment the test chooses. */
+   signal at a moment the test chooses. QX_SWAP_AT (an fnmatch pattern) plays an uploader who may
+   write the directory: right after the first file or directory whose path matches it is created,
+   what stands at QX_SWAP_NAME is renamed aside (to NAME.aside) and a symbolic link to QX_SWAP_TO
+   is renamed in at that name. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <fnmatch.h>
+#include <stdarg.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static int signalled;
@@ -71,6 +77,25 @@ int rename(const char* from, const char* to) {
   return result;
 }
 
+/* A rename out of a directory held open: the new name is looked for as the path it makes. */
+int renameat(int fromDir, const char* from, int toDir, const char* to) {
+  static int (*realRenameat)(int, const char*, int, const char*);
+  if (realRenameat == NULL)
+    realRenameat = (int (*)(int, const char*, int, const char*))dlsym(RTLD_NEXT, "renameat");
+  int result = realRenameat(fromDir, from, toDir, to);
+  int saved = errno;
+  char path[4096];
+  if (to[0] == '/') {
+    signalAt("rename", to);
+  } else if (pathOf(toDir, path, sizeof path) && strlen(path) + strlen(to) + 2 < sizeof path) {
+    strcat(path, "/");
+    strcat(path, to);
+    signalAt("rename", path);
+  }
+  errno = saved;
+  return result;
+}
+
 ssize_t pwrite(int fd, const void* bytes, size_t size, off_t offset) {
   static ssize_t (*realPwrite)(int, const void*, size_t, off_t);
   if (realPwrite == NULL)
@@ -81,5 +106,74 @@ ssize_t pwrite(int fd, const void* bytes, size_t size, off_t offset) {
   if (!signalled && getenv("QX_SIGNAL_AT") != NULL && pathOf(fd, path, sizeof path))
     signalAt("pwrite", path);
   errno = saved;
+  return result;
+}
+
+static int swapped;
+
+/* The path `name` makes relative to the directory `dir` (AT_FDCWD: as given). */
+static int pathAt(int dir, const char* name, char* path, size_t size) {
+  if (name[0] == '/' || dir == AT_FDCWD) {
+    snprintf(path, size, "%s", name);
+    return 1;
+  }
+  char base[4096];
+  if (!pathOf(dir, base, sizeof base)) return 0;
+  snprintf(path, size, "%s/%s", base, name);
+  return 1;
+}
+
+static void swapAfterCreating(int dir, const char* name) {
+  const char* pattern = getenv("QX_SWAP_AT");
+  const char* target = getenv("QX_SWAP_NAME");
+  const char* link = getenv("QX_SWAP_TO");
+  char path[4096];
+  if (swapped || pattern == NULL || target == NULL || link == NULL) return;
+  if (!pathAt(dir, name, path, sizeof path) || fnmatch(pattern, path, 0) != 0) return;
+  swapped = 1;
+  int saved = errno;
+  char aside[4096], planted[4096];
+  snprintf(aside, sizeof aside, "%s.aside", target);
+  snprintf(planted, sizeof planted, "%s.link", target);
+  rename(target, aside);
+  symlink(link, planted);
+  rename(planted, target);
+  errno = saved;
+}
+
+static mode_t modeOf(int flags, va_list arguments) {
+  return (flags & O_CREAT) != 0 ? (mode_t)va_arg(arguments, int) : 0;
+}
+
+#define REAL_FUNCTION(name, ...)                                                              \
+  static int (*real)(__VA_ARGS__);                                                      \
+  if (real == NULL) real = (int (*)(__VA_ARGS__))dlsym(RTLD_NEXT, name);
+
+int open(const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  mode_t mode = modeOf(flags, arguments);
+  va_end(arguments);
+  REAL_FUNCTION("open", const char*, int, ...)
+  int fd = real(path, flags, mode);
+  if (fd >= 0 && (flags & O_CREAT) != 0) swapAfterCreating(AT_FDCWD, path);
+  return fd;
+}
+
+int openat(int dir, const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  mode_t mode = modeOf(flags, arguments);
+  va_end(arguments);
+  REAL_FUNCTION("openat", int, const char*, int, ...)
+  int fd = real(dir, path, flags, mode);
+  if (fd >= 0 && (flags & O_CREAT) != 0) swapAfterCreating(dir, path);
+  return fd;
+}
+
+int mkdirat(int dir, const char* path, mode_t mode) {
+  REAL_FUNCTION("mkdirat", int, const char*, mode_t)
+  int result = real(dir, path, mode);
+  if (result == 0) swapAfterCreating(dir, path);
   return result;
 }
