@@ -4,6 +4,7 @@
 #include "host/dir_name.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/dos_case.h"
 
@@ -12,6 +13,7 @@ namespace qx {
 namespace {
 
 constexpr size_t kBaseWidth = 8;
+constexpr size_t kStoredNameBytes = 12;
 constexpr size_t kExtensionWidth = 4;
 constexpr ByteTable kNothingRefused{};
 
@@ -30,20 +32,32 @@ std::string toDirName(std::string_view nameField) {
 }
 
 std::string nameOnDisk(std::string_view dirName) {
-  std::string name(dirName.size(), ' ');
+  std::string name(dirName.size() + 1, ' ');
   name.resize(putNameOnDisk(dirName, kNothingRefused, name.data()));
   return name;
 }
 
 size_t putNameOnDisk(std::string_view dirName, const ByteTable& refused, char* out) {
+  // Without a branch on each byte: the blanks of stored names stand anywhere from the second
+  // byte to the ninth, and a guess at each would go wrong on most names. The name is taken in
+  // pieces of a stored name's size, the last one padded with blanks, so that the walk over a
+  // piece has a fixed length too; each byte is put, and a blank is overwritten by the next one.
   size_t length = 0;
-  for (char c : dirName) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte == ' ') continue;
-    if (refused[byte]) return std::string_view::npos;
-    out[length++] = c;
+  bool anyRefused = false;
+  for (size_t from = 0; from < dirName.size(); from += kStoredNameBytes) {
+    char piece[kStoredNameBytes];
+    std::memset(piece, ' ', sizeof piece);
+    std::memcpy(piece, dirName.data() + from, std::min(sizeof piece, dirName.size() - from));
+#pragma GCC unroll 12
+    for (char c : piece) {
+      auto byte = static_cast<unsigned char>(c);
+      bool blank = byte == ' ';
+      out[length] = c;
+      length += !blank;
+      anyRefused |= refused[byte] & !blank;
+    }
   }
-  return length;
+  return anyRefused ? std::string_view::npos : length;
 }
 
 std::string listEntryName(std::string_view listName, std::string_view compression) {

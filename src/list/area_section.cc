@@ -135,7 +135,6 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
     listed.entrySize = entry.sizeBlocks;
     listed.sizeBytes = size;
 
-    lists.complete.write(entry.fileName.text());
     progress.showTaskProgress(static_cast<double>(listedCounter) /
                               static_cast<double>(recordsInFile) * 100);
     if (requestList) writeFileRequestLine(*requestList, areaDir, entry.fileName.text());

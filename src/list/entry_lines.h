@@ -21,8 +21,8 @@ struct ListedEntry {
   bool isNew = false;
   size_t descriptionKept = 0;    ///< set by writeEntryLines: the description's first-line part
   bool blankBeforeRest = false;  ///< set by writeEntryLines: the cut was hard (DescriptionCut)
-  /// Set by writeEntryLines: what it put in the complete list, in that list's buffer, so it is
-  /// good only until the complete list is written again.
+  /// Set by writeEntryLines: what it put in the complete list, the name first, in that list's
+  /// buffer, so it is good only until the complete list is written again.
   std::string_view completeText;
 
   /// The description after its first-line part: from the cut space on, or empty.
@@ -42,7 +42,7 @@ struct DescriptionCut {
 /// position limit + 1, which opens the rest; without such a space it is cut hard at the limit.
 DescriptionCut cutDescription(std::string_view description, size_t limit);
 
-/// The complete list's text after the name: mark, middle columns, description, continuation.
+/// The entry in the complete list: name, mark, middle columns, description, continuation.
 void writeEntryLines(TextWriter& list, const ListOptions& options, ListedEntry& listed);
 
 /// The whole entry in the new-files list when it is new and (listOffline or entrySize != 0); sets
