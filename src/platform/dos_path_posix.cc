@@ -119,11 +119,15 @@ std::string_view nextComponent(std::string_view& rest) {
 /// `written` followed by every component of `rest` as written, or empty when one of them is a
 /// "." or ".." step, which a look at each component might resolve otherwise.
 std::string joinedAsWritten(std::string written, std::string_view rest) {
+  // Built in one string, as joined() would build it a component at a time: every .DIR file of
+  // a board is opened by this path first.
+  written.reserve(written.size() + rest.size() + 1);
   while (!rest.empty()) {
     std::string_view component = nextComponent(rest);
     if (component.empty()) break;
     if (component == "." || component == "..") return std::string();
-    written = joined(written, component);
+    if (!written.empty() && written.back() != '/') written += '/';
+    written += component;
   }
   return written;
 }
