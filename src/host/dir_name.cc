@@ -4,7 +4,6 @@
 #include "host/dir_name.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/dos_case.h"
 
@@ -40,21 +39,22 @@ std::string nameOnDisk(std::string_view dirName) {
 size_t putNameOnDisk(std::string_view dirName, const ByteTable& refused, char* out) {
   // Without a branch on each byte: the blanks of stored names stand anywhere from the second
   // byte to the ninth, and a guess at each would go wrong on most names. The name is taken in
-  // pieces of a stored name's size, the last one padded with blanks, so that the walk over a
-  // piece has a fixed length too; each byte is put, and a blank is overwritten by the next one.
+  // pieces of a stored name's size, each walked over all its places so that the walk has no
+  // end to guess either: past the name's end its last byte is read again and skipped as a blank
+  // is. Every byte is put, and one skipped is overwritten by the next.
   size_t length = 0;
   bool anyRefused = false;
   for (size_t from = 0; from < dirName.size(); from += kStoredNameBytes) {
-    char piece[kStoredNameBytes];
-    std::memset(piece, ' ', sizeof piece);
-    std::memcpy(piece, dirName.data() + from, std::min(sizeof piece, dirName.size() - from));
+    const char* piece = dirName.data() + from;
+    size_t last = std::min(kStoredNameBytes, dirName.size() - from) - 1;
 #pragma GCC unroll 12
-    for (char c : piece) {
+    for (size_t i = 0; i < kStoredNameBytes; ++i) {
+      char c = piece[std::min(i, last)];
       auto byte = static_cast<unsigned char>(c);
-      bool blank = byte == ' ';
+      bool skipped = (byte == ' ') | (i > last);
       out[length] = c;
-      length += !blank;
-      anyRefused |= refused[byte] & !blank;
+      length += !skipped;
+      anyRefused |= refused[byte] & !skipped;
     }
   }
   return anyRefused ? std::string_view::npos : length;

@@ -3,7 +3,6 @@
 #include "list/entry_lines.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "list/text_helpers.h"
@@ -92,8 +91,7 @@ class LineFill {
   void putGrouped(uint64_t value) {
     static_assert(Width <= 11 && kFitsWithin[Width] <= 1000000000);
     if (value < kFitsWithin[Width]) {
-      std::array<char, 11> text = groupedInEleven(static_cast<uint32_t>(value));
-      std::memcpy(at_, text.data() + text.size() - Width, Width);
+      putGroupedInRoom<Width>(static_cast<uint32_t>(value), at_);
       at_ += Width;
       return;
     }
@@ -162,14 +160,6 @@ inline void putMiddleColumns(LineFill& line, Columns columns, const DirEntry& en
 }
 
 }  // namespace
-
-DescriptionCut cutDescription(std::string_view description, size_t limit) {
-  if (description.size() <= limit) return {description, {}, false};
-  size_t space = description.rfind(' ', limit);
-  if (space != std::string_view::npos)
-    return {description.substr(0, space), description.substr(space), false};
-  return {description.substr(0, limit), description.substr(limit), true};
-}
 
 void writeEntryLines(TextWriter& list, const ListOptions& options, ListedEntry& listed) {
   Columns columns = columnsOf(options.detailColumns);

@@ -40,7 +40,14 @@ struct DescriptionCut {
 
 /// A description of more than `limit` characters is cut before the last space at or before
 /// position limit + 1, which opens the rest; without such a space it is cut hard at the limit.
-DescriptionCut cutDescription(std::string_view description, size_t limit);
+/// Inline: every listed entry is cut.
+inline DescriptionCut cutDescription(std::string_view description, size_t limit) {
+  if (description.size() <= limit) return {description, {}, false};
+  size_t space = description.rfind(' ', limit);
+  if (space != std::string_view::npos)
+    return {description.substr(0, space), description.substr(space), false};
+  return {description.substr(0, limit), description.substr(limit), true};
+}
 
 /// The entry in the complete list: name, mark, middle columns, description, continuation.
 void writeEntryLines(TextWriter& list, const ListOptions& options, ListedEntry& listed);

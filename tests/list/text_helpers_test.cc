@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <string>
 
 #include "platform/clock.h"
@@ -48,10 +47,10 @@ TEST(GroupThousands, PutsCommasBetweenGroupsOfThree) {
     EXPECT_EQ(c.text, groupThousands(c.value)) << c.value;
     // The size column's form: the same text right-aligned in eleven characters.
     if (c.value >= 1000000000) continue;
-    std::array<char, 11> column = groupedInEleven(static_cast<uint32_t>(c.value));
+    std::string column(11, '?');
+    putGroupedInRoom<11>(static_cast<uint32_t>(c.value), column.data());
     std::string text(c.text);
-    EXPECT_EQ(std::string(column.begin(), column.end()), std::string(11 - text.size(), ' ') + text)
-        << c.value;
+    EXPECT_EQ(column, std::string(11 - text.size(), ' ') + text) << c.value;
   }
 }
 
