@@ -3,8 +3,9 @@
 # every .DIR file read in 1 MiB reads, as many bytes as the lists hold written in 1 MiB writes), on
 # boards as boards are (bench-board list: names padded with blanks, descriptions of free words)
 # at four shapes, 10 x 1,000, 1,000 x 1,000, 1 x 1,000,000 and 10,000 x 100 areas x entries, with
-# peak memory at each; the uniform board of eight-character names and one repeated phrase as a
-# second figure; the cost of the panel on a terminal; a run with sizes confirmed and written back
+# peak memory at each; the 1,000 x 1,000 board with /W against a floor that writes the web files'
+# bytes too; the uniform board of eight-character names and one repeated phrase as a second
+# figure; the cost of the panel on a terminal; a run with sizes confirmed and written back
 # over 100,000 real (sparse) files against a floor that also opens, fstats and closes each of them;
 # and the FILES.BBS import at two sizes.
 #
