@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# The benchmarks: a whole listing of a board of 1,000 areas x 1,000 entries against the floor of
-# the same work on this machine (bench-floor: every .DIR file read in 1 MiB reads, as many bytes as
-# the lists hold written in 1 MiB writes), peak memory at three board sizes, the cost of the panel
-# on a terminal, a run with sizes confirmed and written back over 100,000 real (sparse) files
-# against a floor that also opens, fstats and closes each of them, and the FILES.BBS import at two
-# sizes.
+# The benchmarks: whole listings against the floor of the same work on this machine (bench-floor:
+# every .DIR file read in 1 MiB reads, as many bytes as the lists hold written in 1 MiB writes), on
+# boards as boards are (bench-board list: names padded with blanks, descriptions of free words)
+# at four shapes, 10 x 1,000, 1,000 x 1,000, 1 x 1,000,000 and 10,000 x 100 areas x entries, with
+# peak memory at each; the 1,000 x 1,000 board with /W against a floor that writes the web files'
+# bytes too; the uniform board of eight-character names and one repeated phrase as a second
+# figure; the cost of the panel on a terminal; a run with sizes confirmed and written back
+# over 100,000 real (sparse) files against a floor that also opens, fstats and closes each of them;
+# and the FILES.BBS import at two sizes.
 #
-# The machine may be busy with other work, so each figure is the median of five runs, the program
-# and its floor taken in turn on the same warm board, and the ratios are of processor time (user +
-# system), which another process's load disturbs far less than elapsed time.
+# The machine may be busy with other work, so each figure is the median of eleven runs (five for
+# the figures kept only for comparison), the program and its floor taken in turn on the same warm
+# board. Both processor time (user + system) and elapsed time are compared; another process's load
+# disturbs the first far less than the second.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 bin="$build/quendrix"
@@ -16,7 +20,7 @@ gen="$build/bench-board"
 floor="$build/bench-floor"
 timed="$build/bench-timed"
 root="$build/bench"
-rounds=5
+rounds=11
 rm -rf "$root"
 mkdir -p "$root"
 
@@ -48,7 +52,7 @@ timed_floor() {
   read_time
 }
 
-# Runs FIRST and SECOND (commands, each a function that sets the figures) in turn, five times each
+# Runs FIRST and SECOND (commands, each a function that sets the figures) in turn, eleven times each
 # (or COUNT times); leaves their medians in FIRST_CPU, FIRST_SECONDS, SECOND_CPU, SECOND_SECONDS
 # and the largest peak memory of FIRST in FIRST_PEAK_KB.
 alternate() {
@@ -65,76 +69,90 @@ alternate() {
   echo "  runs (processor s): $1: ${cpu1[*]}; $2: ${cpu2[*]}"
 }
 
-# Prints one figure against its floor: processor time (the ratio held to the target), elapsed.
+# Prints one figure against its floor, in processor time and in elapsed time.
 report() {
   local name=$1 target=$2
   printf '%-15s %s s processor time, %s s elapsed\n' "$name:" "$FIRST_CPU" "$FIRST_SECONDS"
   printf '%-15s %s s processor time, %s s elapsed\n' "floor:" "$SECOND_CPU" "$SECOND_SECONDS"
-  printf '%-15s %s x the floor in processor time, %s x elapsed (target: under %s)\n' "ratio:" \
+  printf '%-15s %s x the floor in processor time, %s x elapsed (target: at most %s)\n' "ratio:" \
     "$(ratio "$FIRST_CPU" "$SECOND_CPU")" "$(ratio "$FIRST_SECONDS" "$SECOND_SECONDS")" "$target"
 }
 
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
-echo "== Listing a board of 1,000 areas x 1,000 entries (mode B, new-files list, request list C)"
-"$gen" list "$root/list" 1000 1000
-find "$root/list/bbs/files" -name '*.DIR' | sort >"$root/list/dirs.txt"
-xargs cat <"$root/list/dirs.txt" >/dev/null
-# One run first, to learn how many bytes the lists hold.
-timed_run "$root/list/work" "$root/list/bbs"
-list_bytes=$(cat "$root/list/work/"*.lst | wc -c)
-list_once() { timed_run "$root/list/work" "$root/list/bbs"; }
-list_floor_once() { timed_floor "$root/list/work/floor.out" "$list_bytes" "$root/list/dirs.txt"; }
-alternate list_once list_floor_once
-report "listing" 1.5
-echo "lists:          $list_bytes bytes"
-large_peak=$FIRST_PEAK_KB
+# Lays out a board with bench-board KIND at DIR (AREAS x ENTRIES), warms its .DIR files into the
+# cache, and lists it once to learn how many bytes the lists hold (LIST_BYTES).
+lay_out() {
+  local kind=$1 dir=$2 areas=$3 entries=$4
+  "$gen" "$kind" "$dir" "$areas" "$entries"
+  find "$dir/bbs/files" -name '*.DIR' | sort >"$dir/dirs.txt"
+  xargs cat <"$dir/dirs.txt" >/dev/null
+  timed_run "$dir/work" "$dir/bbs"
+  LIST_BYTES=$(cat "$dir/work/"*.lst | wc -c)
+  BOARD=$dir
+}
+list_once() { timed_run "$BOARD/work" "$BOARD/bbs"; }
+list_floor_once() { timed_floor "$BOARD/work/floor.out" "$LIST_BYTES" "$BOARD/dirs.txt"; }
+
+# Lists the board of bench-board KIND, AREAS x ENTRIES, against its floor COUNT times; prints the
+# figure against TARGET and the peak memory, and leaves the board at $BOARD.
+listing_figure() {
+  local kind=$1 areas=$2 entries=$3 target=$4 count=$5
+  lay_out "$kind" "$root/$kind-$areas-$entries" "$areas" "$entries"
+  alternate list_once list_floor_once "$count"
+  report "listing" "$target"
+  echo "lists:          $LIST_BYTES bytes"
+  echo "peak memory:    $(mib "$FIRST_PEAK_KB") MiB (target: under 8)"
+}
+
+echo "== Listing a board as boards are, 1,000 areas x 1,000 entries (mode B, new-files list, request list C)"
+listing_figure list 1000 1000 1.3 "$rounds"
 # The same floor in 64 KiB pieces, for comparison only: where the processor's cache is small, a
 # destination buffer that stays in it makes the kernel's copies cheaper than 1 MiB pieces do.
-list_floor64_once() {
-  timed_floor -p 65536 "$root/list/work/floor.out" "$list_bytes" "$root/list/dirs.txt"
-}
-alternate list_once list_floor64_once
+list_floor64_once() { timed_floor -p 65536 "$BOARD/work/floor.out" "$LIST_BYTES" "$BOARD/dirs.txt"; }
+alternate list_once list_floor64_once 5
 printf '%-15s %s s processor time in 64 KiB pieces: the listing is %s x that\n' "floor (64 KiB):" \
   "$SECOND_CPU" "$(ratio "$FIRST_CPU" "$SECOND_CPU")"
-rm -f "$root/list/work/floor.out"
+rm -f "$BOARD/work/floor.out"
 
 # The same listing with the web pages and the feed: its floor writes the web files' bytes too.
 echo "== The same listing with /W (web pages and feed)"
-timed_run "$root/list/work" "$root/list/bbs" /W
-web_bytes=$(cat "$root/list/work/WEB/"* | wc -c)
-web_once() { timed_run "$root/list/work" "$root/list/bbs" /W; }
+timed_run "$BOARD/work" "$BOARD/bbs" /W
+web_bytes=$(cat "$BOARD/work/WEB/"* | wc -c)
+web_once() { timed_run "$BOARD/work" "$BOARD/bbs" /W; }
 web_floor_once() {
-  timed_floor "$root/list/work/floor.out" "$((list_bytes + web_bytes))" "$root/list/dirs.txt"
+  timed_floor "$BOARD/work/floor.out" "$((LIST_BYTES + web_bytes))" "$BOARD/dirs.txt"
 }
 alternate web_once web_floor_once
 report "with /W" 1.5
-echo "web files:      $web_bytes bytes in $(ls "$root/list/work/WEB" | wc -l) files"
+echo "web files:      $web_bytes bytes in $(ls "$BOARD/work/WEB" | wc -l) files"
 echo "peak memory:    $(mib "$FIRST_PEAK_KB") MiB (target: under 8)"
-rm -f "$root/list/work/floor.out"
-rm -rf "$root/list"
+rm -rf "$BOARD"
 
-# Peak memory must not grow with the board: a small board, the large one above, and one area of
-# 1,000,000 entries (the panel's board below).
-echo "== Peak memory at three board sizes"
-"$gen" list "$root/small" 10 1000
-timed_run "$root/small/work" "$root/small/bbs"
-echo "10 x 1,000:        $(mib "$PEAK_KB") MiB"
-echo "1,000 x 1,000:     $(mib "$large_peak") MiB"
-rm -rf "$root/small"
-"$gen" list "$root/wide" 1 1000000
-timed_run "$root/wide/work" "$root/wide/bbs"
-echo "1 x 1,000,000:     $(mib "$PEAK_KB") MiB (target: under 8 at every size)"
+echo "== The uniform board, 1,000 x 1,000: every name eight characters, one phrase cut (comparison)"
+listing_figure uniform 1000 1000 1.3 5
+rm -rf "$BOARD"
+
+# The cost a board adds as it grows, in entries and in areas: the many small areas show the work
+# done once an area. The 1 x 1,000,000 board stays for the panel's figure below.
+for shape in "10 1000" "10000 100" "1 1000000"; do
+  read -r areas entries <<<"$shape"
+  echo "== Listing a board as boards are, $areas areas x $entries entries"
+  listing_figure list "$areas" "$entries" 1.5 "$rounds"
+  [ "$areas" = 1 ] || rm -rf "$BOARD"
+done
+wide=$BOARD
+rm -f "$wide/work/floor.out"
 
 # On a terminal the task bar pauses 200 ms after each area so that the operator sees it full; the
 # pause costs no processor time, which is what is compared.
-echo "== The panel on a terminal (tmux, 80 x 25): one area of 1,000,000 entries"
+echo "== The panel on a terminal (tmux, 80 x 25): the board of one area of 1,000,000 entries"
 # Both runs start from the same tmux pane, so that they differ only in where standard output goes.
 tmux_run() {
   local redirect=$1 session="quendrix-bench-$$"
   rm -f "$root/tmux-done"
   tmux new-session -d -s "$session" -x 80 -y 25 \
-    "cd '$root/wide/work' && QUENDRIX_DRIVES='C=$root/wide/bbs' '$timed' '$root/time.txt' '$bin' $redirect 2>/dev/null; touch '$root/tmux-done'"
+    "cd '$wide/work' && QUENDRIX_DRIVES='C=$wide/bbs' '$timed' '$root/time.txt' '$bin' $redirect 2>/dev/null; touch '$root/tmux-done'"
   while [ ! -f "$root/tmux-done" ]; do sleep 0.05; done
   tmux kill-session -t "$session" 2>/dev/null || true
   read_time
@@ -147,7 +165,7 @@ alternate terminal_once plain_once 11
 echo "on a terminal:  ${FIRST_CPU} s processor time, ${FIRST_SECONDS} s elapsed (0.2 s of it the bar's pause)"
 echo "no terminal:    ${SECOND_CPU} s processor time, ${SECOND_SECONDS} s elapsed (same pane, output to /dev/null)"
 echo "panel cost:     $(percent "$FIRST_CPU" "$SECOND_CPU") % processor time (target: under 5)"
-rm -rf "$root/wide"
+rm -rf "$wide"
 
 echo "== Sizes confirmed and written back: 100 areas x 1,000 entries, 100,000 sparse files"
 "$gen" confirm "$root/confirm" 100 1000

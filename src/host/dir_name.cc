@@ -12,6 +12,7 @@ namespace qx {
 namespace {
 
 constexpr size_t kBaseWidth = 8;
+constexpr size_t kStoredNameBytes = 12;
 constexpr size_t kExtensionWidth = 4;
 constexpr ByteTable kNothingRefused{};
 
@@ -30,20 +31,33 @@ std::string toDirName(std::string_view nameField) {
 }
 
 std::string nameOnDisk(std::string_view dirName) {
-  std::string name(dirName.size(), ' ');
+  std::string name(dirName.size() + 1, ' ');
   name.resize(putNameOnDisk(dirName, kNothingRefused, name.data()));
   return name;
 }
 
 size_t putNameOnDisk(std::string_view dirName, const ByteTable& refused, char* out) {
+  // Without a branch on each byte: the blanks of stored names stand anywhere from the second
+  // byte to the ninth, and a guess at each would go wrong on most names. The name is taken in
+  // pieces of a stored name's size, each walked over all its places so that the walk has no
+  // end to guess either: past the name's end its last byte is read again and skipped as a blank
+  // is. Every byte is put, and one skipped is overwritten by the next.
   size_t length = 0;
-  for (char c : dirName) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte == ' ') continue;
-    if (refused[byte]) return std::string_view::npos;
-    out[length++] = c;
+  bool anyRefused = false;
+  for (size_t from = 0; from < dirName.size(); from += kStoredNameBytes) {
+    const char* piece = dirName.data() + from;
+    size_t last = std::min(kStoredNameBytes, dirName.size() - from) - 1;
+#pragma GCC unroll 12
+    for (size_t i = 0; i < kStoredNameBytes; ++i) {
+      char c = piece[std::min(i, last)];
+      auto byte = static_cast<unsigned char>(c);
+      bool skipped = (byte == ' ') | (i > last);
+      out[length] = c;
+      length += !skipped;
+      anyRefused |= refused[byte] & !skipped;
+    }
   }
-  return length;
+  return anyRefused ? std::string_view::npos : length;
 }
 
 std::string listEntryName(std::string_view listName, std::string_view compression) {

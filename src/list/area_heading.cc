@@ -25,11 +25,13 @@ void writeAreaHeading(TextWriter& list, std::string_view plainTitle, std::string
   list.writeLine(plainTitle);
   // The option reader never leaves the pattern empty; should it be, the default dash stands in.
   std::string_view pattern = underline.empty() ? std::string_view("-") : underline;
-  std::string line;
-  line.reserve(kUnderlineWidth);
-  while (line.size() < kUnderlineWidth)
-    line.append(pattern.substr(0, kUnderlineWidth - line.size()));
-  list.writeLine(line);
+  // Put straight into the list's buffer: a board of ten thousand small areas writes twenty
+  // thousand of these lines.
+  char* line = list.beginFill(kUnderlineWidth + 2);
+  for (size_t i = 0; i < kUnderlineWidth; ++i) line[i] = pattern[i % pattern.size()];
+  line[kUnderlineWidth] = '\r';
+  line[kUnderlineWidth + 1] = '\n';
+  list.endFill(line + kUnderlineWidth + 2);
 }
 
 }  // namespace qx

@@ -75,7 +75,7 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
                     AreaProgress& progress, std::string_view areaDir, RecordFile& dirFile) {
   // The task bar measures against the file as it was opened; entries another node appends
   // meanwhile are listed all the same.
-  uint64_t recordsInFile = std::max<uint64_t>(dirFile.recordCount(), 1);
+  uint64_t recordsInFile = std::max<uint64_t>(dirFile.recordCountAtOpen(), 1);
 
   // Counters wider than the board's own 16 bits: an area may hold more than 65,535 entries,
   // and a wrapped record index would rewrite the wrong record.
@@ -106,14 +106,15 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
     const uint8_t* bytes = dirFile.nextBuffered();
     size_t got = kDirEntrySize;
     if (!bytes) {
-      if (dirFile.atEnd()) break;
+      // The read finds the end itself: a look at the file's length first would cost a call of
+      // its own for every area.
       keepAsRead();
       got = dirFile.readNext(record);
       bytes = record;
+      if (got == 0) break;
     }
     asRead = bytes;
     if (recordsRead++ % kRecordsPerClockRead == 0) today = todayDayNumber();
-    if (got == 0) break;  // another node cut the file short meanwhile
     bool whole = got == kDirEntrySize;
     if (!whole) {
       progress.showCorruptDirFile();
@@ -134,7 +135,6 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
     listed.entrySize = entry.sizeBlocks;
     listed.sizeBytes = size;
 
-    lists.complete.write(entry.fileName.text());
     progress.showTaskProgress(static_cast<double>(listedCounter) /
                               static_cast<double>(recordsInFile) * 100);
     if (requestList) writeFileRequestLine(*requestList, areaDir, entry.fileName.text());

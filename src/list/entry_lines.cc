@@ -86,15 +86,20 @@ class LineFill {
     std::memcpy(at_, field.chars.data(), Capacity);
     at_ += length;
   }
-  /// groupThousands of `value`, right-aligned in `width` columns; a longer text is put whole.
-  void putGrouped(uint64_t value, size_t width) {
-    // Blanks over the whole room and the digits over them spare measuring the text, except for
-    // a number too long for the room.
-    size_t length = value < kFitsWithin[width] ? width : groupedLength(value);
-    blanks(width);
-    at_ += length - width;
+  /// groupThousands of `value`, right-aligned in `Width` columns; a longer text is put whole.
+  template <size_t Width>
+  void putGrouped(uint64_t value) {
+    static_assert(Width <= 11 && kFitsWithin[Width] <= 1000000000);
+    if (value < kFitsWithin[Width]) {
+      putGroupedInRoom<Width>(static_cast<uint32_t>(value), at_);
+      at_ += Width;
+      return;
+    }
+    at_ += groupedLength(value);
     groupThousandsBefore(value, at_);
   }
+  /// Puts `c` over the character `offset` places after the start of what was put.
+  void putAt(size_t offset, char c) { start_[offset] = c; }
   void blanks(size_t count) {
     std::memset(at_, ' ', count <= kShortBlanks ? kShortBlanks : count);
     at_ += count;
@@ -133,15 +138,14 @@ class LineFill {
 };
 
 /// The size and date columns of a mode, ending in the blank before the description: the size
-/// right-aligned in `sizeWidth` (or `offline` in its place when the file is not there). Inline,
-/// so that each caller gets it with its own width and marker folded in: a million entries go
-/// through it.
+/// right-aligned in `SizeWidth` (or `offline` in its place when the file is not there). Each
+/// caller gets it with its own width and marker folded in: a million entries go through it.
+template <size_t SizeWidth>
 inline void putMiddleColumns(LineFill& line, Columns columns, const DirEntry& entry,
-                             bool present, int64_t bytes, size_t sizeWidth,
-                             std::string_view offline) {
+                             bool present, int64_t bytes, std::string_view offline) {
   if (columns == Columns::kBoth || columns == Columns::kSize) {
     if (present) {
-      line.putGrouped(static_cast<uint64_t>(bytes), sizeWidth);
+      line.putGrouped<SizeWidth>(static_cast<uint64_t>(bytes));
       line.put(' ');
     } else {
       line.put(offline);
@@ -157,21 +161,14 @@ inline void putMiddleColumns(LineFill& line, Columns columns, const DirEntry& en
 
 }  // namespace
 
-DescriptionCut cutDescription(std::string_view description, size_t limit) {
-  if (description.size() <= limit) return {description, {}, false};
-  size_t space = description.rfind(' ', limit);
-  if (space != std::string_view::npos)
-    return {description.substr(0, space), description.substr(space), false};
-  return {description.substr(0, limit), description.substr(limit), true};
-}
-
 void writeEntryLines(TextWriter& list, const ListOptions& options, ListedEntry& listed) {
   Columns columns = columnsOf(options.detailColumns);
   const DirEntry& entry = listed.entry;
   LineFill line(list);
+  line.put(entry.fileName);
   line.put(listed.isNew ? '*' : ' ');
-  putMiddleColumns(line, columns, entry, listed.entrySize > 0, listed.sizeBytes, 9,
-                   kOfflineComplete);
+  putMiddleColumns<9>(line, columns, entry, listed.entrySize > 0, listed.sizeBytes,
+                      kOfflineComplete);
 
   // The entry itself stays whole: the record may yet be written back, and the new-files list
   // takes the same cut from descriptionKept.
@@ -196,22 +193,22 @@ void writeNewEntryLines(TextWriter& list, const ListOptions& options, ListedEntr
   // This list shows the size as stored, after any directory update of this run.
   int64_t bytes = int64_t{entry.sizeBlocks} * kBlockBytes;
   bool present = entry.sizeBlocks > 0;
-  // Where the size comes first, these lines after the name are the complete list's with a blank
-  // for the mark, as long as both show the same size: they are copied rather than formatted
-  // again. (A stored size, 8,388,480 at most, always fits the complete list's nine columns.)
+  // Where the size comes first, these lines are the complete list's with a blank for the mark,
+  // as long as both show the same size: they are copied rather than formatted again. (A stored
+  // size, 8,388,480 at most, always fits the complete list's nine columns.)
   bool sameAsComplete = (columns == Columns::kSize || columns == Columns::kBoth) &&
                         present == (listed.entrySize > 0) &&
                         (!present || bytes == listed.sizeBytes);
   listed.entrySize = entry.sizeBlocks;
   LineFill line(list);
-  line.put(entry.fileName);
   if (sameAsComplete) {
-    line.put(' ');
-    line.put(listed.completeText.substr(1));
+    line.put(listed.completeText);
+    line.putAt(entry.fileName.text().size(), ' ');
     line.done();
     return;
   }
-  putMiddleColumns(line, columns, entry, present, bytes, 10, kOfflineNew);
+  line.put(entry.fileName);
+  putMiddleColumns<10>(line, columns, entry, present, bytes, kOfflineNew);
   line.put(entry.description, listed.descriptionKept);
   line.lineEnd();
   std::string_view rest = listed.descriptionRest();

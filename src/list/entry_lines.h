@@ -21,8 +21,8 @@ struct ListedEntry {
   bool isNew = false;
   size_t descriptionKept = 0;    ///< set by writeEntryLines: the description's first-line part
   bool blankBeforeRest = false;  ///< set by writeEntryLines: the cut was hard (DescriptionCut)
-  /// Set by writeEntryLines: what it put in the complete list, in that list's buffer, so it is
-  /// good only until the complete list is written again.
+  /// Set by writeEntryLines: what it put in the complete list, the name first, in that list's
+  /// buffer, so it is good only until the complete list is written again.
   std::string_view completeText;
 
   /// The description after its first-line part: from the cut space on, or empty.
@@ -40,9 +40,16 @@ struct DescriptionCut {
 
 /// A description of more than `limit` characters is cut before the last space at or before
 /// position limit + 1, which opens the rest; without such a space it is cut hard at the limit.
-DescriptionCut cutDescription(std::string_view description, size_t limit);
+/// Inline: every listed entry is cut.
+inline DescriptionCut cutDescription(std::string_view description, size_t limit) {
+  if (description.size() <= limit) return {description, {}, false};
+  size_t space = description.rfind(' ', limit);
+  if (space != std::string_view::npos)
+    return {description.substr(0, space), description.substr(space), false};
+  return {description.substr(0, limit), description.substr(limit), true};
+}
 
-/// The complete list's text after the name: mark, middle columns, description, continuation.
+/// The entry in the complete list: name, mark, middle columns, description, continuation.
 void writeEntryLines(TextWriter& list, const ListOptions& options, ListedEntry& listed);
 
 /// The whole entry in the new-files list when it is new and (listOffline or entrySize != 0); sets

@@ -48,7 +48,7 @@ constexpr ByteTable kUnrequestableBytes = [] {
 void writeFileRequestLine(TextWriter& requestList, std::string_view areaDir,
                           std::string_view fileName) {
   // The line is built in the list's buffer and kept only when the name may be requested.
-  char* line = requestList.beginFill(areaDir.size() + fileName.size() + 2);
+  char* line = requestList.beginFill(areaDir.size() + fileName.size() + 3);
   std::memcpy(line, areaDir.data(), areaDir.size());
   char* name = line + areaDir.size();
   size_t length = putNameOnDisk(fileName, kUnrequestableBytes, name);

@@ -116,20 +116,52 @@ std::string_view nextComponent(std::string_view& rest) {
   return component;
 }
 
-/// The path with every component as written, when that names an entry and takes no "." or ".."
-/// step, which a look at each component might resolve otherwise; else empty. Most paths of a
-/// board exist just as written, and one look at the whole path spares one per component.
-std::string existingAsWritten(std::string written, std::string_view rest) {
+/// `written` followed by every component of `rest` as written, or empty when one of them is a
+/// "." or ".." step, which a look at each component might resolve otherwise.
+std::string joinedAsWritten(std::string written, std::string_view rest) {
+  // Built in one string, as joined() would build it a component at a time: every .DIR file of
+  // a board is opened by this path first.
+  written.reserve(written.size() + rest.size() + 1);
   while (!rest.empty()) {
     std::string_view component = nextComponent(rest);
     if (component.empty()) break;
     if (component == "." || component == "..") return std::string();
-    written = joined(written, component);
+    if (!written.empty() && written.back() != '/') written += '/';
+    written += component;
   }
+  return written;
+}
+
+/// The path with every component as written, when that names an entry; else empty. Most paths of
+/// a board exist just as written, and one look at the whole path spares one per component.
+std::string existingAsWritten(std::string written, std::string_view rest) {
+  written = joinedAsWritten(std::move(written), rest);
   return !written.empty() && entryExists(written) ? written : std::string();
 }
 
+/// The host directory a path starts from: a mapped drive's, the root, or none (the working
+/// directory); `rest` loses the drive. False for a drive the map does not name.
+bool startOf(std::string_view& rest, std::string& start) {
+  if (rest.size() >= 2 && rest[1] == ':' && isDriveLetter(rest[0])) {
+    if (!mappedDrive(rest[0], start)) return false;
+    if (start.empty()) start = "/";
+    rest.remove_prefix(2);
+  } else if (!rest.empty() && isSeparator(rest.front())) {
+    start = "/";
+  }
+  return true;
+}
+
 }  // namespace
+
+std::string pathAsWritten(std::string_view dosPath) {
+  if (dosPath.empty() || isSeparator(dosPath.back()) ||
+      dosPath.find('\0') != std::string_view::npos)
+    return std::string();
+  std::string start;
+  if (!startOf(dosPath, start)) return std::string();
+  return joinedAsWritten(std::move(start), dosPath);
+}
 
 void forgetDirectoryListings() { listings().clear(); }
 
@@ -156,13 +188,7 @@ HostPath toHostPath(std::string_view dosPath) {
   std::string resolved;
   std::string_view rest = dosPath;
   bool onDrive = rest.size() >= 2 && rest[1] == ':' && isDriveLetter(rest[0]);
-  if (onDrive) {
-    if (!mappedDrive(rest[0], resolved)) return {std::string(), kInvalidDrive};
-    if (resolved.empty()) resolved = "/";
-    rest.remove_prefix(2);
-  } else if (!rest.empty() && isSeparator(rest.front())) {
-    resolved = "/";
-  }
+  if (!startOf(rest, resolved)) return {std::string(), kInvalidDrive};
   // A path on a drive never leaves the drive's host directory: there "." and ".." are taken as
   // DOS takes them, by the text of the path, and ".." at the drive's root stays at the root.
   const size_t driveRoot = resolved.size();

@@ -167,6 +167,8 @@ class RecordFile {
   size_t recordSize() const;
   /// Whole records in the file now.
   uint64_t recordCount();
+  /// Whole records the file held when it was opened, known without asking the file again.
+  uint64_t recordCountAtOpen() const;
   /// Length of the file in bytes now.
   uint64_t byteSize();
   /// True when the position is at or past the end of the file.

@@ -45,10 +45,18 @@ constexpr char kCtrlZ = 0x1A;
 int openExisting(std::string_view dosPath, int flags, int& fd, struct stat& info,
                  std::string* hostPath = nullptr) {
   fd = -1;
-  HostPath host = toHostPath(dosPath);
-  if (host.error != 0) return host.error;
+  flags |= O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  // An open that succeeds as written reaches the entry toHostPath would have found there; any
+  // failure is left to the mapped path, which also gives the error its DOS number.
+  std::string asWritten = pathAsWritten(dosPath);
+  int opened = asWritten.empty() ? -1 : ::open(asWritten.c_str(), flags);
+  HostPath host{std::move(asWritten), 0};
+  if (opened < 0) {
+    host = toHostPath(dosPath);
+    if (host.error != 0) return host.error;
+    opened = ::open(host.path.c_str(), flags);
+  }
   if (hostPath) *hostPath = host.path;
-  int opened = ::open(host.path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (opened < 0) {
     int openErrno = errno;
     // ELOOP also stands for a loop of links on the way to the name, which is a path not found.
@@ -446,6 +454,10 @@ struct RecordFile::Impl {
   size_t bufferSize = 0;  ///< follows the record size of the file opened last
   uint64_t bufferStart = 0;
   size_t bufferLength = 0;
+  /// The length the file had when it was opened, which a read of the buffer takes for the end:
+  /// a read that reaches it asks the file no further. Bytes another node adds later are read
+  /// with the next piece.
+  uint64_t sizeAtOpen = 0;
 
   void requireOpen(const char* operation) const {
     if (fd < 0) throw IoError(kFileNotOpen, operation, dosPath);
@@ -458,8 +470,10 @@ struct RecordFile::Impl {
 
   bool buffered(uint64_t at) const { return at >= bufferStart && at < bufferStart + bufferLength; }
 
-  /// Reads up to `size` bytes at `at` from the file itself, into `out`; short only at the end.
-  size_t readFromFile(uint64_t at, uint8_t* out, size_t size) {
+  /// Reads up to `size` bytes at `at` from the file itself, into `out`; short only at the end,
+  /// or once the read has reached `knownEnd`, where the file ended when last looked at.
+  size_t readFromFile(uint64_t at, uint8_t* out, size_t size,
+                      uint64_t knownEnd = UINT64_MAX) {
     size_t total = 0;
     while (total < size) {
       ssize_t got = ::pread(fd, out + total, size - total, static_cast<off_t>(at + total));
@@ -467,6 +481,7 @@ struct RecordFile::Impl {
       if (got < 0) throw IoError(dosErrorFromErrno(errno), "reading", dosPath);
       if (got == 0) break;
       total += static_cast<size_t>(got);
+      if (at + total >= knownEnd) break;
     }
     return total;
   }
@@ -485,7 +500,7 @@ struct RecordFile::Impl {
         }
         bufferStart = here;
         bufferLength = 0;
-        bufferLength = readFromFile(here, buffer.get(), bufferSize);
+        bufferLength = readFromFile(here, buffer.get(), bufferSize, sizeAtOpen);
         if (bufferLength == 0) break;
       }
       size_t available = static_cast<size_t>(bufferStart + bufferLength - here);
@@ -589,6 +604,7 @@ int RecordFile::open(std::string_view dosPath, size_t recordSize, int openMode, 
   impl_->recordSize = recordSize;
   impl_->offset = 0;
   impl_->bufferLength = 0;
+  impl_->sizeAtOpen = static_cast<uint64_t>(info.st_size);
   return 0;
 }
 
@@ -624,6 +640,7 @@ void RecordFile::create(std::string_view dosPath, size_t recordSize, CreateRule 
   impl_->recordSize = recordSize;
   impl_->offset = 0;
   impl_->bufferLength = 0;
+  impl_->sizeAtOpen = 0;
 }
 
 bool RecordFile::isOpen() const { return impl_->fd >= 0; }
@@ -632,6 +649,8 @@ size_t RecordFile::recordSize() const { return impl_->recordSize; }
 uint64_t RecordFile::recordCount() {
   return static_cast<uint64_t>(impl_->status("reading").st_size) / impl_->recordSize;
 }
+
+uint64_t RecordFile::recordCountAtOpen() const { return impl_->sizeAtOpen / impl_->recordSize; }
 
 uint64_t RecordFile::byteSize() { return static_cast<uint64_t>(impl_->status("reading").st_size); }
 

@@ -16,6 +16,12 @@ void forgetDirectoryListings();
 /// in byte order among several), or nullptr.
 const std::string* caseVariantIn(const std::string& directory, std::string_view name);
 
+/// The host path of `dosPath` with every component taken as written, made without a look at the
+/// host; empty where that path cannot stand for it (an unmapped drive, a "." or ".." step, a NUL,
+/// a separator at the end). Most paths of a board exist as written: an open tried on this path
+/// first spares toHostPath's look at it, and only when the open fails is the path mapped.
+std::string pathAsWritten(std::string_view dosPath);
+
 /// The DOS error number for a failed operation on `hostPath`: ENOENT gives 3 when the directory
 /// that should hold the file does not exist, 2 otherwise.
 int dosErrorOnPath(int hostErrno, const std::string& hostPath);

@@ -62,15 +62,21 @@ void Screen::setBackground(int colour) {
 }
 
 void Screen::write(std::string_view text) {
-  for (char c : text) {
-    size_t offset = cellOffset(column_, row_);
-    cells_[offset] = static_cast<uint8_t>(c);
-    cells_[offset + 1] = attribute_;
-    if (column_ < kScreenColumns) {
-      ++column_;
-    } else {
-      lineEnd();
+  // A row's part at a time: the panel writes a few hundred characters for every area of the
+  // board, terminal or not.
+  while (!text.empty()) {
+    size_t room = static_cast<size_t>(kScreenColumns - column_ + 1);
+    size_t count = std::min(room, text.size());
+    uint8_t* cell = cells_.data() + cellOffset(column_, row_);
+    for (size_t i = 0; i < count; ++i) {
+      cell[2 * i] = static_cast<uint8_t>(text[i]);
+      cell[2 * i + 1] = attribute_;
     }
+    text.remove_prefix(count);
+    if (count == room)
+      lineEnd();  // the character went into the last column
+    else
+      column_ += static_cast<int>(count);
   }
   ++generation_;
 }

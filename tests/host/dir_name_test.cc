@@ -40,6 +40,7 @@ TEST(DirName, NameOnDiskHasNoBlanks) {
   EXPECT_EQ(nameOnDisk("FOO     .C  "), "FOO.C");
   EXPECT_EQ(nameOnDisk("README  "), "README");
   EXPECT_EQ(nameOnDisk("        "), "");
+  EXPECT_EQ(nameOnDisk("ABCDEFGHIJ KLMNOP Q"), "ABCDEFGHIJKLMNOPQ");  // longer than a stored name
 }
 
 TEST(DirName, StoredNamesMatchWithoutTheirTrailingBlanks) {

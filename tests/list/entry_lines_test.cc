@@ -29,7 +29,7 @@ class EntryLines : public ::testing::Test {
  protected:
   EntryLines() : cwd_(dir_.path()) { options_.listOffline = true; }
 
-  /// The entry as the section writer hands it over: its name already in the complete list.
+  /// The entry as the section writer hands it over.
   static ListedEntry clubCalc(uint16_t sizeBlocks = 2240) {
     ListedEntry listed;
     listed.entry = board::makeEntry({"clubcalc.zip", kClubCalc, sizeBlocks, "11/02/93", 3228});
@@ -44,7 +44,6 @@ class EntryLines : public ::testing::Test {
     TextWriter newFiles;
     complete.create("FILES.lst");
     newFiles.create("NEW.lst");
-    complete.write(listed.entry.fileName.text());
     writeEntryLines(complete, options_, listed);
     writeNewEntryLines(newFiles, options_, listed);
     complete.close();

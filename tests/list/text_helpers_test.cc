@@ -26,7 +26,12 @@ TEST(GroupThousands, PutsCommasBetweenGroupsOfThree) {
       {1000, "1,000"},
       {12345, "12,345"},
       {100000, "100,000"},
+      {1000000, "1,000,000"},
       {1234567, "1,234,567"},
+      {8388480, "8,388,480"},
+      {100000000, "100,000,000"},
+      {999999999, "999,999,999"},
+      {1000000000, "1,000,000,000"},
       {2147483647, "2,147,483,647"},
       // Totals of a large board run past 32 bits.
       {2147483648ULL, "2,147,483,648"},
@@ -37,7 +42,15 @@ TEST(GroupThousands, PutsCommasBetweenGroupsOfThree) {
       {10000000000000000000ULL, "10,000,000,000,000,000,000"},
       {18446744073709551615ULL, "18,446,744,073,709,551,615"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.text, groupThousands(c.value)) << c.value;
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.text, groupThousands(c.value)) << c.value;
+    // The size column's form: the same text right-aligned in eleven characters.
+    if (c.value >= 1000000000) continue;
+    std::string column(11, '?');
+    putGroupedInRoom<11>(static_cast<uint32_t>(c.value), column.data());
+    std::string text(c.text);
+    EXPECT_EQ(column, std::string(11 - text.size(), ' ') + text) << c.value;
+  }
 }
 
 TEST(TwoDigits, PadsWithALeadingZero) {

@@ -583,6 +583,28 @@ TEST_F(FilesTest, AtEndNoticesRecordsAnotherWriterAppended) {
   EXPECT_TRUE(reader.atEnd());
 }
 
+TEST_F(FilesTest, ReadsTakeTheFileAsItStandsNotAsItWasOpened) {
+  // The length seen at the open spares the reads a look for the end, but a file another node
+  // grows or cuts before the first read is read as it then stands.
+  struct Case {
+    const char* change;
+    std::string after;
+  };
+  for (const Case& c : {Case{"appended", std::string(20, 'a') + std::string(10, 'n')},
+                        Case{"cut short", std::string(10, 'a')},
+                        Case{"cut inside a record", std::string(15, 'a')}}) {
+    writeBytes(dir_.path() / "FILES.DIR", std::string(20, 'a'));
+    RecordFile reader;
+    ASSERT_EQ(reader.open("FILES.DIR", 10, 0), 0);
+    writeBytes(dir_.path() / "FILES.DIR", c.after);
+    EXPECT_EQ(reader.recordCountAtOpen(), 2u) << c.change;
+    std::string read;
+    uint8_t record[10];
+    while (size_t got = reader.readNext(record)) read.append(reinterpret_cast<char*>(record), got);
+    EXPECT_EQ(read, c.after) << c.change;
+  }
+}
+
 TEST_F(FilesTest, BytesAreReadInBlocksOfTheCallersSize) {
   std::string archive;
   for (int i = 0; i < 25000; ++i) archive += static_cast<char>(i * 7);
