@@ -151,9 +151,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string after = readBytes(dirFile);
   checkDir(before, after, expected);
-  require(
-      readBytes(inputDir.path() / "AREA" / "files.qdx") == std::to_string(expected.lines) + "\r\n",
-      "files.qdx holds the line count of Files.BBS");
+  // A waiting line adds the version of Files.BBS it waits in, on a line of its own.
+  const std::string work = readBytes(inputDir.path() / "AREA" / "files.qdx");
+  require(work.starts_with(std::to_string(expected.lines) + "\r\n") &&
+              std::count(work.begin(), work.end(), '\n') == (expected.lastLineWaits ? 2 : 1),
+          "files.qdx holds the line count of Files.BBS");
   require((qx::fileStamp("AREA\\files.qdx") == qx::fileStamp("AREA\\FILES.BBS")) !=
               expected.lastLineWaits,
           "files.qdx carries the stamp of Files.BBS, unless a line waits");

@@ -52,15 +52,29 @@ std::optional<uint32_t> readImportedLines(TextReader& workFile) {
   return static_cast<uint32_t>(count);
 }
 
+/// The stamp files.qdx has while its count is not yet that of a whole Files.BBS: an import under
+/// way, or a last line left waiting. No Files.BBS written later can carry it, as one stamp two
+/// seconds off could (the next write of the file may well fall into the next two seconds).
+uint32_t unfinishedStamp() { return packDosStamp(1980, 1, 1, 0, 0, 0); }
+
+/// What files.qdx keeps after its count when the last line of Files.BBS was left waiting: which
+/// version of Files.BBS that was, to the nanosecond. A later run that finds the very same version
+/// knows nothing has written the file since, and takes the line as it stands.
+std::string versionLine(const FileVersion& version) {
+  return std::to_string(version.inode) + " " + std::to_string(version.size) + " " +
+         std::to_string(version.modifiedNs);
+}
+
 /// files.qdx stands in the area's directory, where callers upload: a link planted at its name is
-/// replaced, never written through.
-void writeWorkFile(const std::string& workPath, uint32_t importedLines,
-                   std::optional<uint32_t> stamp = {}) {
-  // Replaced whole, never emptied and rewritten: a run stopped or failing on the way, or a disk
-  // that says only at the end that it is full, leaves the count of the last complete import, and
-  // the count and its stamp appear together.
+/// replaced, never written through. Replaced whole, never emptied and rewritten: a run stopped or
+/// failing on the way, or a disk that says only at the end that it is full, leaves the count of
+/// the last complete import, and the count, the version line and the stamp appear together.
+void writeWorkFile(const std::string& workPath, uint32_t importedLines, uint32_t stamp,
+                   const std::string& waitingIn = {}) {
   std::string temporary = workPath.substr(0, workPath.size() - 1) + "$";
-  replaceFileWith(workPath, temporary, std::to_string(importedLines) + "\r\n", stamp);
+  std::string text = std::to_string(importedLines) + "\r\n";
+  if (!waitingIn.empty()) text += waitingIn + "\r\n";
+  replaceFileWith(workPath, temporary, text, stamp);
 }
 
 /// The 128-byte blocks of the file a Files.BBS line names, as sizeBlocks stores them, or 0 when
@@ -239,41 +253,40 @@ ImportResult importFilesBbs(ImportProgress& progress, std::string_view uploaderN
   const std::string workPath = std::string(filePath) + "files.qdx";
 
   // Both stand where callers upload: a link there could hand the run any file of the host to
-  // publish in the lists.
+  // publish in the lists. Files.BBS is read through the one opening its stamp and version are
+  // taken from: another file renamed to its name meanwhile is not mixed in.
   TextReader bbs;
   if (bbs.open(bbsPath, OpenRule::kRefuseLinks) != 0) return {};
   TextReader workFile;
   uint32_t importedLines = 0;
-  // A work file made just now may get the stamp of a Files.BBS written in the same two seconds;
-  // that Files.BBS has never been looked at all the same.
+  std::string waitingIn;
   bool workFileNew = workFile.open(workPath, OpenRule::kRefuseLinks) != 0;
   if (!workFileNew) {
     std::optional<uint32_t> count = readImportedLines(workFile);
     if (!count) return skipped("files.qdx holds no line count");
     importedLines = *count;
+    workFile.readLine(waitingIn);
   }
-  const uint32_t bbsStamp = fileStamp(bbsPath);
-  const uint32_t workStamp = workFileNew ? 0 : fileStamp(workPath);
-  bbs.close();
+  const uint32_t bbsStamp = bbs.stamp();
+  const FileVersion bbsVersion = bbs.version();
+  const uint32_t workStamp = workFileNew ? 0 : workFile.stamp();
   workFile.close();
   if (!workFileNew && bbsStamp == workStamp) return {};
-  // A work file two seconds off the stamp of Files.BBS was left by a run that looked at this very
-  // Files.BBS: one that has not been written since then is still, and a last line it ends
-  // without a line end is simply the way the file was saved.
-  const bool unchangedSinceLastLook = !workFileNew && workStamp == (bbsStamp ^ 1);
+  // The version of Files.BBS a run left its last line waiting in, found again: nothing has written
+  // the file since, and a last line without its end is simply the way the file was saved.
+  const bool unchangedSinceLastLook = !waitingIn.empty() && waitingIn == versionLine(bbsVersion);
   // Day numbers before the board's first day wrap round to ones far in the future: entries so
   // dated would stay new for a century and more.
   if (clockBeforeDayOne()) return {ImportResult::Outcome::kClockBeforeDayOne, {}};
   // Until the import is complete, files.qdx must not carry the stamp of Files.BBS, or a run
   // stopped on the way would leave it looking finished and the next run would import nothing.
-  // Only a work file made just now can have it; it gets a stamp two seconds off instead.
+  // One there already has another; one made now is made first, so that an area whose files.qdx
+  // cannot be made (a read-only disc) is skipped before anything is appended to its .DIR file.
   std::optional<std::string> trouble = workFileTrouble([&] {
-    if (workFileNew) writeWorkFile(workPath, 0);
-    if (fileStamp(workPath) == bbsStamp) setFileStamp(workPath, bbsStamp ^ 1);
+    if (workFileNew) writeWorkFile(workPath, 0, unfinishedStamp());
   });
   if (trouble) return skipped(*trouble);
 
-  bbs.openOrThrow(bbsPath, OpenRule::kRefuseLinks);
   progress.showImporting();
 
   DirAppends dir(dirPath, dirRule);
@@ -305,13 +318,15 @@ ImportResult importFilesBbs(ImportProgress& progress, std::string_view uploaderN
     if (auto dirTrouble = dir.append(newEntry(uploaderName, name, description, blocks)))
       return skipped(std::string(*dirTrouble));
   }
-  bbs.close();
   if (auto dirTrouble = dir.finish()) return skipped(std::string(*dirTrouble));
 
   // A line left waiting is looked at again by the next run even when Files.BBS is finished in
   // the same two seconds and so keeps its stamp.
   trouble = workFileTrouble([&] {
-    writeWorkFile(workPath, lineCount, lastLineWaits ? bbsStamp ^ 1 : bbsStamp);
+    if (lastLineWaits)
+      writeWorkFile(workPath, lineCount, unfinishedStamp(), versionLine(bbsVersion));
+    else
+      writeWorkFile(workPath, lineCount, bbsStamp);
   });
   if (trouble) return skipped(*trouble);
   return {ImportResult::Outcome::kImported, {}};

@@ -49,6 +49,8 @@ enum class OpenRule {
   kRefuseLinks,
 };
 
+struct FileVersion;
+
 /// A text file read line by line: a line ends at LF (a CR before it is dropped), a Ctrl-Z ends the
 /// file, and a line longer than 255 characters is cut with the rest of it skipped.
 class TextReader {
@@ -69,6 +71,10 @@ class TextReader {
   /// A last line without either may be one that another program is still writing.
   bool lineEnded() const;
   bool atEnd();
+  /// The open file's packed DOS date and time stamp, and its version: taken from the file being
+  /// read, not from whatever its name leads to by now.
+  uint32_t stamp();
+  FileVersion version();
   void close();
 
  private:

@@ -196,6 +196,19 @@ int writeAll(int fd, const uint8_t* bytes, size_t size, int64_t offset) {
   return 0;
 }
 
+FileVersion versionOf(const struct stat& info) {
+  auto nanoseconds = [](const timespec& at) {
+    return static_cast<int64_t>(at.tv_sec) * 1000000000 + at.tv_nsec;
+  };
+  FileVersion version;
+  version.device = info.st_dev;
+  version.inode = info.st_ino;
+  version.size = info.st_size;
+  version.modifiedNs = nanoseconds(info.st_mtim);
+  version.changedNs = nanoseconds(info.st_ctim);
+  return version;
+}
+
 uint32_t packTime(time_t seconds) {
   tm local{};
   localtime_r(&seconds, &local);
@@ -335,6 +348,25 @@ bool TextReader::lineEnded() const { return impl_->lineEnded; }
 bool TextReader::atEnd() {
   if (!isOpen()) return true;
   return !impl_->atText();
+}
+
+namespace {
+
+struct stat openFileStatus(int fd, const std::string& dosPath, const char* operation) {
+  if (fd < 0) throw IoError(kFileNotOpen, operation, dosPath);
+  struct stat info {};
+  if (fstat(fd, &info) != 0) throw IoError(dosErrorFromErrno(errno), operation, dosPath);
+  return info;
+}
+
+}  // namespace
+
+uint32_t TextReader::stamp() {
+  return packTime(openFileStatus(impl_->fd, impl_->dosPath, "reading the date of").st_mtime);
+}
+
+FileVersion TextReader::version() {
+  return versionOf(openFileStatus(impl_->fd, impl_->dosPath, "reading"));
 }
 
 void TextReader::close() {
@@ -992,19 +1024,10 @@ void syncDirectory(std::string_view dosPath) {
 }
 
 FileVersion fileVersion(std::string_view dosPath) {
-  FileVersion version;
   HostPath host = toHostPath(dosPath);
   struct stat info {};
-  if (host.error != 0 || stat(host.path.c_str(), &info) != 0) return version;
-  auto nanoseconds = [](const timespec& at) {
-    return static_cast<int64_t>(at.tv_sec) * 1000000000 + at.tv_nsec;
-  };
-  version.device = info.st_dev;
-  version.inode = info.st_ino;
-  version.size = info.st_size;
-  version.modifiedNs = nanoseconds(info.st_mtim);
-  version.changedNs = nanoseconds(info.st_ctim);
-  return version;
+  if (host.error != 0 || stat(host.path.c_str(), &info) != 0) return FileVersion{};
+  return versionOf(info);
 }
 
 EntryAtPath entryAt(std::string_view dosPath) {

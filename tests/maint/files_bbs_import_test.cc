@@ -403,7 +403,10 @@ TEST_F(FilesBbsImport, ALastLineWithoutItsEndWaitsForTheNextRun) {
   setFileStamp("AREA\\Files.BBS", packDosStamp(1993, 6, 1, 8, 0, 0));
   ASSERT_TRUE(import());
   EXPECT_EQ(names(dirRecords()), std::vector<std::string>{"A       .ZIP"});
-  EXPECT_EQ(workFileText(), "1\r\n");
+  // The count, and the version of Files.BBS the line waits in.
+  const std::string work = workFileText();
+  EXPECT_TRUE(work.starts_with("1\r\n")) << work;
+  EXPECT_EQ(std::count(work.begin(), work.end(), '\n'), 2) << work;
   EXPECT_NE(fileStamp("AREA\\files.qdx"), fileStamp("AREA\\Files.BBS"));
 
   // Finished within the same two seconds: the stamp of Files.BBS is the same.
@@ -416,6 +419,39 @@ TEST_F(FilesBbsImport, ALastLineWithoutItsEndWaitsForTheNextRun) {
   EXPECT_EQ(records[2].description.text(), "A new tool for sorting");
   EXPECT_EQ(workFileText(), "2\r\n");
   EXPECT_EQ(fileStamp("AREA\\files.qdx"), fileStamp("AREA\\Files.BBS"));
+}
+
+// Whether a waiting line's file has changed since is told by the file's own version, not by a
+// stamp one step off: the next write of Files.BBS may well fall into the next two seconds.
+TEST_F(FilesBbsImport, AWaitingLineIsJudgedByTheVersionOfItsFile) {
+  const uint32_t at = packDosStamp(1993, 6, 1, 8, 0, 0);
+  const uint32_t twoSecondsLater = packDosStamp(1993, 6, 1, 8, 0, 2);
+  ASSERT_EQ(twoSecondsLater, at ^ 1);
+  makeFile("A.ZIP", 128);
+  makeFile("B.ZIP", 128);
+  auto filesBbs = [&](const std::string& text, uint32_t stamp) {
+    board::writeFile(host("AREA/Files.BBS"), text);
+    setFileStamp("AREA\\Files.BBS", stamp);
+  };
+
+  // Finished in the next two seconds: the whole line is imported.
+  writeDir({});
+  filesBbs("A.ZIP         a\r\nB.ZIP         A new tool for s", at);
+  ASSERT_TRUE(import());
+  filesBbs("A.ZIP         a\r\nB.ZIP         A new tool for sorting\r\n", twoSecondsLater);
+  ASSERT_TRUE(import());
+  std::vector<DirEntry> records = dirRecords();
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[2].description.text(), "A new tool for sorting");
+
+  // A line begun in the next two seconds after a whole import waits.
+  fs::remove(host("AREA/files.qdx"));
+  writeDir({});
+  filesBbs("A.ZIP         a\r\n", at);
+  ASSERT_TRUE(import());
+  filesBbs("A.ZIP         a\r\nB.ZIP         Questions ca", twoSecondsLater);
+  ASSERT_TRUE(import());
+  EXPECT_EQ(names(dirRecords()), std::vector<std::string>{"A       .ZIP"});
 }
 
 // Files.BBS and files.qdx stand where callers upload: a link at either name is not read. A link
