@@ -104,7 +104,7 @@ inline Console& quietConsole() {
 inline void fixTheClock() {
   class FixedMoment : public ClockSource {
    public:
-    DateTime now() override { return DateTime{1993, 3, 15, 1, 10, 30, 0, 0}; }
+    DateTime now() override { return DateTime{1993, 3, 15, 1, 10, 30, 0}; }
   };
   static FixedMoment clock;
   useClockSource(&clock);

@@ -80,8 +80,6 @@ class CommandTail {
   /// The program, counted as its DOS name; the interpreter tries its candidates in order. The
   /// choice must outlive the tail.
   CommandTail& addProgram(const ProgramChoice& program);
-  /// The tail as DOS would hold it.
-  std::string dosForm() const;
 
   struct Piece {
     std::string text;  ///< the DOS form

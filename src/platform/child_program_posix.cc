@@ -373,12 +373,6 @@ CommandTail& CommandTail::addProgram(const ProgramChoice& program) {
   return *this;
 }
 
-std::string CommandTail::dosForm() const {
-  std::string form;
-  for (const Piece& piece : pieces_) form += piece.text;
-  return form;
-}
-
 CommandLine parseCommandTail(const CommandTail& tail) {
   // The tail as a row of units: a character of its text, or a whole file, which no blank or '<'
   // inside its host path can split. The DOS limit is counted on the way, by the DOS form.

@@ -13,7 +13,6 @@ struct DateTime {
   int hour = 0;
   int minute = 0;
   int second = 0;
-  int hundredths = 0;
 };
 
 /// Where the date and time come from when not from the host: a clock of the caller's own, such as

@@ -33,9 +33,7 @@ DateTime clockNow() {
     converted.second = local.tm_sec > 59 ? 59 : local.tm_sec;
     convertedSecond = now.tv_sec;
   }
-  DateTime moment = converted;
-  moment.hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
-  return moment;
+  return converted;
 }
 
 void useClockSource(ClockSource* clock) { source = clock; }

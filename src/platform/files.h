@@ -14,10 +14,9 @@
 
 namespace qx {
 
-/// DOS open modes of record files: read/write with compatibility sharing, and read/write deny-none
-/// (chosen when SHARE is loaded). Both open for reading and writing on the host.
+/// DOS's open mode of record files for reading and writing with compatibility sharing; the
+/// sharing bits of a mode (deny-none is 42h) are not looked at on the host.
 constexpr int kOpenReadWrite = 0x02;
-constexpr int kOpenReadWriteDenyNone = 0x42;
 
 /// Whether DOS file sharing is loaded: on the host files are always shared deny-none, so it is.
 bool isShareLoaded();

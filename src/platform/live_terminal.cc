@@ -25,11 +25,6 @@ LiveTerminal::LiveTerminal(Output output, Output notice, TerminalGlyphs glyphs,
 
 LiveTerminal::~LiveTerminal() { stopTimer(); }
 
-long LiveTerminal::frames() const {
-  std::lock_guard draw(drawMutex_);
-  return encoder_.frames();
-}
-
 void LiveTerminal::startTimer() {
   stopping_.store(false);
   timer_ = std::thread([this] { runTimer(); });

@@ -62,9 +62,6 @@ class LiveTerminal : public TerminalRenderer {
   /// Async-signal-safe (SIGWINCH).
   void noticeResize() { resized_.store(true, std::memory_order_relaxed); }
 
-  /// Frames sent so far.
-  long frames() const;
-
  protected:
   /// The terminal's size now.
   virtual TerminalSize measure() const { return {}; }
@@ -108,7 +105,7 @@ class LiveTerminal : public TerminalRenderer {
   std::atomic<bool> redrawWanted_{false};
 
   // The encoder and what it last sent, shared by the timer and flushes on the console's thread.
-  mutable std::mutex drawMutex_;
+  std::mutex drawMutex_;
   AnsiTerminal encoder_;
   uint64_t presentedSerial_ = 0;
 

@@ -2,7 +2,6 @@
 // after every character, wraps after column 80 and scrolls the screen up past row 25.
 #include "platform/screen.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace qx {
@@ -101,15 +100,6 @@ uint8_t Screen::charAt(int column, int row) const {
 
 uint8_t Screen::attributeAt(int column, int row) const {
   return onScreen(column, row) ? cells_[cellOffset(column, row) + 1] : 0;
-}
-
-std::string Screen::textAt(int column, int row, int length) const {
-  std::string text;
-  if (!onScreen(column, row) || length <= 0) return text;
-  size_t cell = cellOffset(column, row) / 2;
-  size_t end = std::min(cell + static_cast<size_t>(length), cells_.size() / 2);
-  for (; cell < end; ++cell) text += static_cast<char>(cells_[cell * 2]);
-  return text;
 }
 
 void Screen::scrollUp() {

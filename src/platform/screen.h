@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace qx {
@@ -32,7 +31,6 @@ class Screen {
   /// Only the low three bits count (9 gives blue).
   void setBackground(int colour);
   uint8_t attribute() const { return attribute_; }
-  void setAttribute(uint8_t attribute) { attribute_ = attribute; }
   /// Writes each byte at the cursor in the current attribute and advances; a byte written in
   /// column 80 moves the cursor to column 1 of the next row. Past row 25 the screen scrolls.
   void write(std::string_view text);
@@ -43,9 +41,6 @@ class Screen {
 
   uint8_t charAt(int column, int row) const;
   uint8_t attributeAt(int column, int row) const;
-  /// The characters of `length` cells from (column, row), running on into the next rows and
-  /// stopping at the end of the screen. Cells off the screen read as 0.
-  std::string textAt(int column, int row, int length) const;
   const std::array<uint8_t, kScreenBytes>& cells() const { return cells_; }
   /// Counts every change, so a renderer can tell whether there is anything to draw.
   uint64_t generation() const { return generation_; }

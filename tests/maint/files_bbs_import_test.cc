@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 using board::EntrySpec;
 
 /// 15 June 1993, day 3088.
-constexpr DateTime kToday{1993, 6, 15, 2, 10, 30, 0, 0};
+constexpr DateTime kToday{1993, 6, 15, 2, 10, 30, 0};
 constexpr uint16_t kTodayNumber = 3088;
 
 /// How often the import said it was importing.
@@ -481,7 +481,7 @@ TEST_F(FilesBbsImport, AClockBeforeDayOneImportsNothing) {
   makeFile("A.ZIP", 128);
   writeFilesBbs({"A.ZIP         a"});
   std::vector<uint8_t> before = dirBytes();
-  clock_.set(DateTime{1970, 1, 1, 4, 0, 0, 0, 0});
+  clock_.set(DateTime{1970, 1, 1, 4, 0, 0, 0});
   EXPECT_EQ(importResult().outcome, ImportResult::Outcome::kClockBeforeDayOne);
   EXPECT_EQ(dirBytes(), before);
   EXPECT_FALSE(fs::exists(host("AREA/files.qdx")));

@@ -35,7 +35,7 @@ AreaSpec area(const std::string& dirName, const std::string& filePath) {
 }
 
 /// 15 June 1993, day 3088.
-constexpr DateTime kToday{1993, 6, 15, 2, 10, 30, 0, 0};
+constexpr DateTime kToday{1993, 6, 15, 2, 10, 30, 0};
 
 class ListEntryRefresh : public ::testing::Test {
  protected:

@@ -22,6 +22,13 @@ namespace fs = std::filesystem;
 using testing::shellQuote;
 using Step = PackProgress::Step;
 
+/// The tail as DOS would hold it: its pieces one after the other, each file as the system named it.
+std::string dosForm(const CommandTail& tail) {
+  std::string form;
+  for (const CommandTail::Piece& piece : tail.pieces()) form += piece.text;
+  return form;
+}
+
 TEST(ArchiverTails, AreJoinedAsTheArchiversExpectThem) {
   // The program counts as its DOS name in the tail's DOS form; it is handed over as its path.
   const ProgramChoice zip{"Pkzip.exe", {"/usr/bin/zip"}};
@@ -29,13 +36,13 @@ TEST(ArchiverTails, AreJoinedAsTheArchiversExpectThem) {
     std::string tail;
     std::string expected;
   } const cases[] = {
-      {pkzipListTail(zip, "", "FILES").dosForm(), "/CPkzip.exe  FILES FILES.lst > nul"},
-      {pkzipListTail(zip, "-9 -q", "NEWFILES").dosForm(),
+      {dosForm(pkzipListTail(zip, "", "FILES")), "/CPkzip.exe  FILES FILES.lst > nul"},
+      {dosForm(pkzipListTail(zip, "-9 -q", "NEWFILES")),
        "/CPkzip.exe -9 -q NEWFILES NEWFILES.lst > nul"},
-      {pkzipCommentTail(zip, "FILES", "COMMENT.TXT").dosForm(),
+      {dosForm(pkzipCommentTail(zip, "FILES", "COMMENT.TXT")),
        "/cPkzip.exe -k -z FILES.zip<COMMENT.TXT"},
-      {arjTail("a", "FILES", "").dosForm(), " a FILES FILES.lst"},
-      {arjTail("a -e", "NEWFILES", "C:\\BBS\\COMMENT.TXT").dosForm(),
+      {dosForm(arjTail("a", "FILES", "")), " a FILES FILES.lst"},
+      {dosForm(arjTail("a -e", "NEWFILES", "C:\\BBS\\COMMENT.TXT")),
        " a -e NEWFILES NEWFILES.lst -zC:\\BBS\\COMMENT.TXT"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.tail, c.expected);

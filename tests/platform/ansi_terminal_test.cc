@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "support/screen_text.h"
 
 namespace qx {
 namespace {
@@ -25,7 +26,7 @@ class AnsiTerminalTest : public ::testing::Test {
 TEST_F(AnsiTerminalTest, EntersWithAClearScreenAndFirstDrawsEveryCell) {
   ASSERT_EQ(sent_.size(), 1u);
   EXPECT_EQ(sent_[0], "\x1b[0m\x1b[2J\x1b[H");
-  screen_.setAttribute(0x1F);
+  testing::setAttribute(screen_, 0x1F);
   screen_.clear();
   terminal_.drawFrame(screen_, true);
   ASSERT_EQ(sent_.size(), 2u);
@@ -45,11 +46,11 @@ TEST_F(AnsiTerminalTest, EntersWithAClearScreenAndFirstDrawsEveryCell) {
 // The system's clear is grey on black; painted cell by cell it would leave a black block on a
 // light terminal. A screen that stands cleared is a reset and the terminal's own clear.
 TEST_F(AnsiTerminalTest, AClearedScreenTakesTheTerminalsOwnColours) {
-  screen_.setAttribute(0x1F);
+  testing::setAttribute(screen_, 0x1F);
   screen_.gotoXY(9, 1);
   screen_.write("panel");
   terminal_.drawFrame(screen_, false);
-  screen_.setAttribute(0x07);
+  testing::setAttribute(screen_, 0x07);
   screen_.clear();
   terminal_.drawFrame(screen_, true);
   EXPECT_EQ(sent_.back(), "\x1b[0m\x1b[2J\x1b[H\x1b[1;1H\x1b[?25h");
@@ -68,7 +69,7 @@ TEST_F(AnsiTerminalTest, LaterFramesSendOnlyTheChangedCells) {
   terminal_.drawFrame(screen_, false);
   EXPECT_TRUE(sent_.empty()) << "an unchanged screen was drawn again";
 
-  screen_.setAttribute(0x1F);
+  testing::setAttribute(screen_, 0x1F);
   screen_.gotoXY(5, 3);
   screen_.write("AB");
   terminal_.drawFrame(screen_, false);
@@ -167,7 +168,7 @@ TEST(AnsiPromptRow, ThePromptGoesBelowWhatTheScreenShows) {
   }
   // A coloured blank shows as much as a character does.
   Screen coloured;
-  coloured.setAttribute(0x10);
+  testing::setAttribute(coloured, 0x10);
   coloured.gotoXY(1, 20);
   coloured.write(" ");
   coloured.gotoXY(1, 1);

@@ -33,18 +33,15 @@ TEST(Clock, FollowsTheLocalTimeOfTheCLibrary) {
   EXPECT_EQ(now.hour, local.tm_hour);
   EXPECT_EQ(now.minute, local.tm_min);
   EXPECT_EQ(now.second, local.tm_sec);
-  EXPECT_GE(now.hundredths, 0);
-  EXPECT_LE(now.hundredths, 99);
 }
 
 TEST(Clock, AClockSourceStandsInUntilItIsLifted) {
   {
-    testing::FixedClock fixed(DateTime{1993, 12, 22, 3, 10, 30, 5, 42});
+    testing::FixedClock fixed(DateTime{1993, 12, 22, 3, 10, 30, 5});
     DateTime now = clockNow();
     EXPECT_EQ(now.year, 1993);
     EXPECT_EQ(now.day, 22);
     EXPECT_EQ(now.dayOfWeek, 3);
-    EXPECT_EQ(now.hundredths, 42);
   }
   std::time_t real = std::time(nullptr);
   EXPECT_EQ(clockNow().year, std::localtime(&real)->tm_year + 1900);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/fake_terminal.h"
+#include "support/screen_text.h"
 
 namespace qx {
 namespace {
@@ -37,7 +38,7 @@ TEST(Console, WritesGoIntoTheScreenModel) {
   console.setBackground(1);
   console.setForeground(140);
   console.writeLine("MISSING DIR FILE !!!");
-  EXPECT_EQ(console.screen().textAt(38, 15, 20), "MISSING DIR FILE !!!");
+  EXPECT_EQ(testing::textAt(console.screen(), 38, 15, 20), "MISSING DIR FILE !!!");
   EXPECT_EQ(console.screen().attributeAt(38, 15), 0x9C);
   EXPECT_EQ(console.screen().cursorRow(), 16);
   EXPECT_EQ(console.screen().cursorColumn(), 1);

@@ -26,6 +26,10 @@ using testing::ioErrorCode;
 using testing::ScopedWorkingDir;
 using testing::TempDir;
 
+/// DOS's read/write deny-none open mode, which another program of the board may open its record
+/// files in; only its low bits decide what the host does.
+constexpr int kOpenReadWriteDenyNone = 0x42;
+
 void writeBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "support/screen_text.h"
 
 namespace qx {
 namespace {
@@ -103,9 +104,14 @@ class RecordedTerminal : public LiveTerminal {
   ~RecordedTerminal() override { stopTimer(); }
   std::atomic<int> columns{80};
   std::atomic<int> rows{25};
+  /// Frames sent so far.
+  std::atomic<long> frames{0};
 
  protected:
   TerminalSize measure() const override { return {columns.load(), rows.load()}; }
+  void shown(const Screen* screen) override {
+    if (screen) ++frames;
+  }
 };
 
 class LiveTerminalTest : public ::testing::Test {
@@ -157,7 +163,7 @@ TEST_F(LiveTerminalTest, AChangeShowsThoughNothingFollowsIt) {
 // terminal, however the frame interval falls.
 TEST_F(LiveTerminalTest, FramesShowWholeOperationsOnly) {
   auto deadline = std::chrono::steady_clock::now() + 10s;
-  for (int update = 0; terminal_->frames() < 40 && std::chrono::steady_clock::now() < deadline;
+  for (int update = 0; terminal_->frames < 40 && std::chrono::steady_clock::now() < deadline;
        ++update) {
     std::string digit(1, static_cast<char>('0' + update % 10));
     ScreenOperation operation(*console_);
@@ -168,7 +174,7 @@ TEST_F(LiveTerminalTest, FramesShowWholeOperationsOnly) {
     console_->gotoXY(42, 16);
     console_->write(digit);
   }
-  ASSERT_GE(terminal_->frames(), 40);
+  ASSERT_GE(terminal_->frames.load(), 40);
   TerminalImage image;
   for (const std::string& piece : output_.pieces()) {
     image.apply(piece);
@@ -185,7 +191,7 @@ TEST_F(LiveTerminalTest, AMillionUpdatesCostAFewFramesAndTheLastOneIsComplete) {
     console_->write(std::to_string(update % 1000));
   }
   auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_LE(terminal_->frames(), elapsed / kFrameInterval + 2);
+  EXPECT_LE(terminal_->frames.load(), elapsed / kFrameInterval + 2);
   console_->gotoXY(38, 16);
   console_->write("end");
   console_->flush();
@@ -223,7 +229,7 @@ TEST_F(LiveTerminalTest, ATooSmallTerminalGivesWayToPlainLinesUntilThePanelFitsA
   ASSERT_TRUE(output_.waitFor("Text Files"));
   TerminalImage shown = image();
   for (int row = 1; row <= kScreenRows; ++row)
-    EXPECT_EQ(shown.row(row), console_->screen().textAt(1, row, kScreenColumns)) << row;
+    EXPECT_EQ(shown.row(row), testing::textAt(console_->screen(), 1, row, kScreenColumns)) << row;
   EXPECT_NE(output_.pieces().back().find("\x1b[?25l"), std::string::npos);
 }
 

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "support/screen_text.h"
+
 namespace qx {
 namespace {
 
@@ -21,10 +23,10 @@ TEST(Screen, StartsBlankLightGreyOnBlackWithTheCursorHome) {
 
 TEST(Screen, WritesAtTheCursorInTheCurrentAttributeAndAdvances) {
   Screen screen;
-  screen.setAttribute(0x1F);
+  testing::setAttribute(screen, 0x1F);
   screen.gotoXY(38, 15);
   screen.write("Area");
-  EXPECT_EQ(screen.textAt(37, 15, 6), " Area ");
+  EXPECT_EQ(testing::textAt(screen, 37, 15, 6), " Area ");
   EXPECT_EQ(screen.attributeAt(38, 15), 0x1F);
   EXPECT_EQ(screen.attributeAt(41, 15), 0x1F);
   EXPECT_EQ(screen.attributeAt(42, 15), 0x07);
@@ -44,8 +46,8 @@ TEST(Screen, ACharacterInColumnEightyWrapsToTheNextRow) {
   Screen screen;
   screen.gotoXY(79, 4);
   screen.write("abc");
-  EXPECT_EQ(screen.textAt(79, 4, 2), "ab");
-  EXPECT_EQ(screen.textAt(1, 5, 1), "c");
+  EXPECT_EQ(testing::textAt(screen, 79, 4, 2), "ab");
+  EXPECT_EQ(testing::textAt(screen, 1, 5, 1), "c");
   EXPECT_EQ(screen.cursorColumn(), 2);
   EXPECT_EQ(screen.cursorRow(), 5);
 
@@ -73,7 +75,7 @@ TEST(Screen, ForegroundAndBackgroundAreSetInTwoHalves) {
   };
   for (const Case& c : cases) {
     Screen screen;
-    screen.setAttribute(0x00);
+    testing::setAttribute(screen, 0x00);
     screen.setForeground(c.foreground);
     screen.setBackground(c.background);
     EXPECT_EQ(screen.attribute(), c.attribute) << c.foreground << " on " << c.background;
@@ -92,11 +94,11 @@ TEST(Screen, ScrollsUpPastRowTwentyFive) {
   screen.gotoXY(1, 1);
   screen.write("top");
   screen.gotoXY(1, 25);
-  screen.setAttribute(0x1F);
+  testing::setAttribute(screen, 0x1F);
   screen.writeLine("bottom");
-  EXPECT_EQ(screen.textAt(1, 1, 3), "   ");
-  EXPECT_EQ(screen.textAt(1, 24, 6), "bottom");
-  EXPECT_EQ(screen.textAt(1, 25, 6), "      ");
+  EXPECT_EQ(testing::textAt(screen, 1, 1, 3), "   ");
+  EXPECT_EQ(testing::textAt(screen, 1, 24, 6), "bottom");
+  EXPECT_EQ(testing::textAt(screen, 1, 25, 6), "      ");
   // The row brought in is blank in the current attribute.
   EXPECT_EQ(screen.attributeAt(1, 25), 0x1F);
   EXPECT_EQ(screen.cursorRow(), 25);
@@ -117,7 +119,7 @@ TEST(Screen, PositionsOffTheScreenAreIgnored) {
   EXPECT_EQ(screen.cursorColumn(), 10);
   EXPECT_EQ(screen.cursorRow(), 10);
   EXPECT_EQ(screen.charAt(81, 1), 0);
-  EXPECT_EQ(screen.textAt(79, 25, 10), "  ");
+  EXPECT_EQ(testing::textAt(screen, 79, 25, 10), "  ");
 }
 
 TEST(Screen, ShowImageReplacesEveryCellAndClearUsesTheCurrentAttribute) {
@@ -130,11 +132,11 @@ TEST(Screen, ShowImageReplacesEveryCellAndClearUsesTheCurrentAttribute) {
   uint64_t before = screen.generation();
   screen.showImage(image.data());
   EXPECT_GT(screen.generation(), before);
-  EXPECT_EQ(screen.textAt(1, 1, 3), "ABC");
+  EXPECT_EQ(testing::textAt(screen, 1, 1, 3), "ABC");
   EXPECT_EQ(screen.charAt(80, 25), 'A' + (kScreenColumns * kScreenRows - 1) % 26);
   EXPECT_EQ(screen.attributeAt(80, 25), 0x1B);
 
-  screen.setAttribute(0x07);
+  testing::setAttribute(screen, 0x07);
   screen.gotoXY(5, 5);
   screen.clear();
   EXPECT_EQ(screen.charAt(40, 12), ' ');

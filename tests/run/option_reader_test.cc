@@ -16,6 +16,7 @@
 #include "run/run_options.h"
 #include "run/status_panel.h"
 #include "support/config_file.h"
+#include "support/screen_text.h"
 #include "support/temp_dir.h"
 
 namespace qx {
@@ -190,7 +191,7 @@ struct OptionsRun {
     std::string errorOutput = ::testing::internal::GetCapturedStderr();
     Screen& screen = console.screen();
     int length = static_cast<int>(message.size());
-    EXPECT_EQ(message, screen.textAt(5, 12, length));
+    EXPECT_EQ(message, testing::textAt(screen, 5, 12, length));
     EXPECT_EQ(' ', screen.charAt(5 + length, 12));
     EXPECT_EQ(1, screen.cursorColumn());
     EXPECT_EQ(13, screen.cursorRow());

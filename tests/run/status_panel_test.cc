@@ -16,6 +16,7 @@
 #include "host/system_record.h"
 #include "run/run_options.h"
 #include "support/fake_terminal.h"
+#include "support/screen_text.h"
 
 namespace qx {
 namespace {
@@ -131,7 +132,7 @@ void expectScreen(const ExpectedScreen& expected, const Screen& screen) {
 /// Texts of cells from (column, row) with the attribute of each.
 void expectText(const Screen& screen, int column, int row, std::string_view text,
                 uint8_t attribute) {
-  EXPECT_EQ(text, screen.textAt(column, row, static_cast<int>(text.size())))
+  EXPECT_EQ(text, testing::textAt(screen, column, row, static_cast<int>(text.size())))
       << "at (" << column << ", " << row << ")";
   for (size_t i = 0; i < text.size(); ++i) {
     EXPECT_EQ(attribute, screen.attributeAt(column + static_cast<int>(i), row))
@@ -352,7 +353,7 @@ TEST_F(StatusPanelTest, BarsFillACellForEachThresholdExceeded) {
     drawTaskBar(console, c.percent);
     expectText(screen(), 38, 16, c.shown, kAttrValue);
     expectText(screen(), 41, 16, "\xDE", kAttrTaskBar);
-    EXPECT_EQ(barCells(c.cells), screen().textAt(42, 16, 25));
+    EXPECT_EQ(barCells(c.cells), testing::textAt(screen(), 42, 16, 25));
     for (int column = 42; column < 42 + c.cells; ++column)
       EXPECT_EQ(kAttrTaskBar, screen().attributeAt(column, 16));
     expectText(screen(), 67, 16, "\xDD", kAttrTaskBar);
@@ -368,9 +369,9 @@ TEST_F(StatusPanelTest, EachThresholdIsTheEdgeOfItsCell) {
     SCOPED_TRACE(edges[cell]);
     drawTaskBar(console, edges[cell] - 0.01);
     drawTaskBar(console, edges[cell]);
-    EXPECT_EQ(barCells(cell), screen().textAt(42, 16, 25));
+    EXPECT_EQ(barCells(cell), testing::textAt(screen(), 42, 16, 25));
     drawTaskBar(console, edges[cell] + 0.01);
-    EXPECT_EQ(barCells(cell + 1), screen().textAt(42, 16, 25));
+    EXPECT_EQ(barCells(cell + 1), testing::textAt(screen(), 42, 16, 25));
   }
 }
 
@@ -380,7 +381,7 @@ TEST_F(StatusPanelTest, TotalBarFillsTo90ByTheAreasListed) {
   paint();
   panel.showAreasDone(1, 2);
   expectText(screen(), 38, 17, " 45", kAttrValue);
-  EXPECT_EQ(barCells(11), screen().textAt(42, 17, 25));
+  EXPECT_EQ(barCells(11), testing::textAt(screen(), 42, 17, 25));
   panel.showAreasDone(2, 2);
   expectText(screen(), 38, 17, " 90", kAttrValue);
   expectText(screen(), 42, 17, std::string(23, '\xDB'), kAttrTotalBar);
@@ -390,18 +391,18 @@ TEST_F(StatusPanelTest, TotalBarFillsTo90ByTheAreasListed) {
   for (uint64_t toList : {0, 2}) {
     panel.showAreasDone(3, toList);
     expectText(screen(), 38, 17, " 90", kAttrValue);
-    EXPECT_EQ(barCells(23), screen().textAt(42, 17, 25));
+    EXPECT_EQ(barCells(23), testing::textAt(screen(), 42, 17, 25));
   }
   // The task bar is untouched.
-  EXPECT_EQ(kBarFrame, screen().textAt(38, 16, 30));
+  EXPECT_EQ(kBarFrame, testing::textAt(screen(), 38, 16, 30));
 }
 
 TEST_F(StatusPanelTest, ALowerUpdateLeavesEarlierCellsStanding) {
   paint();
   drawTaskBar(console, 50);
   drawTaskBar(console, 10);
-  EXPECT_EQ(" 10", screen().textAt(38, 16, 3));
-  EXPECT_EQ(barCells(12), screen().textAt(42, 16, 25));
+  EXPECT_EQ(" 10", testing::textAt(screen(), 38, 16, 3));
+  EXPECT_EQ(barCells(12), testing::textAt(screen(), 42, 16, 25));
 }
 
 // On a terminal a task of many items draws the bar only when its look changes; the screen must be
@@ -458,7 +459,7 @@ TEST_F(StatusPanelTest, TaskProgressWithoutATerminalDrawsOnlyWhenTheScreenMustBe
     drawTaskBar(drawnEveryTime, 61);
   }
   EXPECT_EQ(drawnEveryTime.screen().cells(), screen().cells());
-  EXPECT_EQ(" 61", screen().textAt(38, 16, 3));
+  EXPECT_EQ(" 61", testing::textAt(screen(), 38, 16, 3));
 
   TaskProgress progress(console);
   progress.show(80);
@@ -481,7 +482,7 @@ TEST_F(StatusPanelTest, FinishedTaskShowsAFullBarThenTheEmptyFrame) {
   expectText(duringPause, 38, 16, "100", kAttrValue);
   expectText(duringPause, 41, 16, "\xDE" + barCells(25) + "\xDD", kAttrTaskBar);
 
-  EXPECT_EQ(kBarFrame, terminal.shown.screen().textAt(38, 16, 30));
+  EXPECT_EQ(kBarFrame, testing::textAt(terminal.shown.screen(), 38, 16, 30));
   EXPECT_EQ(kAttrTaskBar, terminal.shown.screen().attributeAt(67, 16));
   EXPECT_EQ(kAttrValue, terminal.shown.screen().attribute());
 }
@@ -613,7 +614,7 @@ TEST_F(StatusPanelTest, AnArchiverNotStartedIsAnAlarmWithItsReasonBelowThePanel)
   expectText(alarmed.screen(), 38, 15, "Archiver Could Not Be Started   ", kAttrAlarm);
   // Below the panel, as much of it as a row holds.
   const std::string shown = reason.substr(0, 79);
-  EXPECT_EQ(alarmed.screen().textAt(1, 24, static_cast<int>(shown.size())), shown);
+  EXPECT_EQ(testing::textAt(alarmed.screen(), 1, 24, static_cast<int>(shown.size())), shown);
   EXPECT_EQ(recorded.waited, 3000);
   EXPECT_EQ(errorOutput, "Archiver Could Not Be Started   \n" + reason + "\n");
 }
@@ -648,7 +649,7 @@ TEST_F(StatusPanelTest, TheReportTakesRows24And25BreakingOnlyWherePiecesFit) {
     shownPanel.showFailureReport(c.report);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.report + "\n");
     auto trimmed = [&](int row) {
-      std::string text = shown.screen().textAt(1, row, 80);
+      std::string text = testing::textAt(shown.screen(), 1, row, 80);
       return text.substr(0, text.find_last_not_of(' ') + 1);
     };
     EXPECT_EQ(trimmed(24), c.row24);
@@ -678,7 +679,8 @@ TEST(StopMessages, StandAtTheirPlaces) {
     ::testing::internal::CaptureStderr();
     c.stop(panel);
     EXPECT_EQ(c.text + "\nthe naming line\n", ::testing::internal::GetCapturedStderr());
-    EXPECT_EQ(c.text, console.screen().textAt(c.column, c.row, static_cast<int>(c.text.size())));
+    EXPECT_EQ(c.text, testing::textAt(console.screen(), c.column, c.row,
+                                      static_cast<int>(c.text.size())));
     EXPECT_EQ(c.row + 1, console.screen().cursorRow()) << c.text;
     EXPECT_EQ(1, console.screen().cursorColumn()) << c.text;
   }
