@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "board/record_encoders.h"
 #include "fuzz_inputs.h"
 #include "fuzz_support.h"
 #include "host/area_record.h"
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qx::AreaRecord area;
   qx::decodeAreaRecord(input.record.get(), area);
   auto encoded = std::make_unique<uint8_t[]>(qx::kAreaRecordSize);
-  qx::encodeAreaRecord(area, encoded.get());
+  qx::board::encodeAreaRecord(area, encoded.get());
   require(std::memcmp(encoded.get(), input.record.get(), qx::kAreaRecordSize) == 0,
           "an area record is written back byte for byte");
 

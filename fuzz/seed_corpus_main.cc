@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/board_writer.h"
+#include "board/record_encoders.h"
 #include "fuzz_inputs.h"
 #include "host/area_record.h"
 #include "host/dir_entry.h"
@@ -153,7 +154,7 @@ std::string areaInput(uint8_t passworded, uint8_t maxDsl, const std::string& fla
                     static_cast<char>(flags.size())};
   input += flags;
   uint8_t record[kAreaRecordSize] = {};
-  encodeAreaRecord(board::makeArea(area), record);
+  board::encodeAreaRecord(board::makeArea(area), record);
   input.append(reinterpret_cast<const char*>(record), kAreaRecordSize);
   return input + underline;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "board/record_encoders.h"
 #include "fuzz_support.h"
 #include "host/system_record.h"
 
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // record that belong to no field in use are left alone.
   auto rewritten = std::make_unique<uint8_t[]>(kSystemRecordSize);
   std::memcpy(rewritten.get(), record.get(), kSystemRecordSize);
-  qx::encodeSystemRecord(decoded, rewritten.get());
+  qx::board::encodeSystemRecord(decoded, rewritten.get());
   qx::SystemRecord again = qx::decodeSystemRecord(rewritten.get());
   require(again.sharedDataPath == decoded.sharedDataPath.substr(0, kSharedDataPathRoom),
           "sharedDataPath kept within its room");

@@ -28,17 +28,6 @@ void decodeAreaRecord(const uint8_t* bytes, AreaRecord& area) {
   area.arFlag = bytes[at::kArFlag];
 }
 
-void encodeAreaRecord(const AreaRecord& area, uint8_t* bytes) {
-  namespace at = area_record_offset;
-  std::memcpy(bytes, area.raw.data(), kAreaRecordSize);
-  area.title.encode(bytes + at::kTitle);
-  area.dirName.encode(bytes + at::kDirName);
-  area.filePath.encode(bytes + at::kFilePath);
-  area.password.encode(bytes + at::kPassword);
-  bytes[at::kDsl] = area.dsl;
-  bytes[at::kArFlag] = area.arFlag;
-}
-
 AreaTable::AreaTable(std::string_view tablePath) {
   file_.openOrThrow(tablePath, kAreaRecordSize, kOpenReadWrite);
 }

@@ -40,8 +40,6 @@ struct AreaRecord {
 };
 
 void decodeAreaRecord(const uint8_t* bytes, AreaRecord& area);
-/// Writes the fields over `area.raw` into `bytes` (kAreaRecordSize bytes).
-void encodeAreaRecord(const AreaRecord& area, uint8_t* bytes);
 
 /// The file-area table's path: sharedDataPath + "Fboards.dat" on a multiuser board, else
 /// dataPath + "fboards.dat".

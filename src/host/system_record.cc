@@ -3,7 +3,6 @@
 #include "host/system_record.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/dos_error.h"
 #include "platform/files.h"
@@ -14,28 +13,10 @@ namespace {
 
 constexpr std::string_view kStatusFileName = "status.dat";
 
-constexpr size_t kMaxCountedText = 255;
-
-/// Room of each text before the next field in use. The board's own fields are shorter, but a
-/// reader takes what the length byte says, so a writer must not let one text run into the next.
-constexpr size_t kSharedDataPathRoom = system_record_offset::kDataPath -
-                                       system_record_offset::kSharedDataPath - 1;
-constexpr size_t kDataPathRoom = system_record_offset::kBoardName -
-                                 system_record_offset::kDataPath - 1;
-constexpr size_t kBoardNameRoom = system_record_offset::kUploaderName -
-                                  system_record_offset::kBoardName - 1;
-constexpr size_t kUploaderNameRoom = kMaxCountedText;
-
 /// The counted text at `offset`: as long as its length byte says, never past the record's end.
 std::string countedText(const uint8_t* record, size_t offset) {
   size_t length = std::min<size_t>(record[offset], kSystemRecordSize - offset - 1);
   return std::string(reinterpret_cast<const char*>(record + offset + 1), length);
-}
-
-void putCountedText(uint8_t* record, size_t offset, size_t room, std::string_view text) {
-  size_t length = std::min(text.size(), room);
-  record[offset] = static_cast<uint8_t>(length);
-  std::memcpy(record + offset + 1, text.data(), length);
 }
 
 }  // namespace
@@ -49,15 +30,6 @@ SystemRecord decodeSystemRecord(const uint8_t* record) {
   system.uploaderName = countedText(record, at::kUploaderName);
   system.multiuser = record[at::kMultiuser];
   return system;
-}
-
-void encodeSystemRecord(const SystemRecord& system, uint8_t* record) {
-  namespace at = system_record_offset;
-  putCountedText(record, at::kSharedDataPath, kSharedDataPathRoom, system.sharedDataPath);
-  putCountedText(record, at::kDataPath, kDataPathRoom, system.dataPath);
-  putCountedText(record, at::kBoardName, kBoardNameRoom, system.boardName);
-  putCountedText(record, at::kUploaderName, kUploaderNameRoom, system.uploaderName);
-  record[at::kMultiuser] = system.multiuser;
 }
 
 std::optional<SystemRecord> readSystemRecord(std::string_view systemPath) {

@@ -35,9 +35,6 @@ struct SystemRecord {
 /// 255), but never past the end of the record.
 SystemRecord decodeSystemRecord(const uint8_t* record);
 
-/// Writes the five fields into a record of kSystemRecordSize bytes, leaving its other bytes.
-void encodeSystemRecord(const SystemRecord& system, uint8_t* record);
-
 /// Reads systemPath + "status.dat" (always in open mode 2): nothing when it cannot be opened (a
 /// read-only file included), which the run reports as a wrong system path; a file shorter than
 /// one record throws IoError 100.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/board_writer.h"
+#include "board/record_encoders.h"
 #include "host/system_record.h"
 
 namespace qx {
@@ -49,7 +50,7 @@ TEST(AreaRecord, EncodingGivesBackEveryByteRead) {
   AreaRecord area;
   decodeAreaRecord(bytes.data(), area);
   std::vector<uint8_t> again(kAreaRecordSize, 0);
-  encodeAreaRecord(area, again.data());
+  board::encodeAreaRecord(area, again.data());
   EXPECT_EQ(bytes, again);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/board_writer.h"
+#include "board/record_encoders.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"
 
@@ -50,7 +51,7 @@ TEST(SystemRecord, FieldsSitAtTheirOffsets) {
 
 TEST(SystemRecord, EncodingLeavesTheOtherBytes) {
   std::vector<uint8_t> bytes(kSystemRecordSize, 0xA5);
-  encodeSystemRecord(sampleSystem(), bytes.data());
+  board::encodeSystemRecord(sampleSystem(), bytes.data());
   EXPECT_EQ(0xA5, bytes[761]);
   EXPECT_EQ(0xA5, bytes[762 + 1 + 14]);
   EXPECT_EQ(0xA5, bytes[3635]);

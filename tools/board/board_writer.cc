@@ -4,6 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "board/record_encoders.h"
 #include "host/dir_name.h"
 
 namespace qx::board {
