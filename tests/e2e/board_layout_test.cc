@@ -1,6 +1,5 @@
 // Whole runs on the ways a board lays out its files: the area table of a multiuser board in the
-// shared data directory, the '@' and backquote areas, the drive map, and areas whose .DIR file
-// is missing.
+// shared data directory, the '@' and backquote areas, and the drive map.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -50,22 +49,6 @@ TEST_F(BoardLayout, DriveMap) {
   result = run();
   EXPECT_EQ(result.exitCode, 15);
   EXPECT_EQ(result.standardError, "I/O Error 15 (Invalid drive) opening D:\\DATA\\fboards.dat\n");
-}
-
-// A missing .DIR file raises the alarm for every area whose flag matches, listed or not (here one
-// above the level listed); a listed one keeps its heading and request-list line and gets no count
-// line. An area of another flag is passed over in silence.
-TEST_F(BoardLayout, MissingDirFiles) {
-  config.line(10) = "F";
-  fs::remove(bbs("Data/games.dir"));
-  fs::remove(bbs("Files/Archive/ARCHIVE.DIR"));
-  fs::remove(bbs("Files/Gfx/GFX.DIR"));
-  WholeRun result = run();
-  EXPECT_EQ(result.exitCode, 0) << result.standardError;
-  EXPECT_EQ(withoutNamingLines(result.standardError), "MISSING DIR FILE !!!\nMISSING DIR FILE !!!\n");
-  EXPECT_TRUE(workFileMatches("missing_dir", "FILES.lst"));
-  EXPECT_TRUE(workFileMatches("missing_dir", "NEWFILES.lst"));
-  EXPECT_TRUE(workFileMatches("missing_dir", "okfile.lst"));
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
-// Whole runs that write the lists and the request list: what each option puts into them, compared
-// with expected files, and the .DIR files the directory update rewrites.
+// Whole runs that write the lists and the request list: what each option and each missing or
+// damaged .DIR file puts into them, compared with expected files, and the .DIR files the
+// directory update rewrites.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/board_writer.h"
@@ -29,44 +34,12 @@ std::string repeated(const std::string& pattern, size_t length) {
   return text.substr(0, length);
 }
 
-// Sizes as the .DIR file gives them, in blocks; offline and unvalidated entries left out; the
-// header and footer copied with their 300-character lines cut and their Ctrl-Z ends; FrontDoor's
-// request list, for which alias.txt is not read.
-TEST_F(Lists, SizesFromTheDirFiles) {
-  config.line(9) = "B";
-  config.line(10) = "f                FrontDoor";
-  config.line(21) = "=-               underline pattern";
-  writeFile(work("header.txt"), board::crlfLines({"          Welcome to Harbour Lights",
-                                                  repeated("0123456789", 300), "Last line"}) +
-                                    "\x1AThis follows the end of the header\r\n");
-  writeFile(work("Footer.txt"), board::crlfLines({"", repeated("Footer ", 300)}) +
-                                    "Last footer line\x1A and what follows the end\r\n");
-  writeFile(work("alias.txt"), board::crlfLines({"FILES C:\\FILES\\LISTS\\FILES.ZIP"}));
-
-  WholeRun result = run();
-  EXPECT_EQ(result.exitCode, 0) << result.standardError;
-  EXPECT_EQ(result.standardError, "");
-  EXPECT_TRUE(workFileMatches("sizes_from_dir", "FILES.lst"));
-  EXPECT_TRUE(workFileMatches("sizes_from_dir", "NEWFILES.lst"));
-  EXPECT_TRUE(workFileMatches("sizes_from_dir", "okfile.lst"));
-}
-
-// Sizes measured on disk, in bytes (missing files as OFFLINE); offline, unvalidated and
-// passworded areas' entries all listed; the request list of every listed file.
-TEST_F(Lists, SizesConfirmed) {
-  config.line(4) = "Y";
-  config.line(5) = "y";
-  config.line(6) = "Y";
-  config.line(7) = "Y";
-  config.line(9) = "S";
-  config.line(10) = "C";
-
-  WholeRun result = run();
-  EXPECT_EQ(result.exitCode, 0) << result.standardError;
-  EXPECT_EQ(result.standardError, "");
-  EXPECT_TRUE(workFileMatches("sizes_confirmed", "FILES.lst"));
-  EXPECT_TRUE(workFileMatches("sizes_confirmed", "NEWFILES.lst"));
-  EXPECT_TRUE(workFileMatches("sizes_confirmed", "okfile.lst"));
+/// A .DIR file of its header and half of one entry.
+std::vector<uint8_t> halfRecordDir() {
+  std::vector<uint8_t> games =
+      board::dirFileBytes({entryDated("half.zip", 40, 3, "Only half of me is there")});
+  games.resize(kDirEntrySize + kDirEntrySize / 2);
+  return games;
 }
 
 /// A record whose bytes beyond its fields' lengths and whose host bytes are all set, so that a
@@ -124,48 +97,117 @@ TEST_F(Lists, DirectoryUpdate) {
   EXPECT_EQ(readFile(bbs("Shared/Comms.DIR")), commsBefore);
 }
 
-// No area has a listed flag: the lists hold the banner and the trailer, with nothing between the
-// equals sign and "For" in the totals line; no request list is made, and one from an earlier run
-// stays as it was. The list name's blanks are removed.
-TEST_F(Lists, NoAreaListed) {
-  config.line(3) = "";
-  config.line(13) = "MY LIST  the complete list";
-  config.line(10) = " ";
-  writeFile(work("okfile.lst"), "from last night\r\n");
+/// A whole run on the standard board compared with its expected files.
+struct GoldenRun {
+  /// Also the directory of its expected files, tests/e2e/expected/NAME/.
+  std::string name;
+  /// The configuration's lines that differ from the defaults, by line number.
+  std::vector<std::pair<int, std::string>> configLines;
+  /// What the case does to the board or the working directory before the run.
+  std::function<void(BoardFixture&)> prepare;
+  /// Standard error, with the lines that name what an alarm was about left out where the run
+  /// raises one; not looked at where it is not given.
+  std::optional<std::string> standardError;
+  /// The files of the working directory compared with the expected ones.
+  std::vector<std::string> files;
+  /// What the case checks beyond the expected files.
+  std::function<void(BoardFixture&)> check;
+};
+
+void PrintTo(const GoldenRun& run, std::ostream* out) { *out << run.name; }
+
+const GoldenRun kGoldenRuns[] = {
+    // Sizes as the .DIR file gives them, in blocks; offline and unvalidated entries left out; the
+    // header and footer copied with their 300-character lines cut and their Ctrl-Z ends;
+    // FrontDoor's request list, for which alias.txt is not read.
+    {"sizes_from_dir",
+     {{9, "B"}, {10, "f                FrontDoor"}, {21, "=-               underline pattern"}},
+     [](BoardFixture& board) {
+       writeFile(board.work("header.txt"),
+                 board::crlfLines({"          Welcome to Harbour Lights",
+                                   repeated("0123456789", 300), "Last line"}) +
+                     "\x1AThis follows the end of the header\r\n");
+       writeFile(board.work("Footer.txt"), board::crlfLines({"", repeated("Footer ", 300)}) +
+                                               "Last footer line\x1A and what follows the end\r\n");
+       writeFile(board.work("alias.txt"), board::crlfLines({"FILES C:\\FILES\\LISTS\\FILES.ZIP"}));
+     },
+     "",
+     {"FILES.lst", "NEWFILES.lst", "okfile.lst"},
+     nullptr},
+    // Sizes measured on disk, in bytes (missing files as OFFLINE); offline, unvalidated and
+    // passworded areas' entries all listed; the request list of every listed file.
+    {"sizes_confirmed",
+     {{4, "Y"}, {5, "y"}, {6, "Y"}, {7, "Y"}, {9, "S"}, {10, "C"}},
+     nullptr,
+     "",
+     {"FILES.lst", "NEWFILES.lst", "okfile.lst"},
+     nullptr},
+    // No area has a listed flag: the lists hold the banner and the trailer, with nothing between
+    // the equals sign and "For" in the totals line; no request list is made, and one from an
+    // earlier run stays as it was. The list name's blanks are removed.
+    {"no_area_listed",
+     {{3, ""}, {13, "MY LIST  the complete list"}, {10, " "}},
+     [](BoardFixture& board) { writeFile(board.work("okfile.lst"), "from last night\r\n"); },
+     "",
+     {"MYLIST.lst", "NEWFILES.lst"},
+     [](BoardFixture& board) {
+       EXPECT_EQ(board::readText(board.work("okfile.lst")), "from last night\r\n");
+     }},
+    // newDays 0: only the entry dated after today is new; the banner says "0 Days Old.".
+    {"new_days_zero", {{12, "0"}}, nullptr, std::nullopt, {"FILES.lst", "NEWFILES.lst"}, nullptr},
+    // A .DIR file of zero length gives an empty section; one of the header and half a record
+    // raises the alarm once and lists the half record, which stays as it was: a damaged .DIR file
+    // is only read. No new-files list is made.
+    {"damaged_dir",
+     {{11, "N"}},
+     [](BoardFixture& board) {
+       writeFile(board.bbs("Files/Util/Util.Dir"), std::string());
+       writeFile(board.bbs("Data/games.dir"), halfRecordDir());
+     },
+     "Corrupt .DIR File!\n",
+     {"FILES.lst"},
+     [](BoardFixture& board) {
+       EXPECT_FALSE(fs::exists(board.work("NEWFILES.lst")));
+       EXPECT_EQ(readFile(board.bbs("Data/games.dir")), halfRecordDir())
+           << "a damaged .DIR file is only read";
+     }},
+    // A missing .DIR file raises the alarm for every area whose flag matches, listed or not (here
+    // one above the level listed); a listed one keeps its heading and request-list line and gets
+    // no count line. An area of another flag is passed over in silence.
+    {"missing_dir",
+     {{10, "F"}},
+     [](BoardFixture& board) {
+       fs::remove(board.bbs("Data/games.dir"));
+       fs::remove(board.bbs("Files/Archive/ARCHIVE.DIR"));
+       fs::remove(board.bbs("Files/Gfx/GFX.DIR"));
+     },
+     "MISSING DIR FILE !!!\nMISSING DIR FILE !!!\n",
+     {"FILES.lst", "NEWFILES.lst", "okfile.lst"},
+     nullptr},
+};
+
+class GoldenRuns : public Lists, public ::testing::WithParamInterface<GoldenRun> {};
+
+TEST_P(GoldenRuns, WriteTheExpectedFiles) {
+  const GoldenRun& golden = GetParam();
+  for (const auto& [number, text] : golden.configLines) config.line(number) = text;
+  if (golden.prepare) golden.prepare(*this);
 
   WholeRun result = run();
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
-  EXPECT_EQ(result.standardError, "");
-  EXPECT_TRUE(workFileMatches("no_area_listed", "MYLIST.lst"));
-  EXPECT_TRUE(workFileMatches("no_area_listed", "NEWFILES.lst"));
-  EXPECT_EQ(board::readText(work("okfile.lst")), "from last night\r\n");
+  if (golden.standardError) {
+    EXPECT_EQ(golden.standardError->empty() ? result.standardError
+                                            : withoutNamingLines(result.standardError),
+              *golden.standardError);
+  }
+  for (const std::string& file : golden.files) EXPECT_TRUE(workFileMatches(golden.name, file));
+  if (golden.check) golden.check(*this);
 }
 
-// newDays 0: only the entry dated after today is new; the banner says "0 Days Old.".
-TEST_F(Lists, NewDaysZero) {
-  config.line(12) = "0";
-  WholeRun result = run();
-  EXPECT_EQ(result.exitCode, 0) << result.standardError;
-  EXPECT_TRUE(workFileMatches("new_days_zero", "FILES.lst"));
-  EXPECT_TRUE(workFileMatches("new_days_zero", "NEWFILES.lst"));
-}
-
-// A .DIR file of zero length gives an empty section; one of the header and half a record raises
-// the alarm once and lists the half record. No new-files list is made.
-TEST_F(Lists, DamagedDirFiles) {
-  config.line(11) = "N";
-  writeFile(bbs("Files/Util/Util.Dir"), std::string());
-  std::vector<uint8_t> games = board::dirFileBytes({entryDated("half.zip", 40, 3, "Only half of me is there")});
-  games.resize(kDirEntrySize + kDirEntrySize / 2);
-  writeFile(bbs("Data/games.dir"), games);
-
-  WholeRun result = run();
-  EXPECT_EQ(result.exitCode, 0) << result.standardError;
-  EXPECT_EQ(withoutNamingLines(result.standardError), "Corrupt .DIR File!\n");
-  EXPECT_TRUE(workFileMatches("damaged_dir", "FILES.lst"));
-  EXPECT_FALSE(fs::exists(work("NEWFILES.lst")));
-  EXPECT_EQ(readFile(bbs("Data/games.dir")), games) << "a damaged .DIR file is only read";
-}
+INSTANTIATE_TEST_SUITE_P(Lists, GoldenRuns, ::testing::ValuesIn(kGoldenRuns),
+                         [](const ::testing::TestParamInfo<GoldenRun>& golden) {
+                           return golden.param.name;
+                         });
 
 // Each layout of the detail columns on the same board; a letter other than D, S, B and N lays
 // entries out as N.
