@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -57,14 +58,15 @@ const char8_t* const kPicture[] = {
 std::string screenRow(std::u8string_view row) {
   static const std::map<std::u8string_view, char> boxGlyphs = {
       {u8"╓", '\xD6'}, {u8"─", '\xC4'}, {u8"╖", '\xB7'}, {u8"╟", '\xC7'},
-      {u8"╢", '\xB6'}, {u8"╙", '\xD3'}, {u8"╜", '\xBD'}, {u8"║", '\xBA'}};
+      {u8"╢", '\xB6'}, {u8"╙", '\xD3'}, {u8"╜", '\xBD'}, {u8"║", '\xBA'},
+      {u8"▐", '\xDE'}, {u8"▌", '\xDD'}};
   std::string bytes;
   for (size_t i = 0; i < row.size();) {
     if (row[i] < 0x80) {
       bytes += static_cast<char>(row[i++]);
       continue;
     }
-    std::u8string_view glyph = row.substr(i, 3);  // every box glyph is three bytes long
+    std::u8string_view glyph = row.substr(i, 3);  // every glyph drawn is three bytes long
     bytes += boxGlyphs.at(glyph);
     i += 3;
   }
@@ -72,42 +74,44 @@ std::string screenRow(std::u8string_view row) {
   return bytes;
 }
 
-/// The screen the panel image must give: characters from the picture, the notice in row 2, and
-/// the three attributes by region.
+/// The screen a picture of the panel must give: characters from the picture, the notice in row 2,
+/// and the three attributes of the empty panel by region. A line of marks under a row gives the
+/// cells above its marks another attribute: 'v' a value's, 't' the task bar's, 'T' the total
+/// bar's.
 struct ExpectedScreen {
-  ExpectedScreen() {
+  template <size_t Lines>
+  explicit ExpectedScreen(const char8_t* const (&picture)[Lines]) {
+    std::vector<std::u8string_view> rows;
+    std::map<int, std::u8string_view> marks;
+    for (std::u8string_view line : picture) {
+      bool markLine = std::all_of(line.begin(), line.end(), [](char8_t c) { return c < 0x80; });
+      if (markLine)
+        marks[static_cast<int>(rows.size())] = line;
+      else
+        rows.push_back(line);
+    }
     for (int row = 1; row <= kScreenRows; ++row) {
-      std::string text = row <= 23 ? screenRow(kPicture[row - 1]) : std::string(80, ' ');
+      std::string text = row <= static_cast<int>(rows.size()) ? screenRow(rows[row - 1])
+                                                               : std::string(80, ' ');
       if (row == 2) {
         std::string notice(kCopyrightNotice);
         notice.resize(34, ' ');
         text.replace(32, 34, notice);
       }
+      std::u8string_view rowMarks = marks.count(row) ? marks[row] : std::u8string_view();
       for (int column = 1; column <= kScreenColumns; ++column) {
         uint8_t attribute = kAttrBox;
         if (row > 23 || column < 9 || column > 70) attribute = kAttrOutside;
         if (row == 2 && column >= 13 && column <= 69) attribute = kAttrValue;
-        set(column, row, static_cast<uint8_t>(text[column - 1]), attribute);
+        char8_t mark = static_cast<size_t>(column) <= rowMarks.size() ? rowMarks[column - 1] : ' ';
+        if (mark == 'v') attribute = kAttrValue;
+        if (mark == 't') attribute = kAttrTaskBar;
+        if (mark == 'T') attribute = kAttrTotalBar;
+        size_t offset = (static_cast<size_t>(row - 1) * 80 + (column - 1)) * 2;
+        cells[offset] = static_cast<uint8_t>(text[column - 1]);
+        cells[offset + 1] = attribute;
       }
     }
-  }
-  void set(int column, int row, uint8_t character, uint8_t attribute) {
-    size_t offset = (static_cast<size_t>(row - 1) * 80 + (column - 1)) * 2;
-    cells[offset] = character;
-    cells[offset + 1] = attribute;
-  }
-  /// A value written over the image, wrapping after column 80 as the screen does.
-  void write(int column, int row, std::string_view text, uint8_t attribute) {
-    for (char c : text) {
-      set(column, row, static_cast<uint8_t>(c), attribute);
-      if (++column > 80) {
-        column = 1;
-        ++row;
-      }
-    }
-  }
-  uint8_t charAt(int column, int row) const {
-    return cells[(static_cast<size_t>(row - 1) * 80 + (column - 1)) * 2];
   }
   std::array<uint8_t, kScreenBytes> cells;
 };
@@ -215,39 +219,58 @@ TEST(PanelImage, EveryCellMatchesTheLayout) {
   EXPECT_NE(std::string_view::npos, kCopyrightNotice.find("QUENDRIX"));
   Screen screen;
   screen.showImage(panelImage().data());
-  expectScreen(ExpectedScreen(), screen);
+  expectScreen(ExpectedScreen(kPicture), screen);
 }
+
+/// The panel as paint leaves it with the fixture's options.
+const char8_t* const kPaintedPicture[] = {
+    u8"        ╓────────────────────────────────────────────────────────────╖",
+    u8"        ║   QUENDRIX Ver. 2.50  ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~   ║",
+    u8"        ╟────────────────────────────────────────────────────────────╢",
+    u8"        ║    Board Name            = The Night Owl BBS               ║",
+    u8"                                     vvvvvvvvvvvvvvvvv",
+    u8"        ║    Date Stamp            = Monday January 4, 1993          ║",
+    u8"                                     vvvvvvvvvvvvvvvvvvvvvv",
+    u8"        ║    Maximum DSL           = 40                              ║",
+    u8"                                     vv",
+    u8"        ║    AR Flags              = AB                              ║",
+    u8"                                     vvv",
+    u8"        ║    Header File           = Yes    Footer File   = No       ║",
+    u8"                                     vvv                    vv",
+    u8"        ║    Passworded Areas      = Yes    OFFLINE Files = No       ║",
+    u8"                                     vvv                    vv",
+    u8"        ║    NonValidated Files    = No     Update .DIR   = Yes      ║",
+    u8"                                     vv                     vvv",
+    // File sharing is always deny-none on the host.
+    u8"        ║    Share Loaded          = Yes    Multiuser     = Yes      ║",
+    u8"                                     vvv                    vvv",
+    // Sizes are confirmed because the .DIR files are updated.
+    u8"        ║    Confirm File Sizes    = Yes    Use FILES.BBS = No       ║",
+    u8"                                     vvv                    vv",
+    u8"        ║    Date Or File Sizes    = Both                            ║",
+    u8"                                     vvvv",
+    u8"        ║    'New Files' List      = Yes - Files 14 Days Old Or Less ║",
+    u8"                                     vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv",
+    u8"        ║    Processing            =                                 ║",
+    u8"        ║    % Of Task Complete    =    ▐                         ▌  ║",
+    u8"                                     tttttttttttttttttttttttttttttt",
+    u8"        ║    % Of Total Complete   =    ▐                         ▌  ║",
+    u8"                                     TTTTTTTTTTTTTTTTTTTTTTTTTTTTTT",
+    u8"        ║    Total Files           =                                 ║",
+    u8"        ║    Complete List Name    = FILES.lst                       ║",
+    u8"                                     vvvvvvvvv",
+    u8"        ║    'New Files' Name      = NEWFILES.lst                    ║",
+    u8"                                     vvvvvvvvvvvv",
+    u8"        ║    OKFILE.LST Format     = Complete - All Files Listed     ║",
+    u8"                                     vvvvvvvvvvvvvvvvvvvvvvvvvvv",
+    u8"        ║    Compression Method    = ZIP                             ║",
+    u8"                                     vvv",
+    u8"        ╙────────────────────────────────────────────────────────────╜",
+};
 
 TEST_F(StatusPanelTest, PaintWritesEveryValueInItsPlace) {
   paint();
-
-  ExpectedScreen expected;
-  auto value = [&](int column, int row, std::string_view text) {
-    expected.write(column, row, text, kAttrValue);
-  };
-  value(38, 4, "The Night Owl BBS");
-  value(38, 5, "Monday January 4, 1993");
-  value(38, 6, "40");
-  value(38, 7, "AB ");
-  value(38, 8, "Yes");
-  value(61, 8, "No");
-  value(38, 9, "Yes");
-  value(61, 9, "No");
-  value(38, 10, "No");
-  value(61, 10, "Yes");
-  value(38, 11, "Yes");  // file sharing is always deny-none on the host
-  value(61, 11, "Yes");
-  value(38, 12, "Yes");  // sizes are confirmed because the .DIR files are updated
-  value(61, 12, "No");
-  value(38, 13, "Both");
-  value(38, 14, "Yes - Files 14 Days Old Or Less");
-  expected.write(38, 16, kBarFrame, kAttrTaskBar);
-  expected.write(38, 17, kBarFrame, kAttrTotalBar);
-  value(38, 19, "FILES.lst");
-  value(38, 20, "NEWFILES.lst");
-  value(38, 21, "Complete - All Files Listed");
-  value(38, 22, "ZIP");
-  expectScreen(expected, screen());
+  expectScreen(ExpectedScreen(kPaintedPicture), screen());
   EXPECT_EQ(kAttrValue, screen().attribute());
 }
 
