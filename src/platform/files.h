@@ -96,6 +96,10 @@ class TextWriter {
   /// Creates the file empty (replacing an entry of the same name in any case) or throws IoError
   /// (5 for a read-only file, which DOS does not replace, and for a directory).
   void create(std::string_view dosPath, CreateRule rule = CreateRule::kFollowLinks);
+  /// The same with the last component of `dosPath` taken exactly as written, not matched
+  /// ignoring case: for a run's own work files in a directory it fills with many, where the look
+  /// for a name's case variants would read the directory afresh after every file made in it.
+  void createExactName(std::string_view dosPath, CreateRule rule);
   bool isOpen() const;
   /// A listing writes a dozen short pieces for each of a million entries, so the usual case, a
   /// piece that fits the buffer, is a copy made here; a closed writer has no room and throws.
@@ -137,6 +141,7 @@ class TextWriter {
   /// Fills the buffer, writing it out each time it is full; throws when the file is not open.
   void writeThrough(std::string_view text);
   char* beginFillAfterFlush(size_t size);
+  void open(std::string_view dosPath, CreateRule rule, bool exactName);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   char* next_ = nullptr;  ///< where the next byte goes in the buffer

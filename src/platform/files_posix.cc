@@ -153,10 +153,25 @@ int createNotFollowingLinks(const std::string& path, CreateRule rule, int& fd) {
   return kAccessDenied;
 }
 
-/// Creates a file empty, or empties the entry that matches its name ignoring case, by `rule`.
-int createEmpty(std::string_view dosPath, CreateRule rule, int& fd) {
+/// The host path of `dosPath` with its directory mapped and its last component as written.
+HostPath toHostPathExactName(std::string_view dosPath) {
+  if (dosPath.find('\0') != std::string_view::npos) return {std::string(), kPathNotFound};
+  size_t cut = dosPath.find_last_of("\\/:");
+  if (cut == std::string_view::npos) return {std::string(dosPath), 0};
+  std::string_view directory = dosPath.substr(0, cut + 1);
+  HostPath host = toHostPath(directory);
+  if (host.error == 0) {
+    if (!host.path.empty() && host.path.back() != '/') host.path += '/';
+    host.path.append(dosPath.substr(cut + 1));
+  }
+  return host;
+}
+
+/// Creates a file empty, or empties the entry that matches its name ignoring case (unless
+/// `exactName`), by `rule`.
+int createEmpty(std::string_view dosPath, CreateRule rule, int& fd, bool exactName = false) {
   fd = -1;
-  HostPath host = toHostPath(dosPath);
+  HostPath host = exactName ? toHostPathExactName(dosPath) : toHostPath(dosPath);
   if (host.error != 0) return host.error;
   int error = rule == CreateRule::kFollowLinks ? createFollowingLinks(host.path, fd)
                                                : createNotFollowingLinks(host.path, rule, fd);
@@ -398,10 +413,16 @@ TextWriter::~TextWriter() {
   }
 }
 
-void TextWriter::create(std::string_view dosPath, CreateRule rule) {
+void TextWriter::create(std::string_view dosPath, CreateRule rule) { open(dosPath, rule, false); }
+
+void TextWriter::createExactName(std::string_view dosPath, CreateRule rule) {
+  open(dosPath, rule, true);
+}
+
+void TextWriter::open(std::string_view dosPath, CreateRule rule, bool exactName) {
   close();
   int fd = -1;
-  int error = createEmpty(dosPath, rule, fd);
+  int error = createEmpty(dosPath, rule, fd, exactName);
   if (error != 0) throw IoError(error, "creating", std::string(dosPath));
   impl_->fd = fd;
   impl_->dosPath = std::string(dosPath);

@@ -91,8 +91,9 @@ void WebDirectory::prepare() {
 
 void WebDirectory::createWorkFile(TextWriter& writer, std::string_view name) {
   names_.emplace_back(name);
-  // Whatever stands at the work name is removed, never written through.
-  writer.create(pathOf(workName(name)), CreateRule::kExclusive);
+  // Whatever stands at the work name is removed, never written through. The name is the one
+  // publish renames, exactly: a variant of it in other letters is no file of this run's.
+  writer.createExactName(pathOf(workName(name)), CreateRule::kExclusive);
 }
 
 void WebDirectory::publish() {

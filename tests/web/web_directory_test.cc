@@ -75,6 +75,19 @@ TEST_F(WebDirectoryTest, PublishesTogetherAndRemovesOnlyItsOwnStalePages) {
   EXPECT_FALSE(fs::exists(web(".area-0001.html.tmp")));
 }
 
+TEST_F(WebDirectoryTest, AWorkNameInOtherLettersIsNoneOfTheRuns) {
+  fs::create_directory(web());
+  writeFile(web(".AREA-0001.HTML.TMP"), "someone else's");
+  {
+    WebDirectory directory(web());
+    directory.prepare();
+    writePage(directory, "area-0001.html", "tonight");
+    directory.publish();
+  }
+  EXPECT_EQ("tonight", readText(web("area-0001.html")));
+  EXPECT_EQ("someone else's", readText(web(".AREA-0001.HTML.TMP")));
+}
+
 TEST_F(WebDirectoryTest, ALinkAtANameIsReplacedNotFollowed) {
   fs::create_directory(web());
   writeFile((dir_.path() / "elsewhere.html").string(), "not the board's");
