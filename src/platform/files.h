@@ -133,6 +133,9 @@ class TextWriter {
   /// Writes the buffer out and puts the file on the disk (fsync), for a file that is to replace
   /// another; throws IoError (101 for a full disk).
   void sync();
+  /// Writes the buffer out and asks the host to start putting the file on the disk, without
+  /// waiting for it: a later sync of the file then finds little left to do.
+  void startWriteback();
   /// Flushes and closes; a no-op when not open.
   void close();
   const std::string& dosPath() const;
@@ -312,6 +315,10 @@ void makeDirectory(std::string_view dosPath);
 /// The names in the directory `dosPath`, "." and ".." left out, in byte order; none when the
 /// directory cannot be read.
 std::vector<std::string> directoryNames(std::string_view dosPath);
+
+/// Puts the files `names` of the directory `dosDirectory` on the disk (fsync), each name exactly
+/// as given, a link at one not followed. Throws IoError "writing" naming the file.
+void syncFilesIn(std::string_view dosDirectory, const std::vector<std::string>& names);
 
 /// Puts the entries of the directory `dosPath` on the disk, so that renames made in it outlast a
 /// crash; a file system that cannot sync a directory passes. Throws IoError "writing".

@@ -471,6 +471,11 @@ void TextWriter::sync() {
     throw IoError(writeFailure(errno), "writing", impl_->dosPath);
 }
 
+void TextWriter::startWriteback() {
+  flush();
+  if (isOpen()) (void)sync_file_range(impl_->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void TextWriter::close() {
   if (!isOpen()) return;
   int fd = impl_->fd;
@@ -1036,6 +1041,21 @@ std::vector<std::string> directoryNames(std::string_view dosPath) {
   closedir(stream);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+void syncFilesIn(std::string_view dosDirectory, const std::vector<std::string>& names) {
+  HostPath host = toHostPath(dosDirectory);
+  for (const std::string& name : names) {
+    std::string target = std::string(dosDirectory) + "/" + name;
+    if (host.error != 0) throw IoError(host.error, "writing", target);
+    std::string path = host.path + "/" + name;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) throw IoError(dosErrorOnPath(errno, path), "writing", target);
+    int synced = fsync(fd);
+    int syncErrno = errno;
+    ::close(fd);
+    if (synced != 0) throw IoError(writeFailure(syncErrno), "writing", target);
+  }
 }
 
 void syncDirectory(std::string_view dosPath) {

@@ -96,6 +96,13 @@ void WebDirectory::createWorkFile(TextWriter& writer, std::string_view name) {
   writer.createExactName(pathOf(workName(name)), CreateRule::kExclusive);
 }
 
+void WebDirectory::syncWorkFiles() {
+  std::vector<std::string> workNames;
+  workNames.reserve(names_.size());
+  for (const std::string& name : names_) workNames.push_back(workName(name));
+  syncFilesIn(path_, workNames);
+}
+
 void WebDirectory::publish() {
   for (const std::string& name : names_) renameInDirectory(path_, workName(name), name);
   syncDirectory(path_);

@@ -36,8 +36,12 @@ class WebDirectory {
   /// Creates the work file of the file `name` into `writer`; throws IoError "creating" naming
   /// the work file.
   void createWorkFile(TextWriter& writer, std::string_view name);
+  /// Puts every work file on the disk, all of them at the end rather than each as it is closed:
+  /// a sync between two files waits for the file system's journal each time, and cost the run
+  /// several times its own work. Throws IoError "writing" naming the work file.
+  void syncWorkFiles();
   /// Renames every work file into its place, syncs the directory, then removes the area pages
-  /// that were not published tonight. Throws IoError.
+  /// that were not published tonight. Only after syncWorkFiles. Throws IoError.
   void publish();
 
  private:

@@ -96,7 +96,8 @@ void WebOutput::endArea(uint64_t entriesListed, int64_t bytes) {
 }
 
 void WebOutput::closeWorkFile(TextWriter& writer) {
-  writer.sync();
+  // The file goes to the disk while the next is written; finish waits for them all at once.
+  writer.startWriteback();
   writer.close();
 }
 
@@ -150,6 +151,7 @@ void WebOutput::finish() {
   directory_.createWorkFile(page_, kFeedName);
   writeAtomFeed(page_, settings_.boardName, newest_.newestFirst());
   closeWorkFile(page_);
+  directory_.syncWorkFiles();
 }
 
 void WebOutput::publish() { directory_.publish(); }

@@ -146,6 +146,27 @@ TEST_F(FilesTest, CreatingReplacesAnEntryOfTheSameNameInAnyCase) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
 }
 
+TEST_F(FilesTest, AnExactNameIsCreatedBesideItsVariantsInOtherLetters) {
+  fs::create_directory(dir_.path() / "Web");
+  writeBytes(dir_.path() / "Web" / "PAGE.HTML", "someone else's");
+  TextWriter writer;
+  writer.createExactName("web\\page.html", CreateRule::kExclusive);
+  writer.write("tonight");
+  writer.close();
+  EXPECT_EQ(fileText(dir_.path() / "Web" / "page.html"), "tonight");
+  EXPECT_EQ(fileText(dir_.path() / "Web" / "PAGE.HTML"), "someone else's");
+}
+
+TEST_F(FilesTest, SyncingFilesByNameTakesNoVariantAndNoLink) {
+  fs::create_directory(dir_.path() / "web");
+  writeBytes(dir_.path() / "web" / "a.html", "a");
+  writeBytes(dir_.path() / "web" / "B.HTML", "b");
+  fs::create_symlink(dir_.path() / "web" / "a.html", dir_.path() / "web" / "c.html");
+  syncFilesIn("web", {"a.html"});
+  EXPECT_EQ(ioErrorCode([] { syncFilesIn("web", {"a.html", "b.html"}); }), kFileNotFound);
+  EXPECT_NE(ioErrorCode([] { syncFilesIn("web", {"c.html"}); }), 0);
+}
+
 // In a board's directories a file is never created through what a caller may plant at its name.
 TEST_F(FilesTest, CreatingInABoardDirectoryNeverWritesThroughALink) {
   enum class Before { kLinkOutside, kDanglingLink, kFifo, kHardLinkedFile, kReadOnlyFile };
