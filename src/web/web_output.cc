@@ -17,6 +17,7 @@ namespace {
 constexpr std::string_view kIndexName = "index.html";
 constexpr std::string_view kNewPageName = "new.html";
 constexpr std::string_view kFeedName = "new.atom";
+constexpr ByteTable kNoByteRefused{};
 
 }  // namespace
 
@@ -47,7 +48,9 @@ void WebOutput::beginArea(uint64_t position, std::string_view plainTitle) {
 
 void WebOutput::listEntry(const ListedEntry& listed) {
   const DirEntry& entry = listed.entry;
-  std::string name = nameOnDisk(entry.fileName.text());
+  std::string_view storedName = entry.fileName.text();
+  char nameBytes[sizeof entry.fileName.chars + 1];  // the room putNameOnDisk asks for
+  std::string_view name(nameBytes, putNameOnDisk(storedName, kNoByteRefused, nameBytes));
   FileRow row;
   row.fileName = name;
   row.description = entry.description.text();
@@ -58,7 +61,7 @@ void WebOutput::listEntry(const ListedEntry& listed) {
   // A table opens with its first row: an empty one is no table to a checker.
   if (!areaHasFiles_) writeFileTableStart(page_);
   areaHasFiles_ = true;
-  writeFileRow(page_, row);
+  writeFileRow(page_, row, uploadDates_);
   ++entriesSeen_;
 
   // The same files as the new-files list, with the size as stored, as that list shows it.
@@ -76,9 +79,9 @@ void WebOutput::listEntry(const ListedEntry& listed) {
   }
   row.present = entry.sizeBlocks > 0;
   row.bytes = int64_t{entry.sizeBlocks} * kBlockBytes;
-  writeFileRow(newPage_, row);
+  writeFileRow(newPage_, row, uploadDates_);
   if (newest_.wouldKeep(entry.dayNumber)) {
-    newest_.offer({entry.dayNumber, entriesSeen_, area.position, area.title, std::move(name),
+    newest_.offer({entry.dayNumber, entriesSeen_, area.position, area.title, std::string(name),
                    std::string(entry.uploader.text()), std::string(entry.description.text())});
   }
 }

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "web/atom_feed.h"
 #include "web/web_directory.h"
+#include "web/web_page.h"
 
 namespace qx {
 
@@ -74,6 +75,7 @@ class WebOutput final : public ListingOutput {
   bool anyNewFile_ = false;
   uint64_t entriesSeen_ = 0;
   NewestFiles newest_{kFeedEntries};
+  UploadDates uploadDates_;
 };
 
 }  // namespace qx

@@ -3,6 +3,9 @@
 // by a colour, and nothing is loaded from anywhere else, nor run.
 #include "web/web_page.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "host/day_number.h"
 #include "list/text_helpers.h"
 #include "platform/clock.h"
@@ -69,18 +72,52 @@ void writeFileTableStart(TextWriter& out) {
             "<th>New</th><th>Description</th></tr></thead>\n<tbody>\n");
 }
 
-void writeFileRow(TextWriter& out, const FileRow& row) {
+std::string_view UploadDates::text(uint16_t dayNumber) {
+  Slot& slot = slots_[dayNumber % kSlots];
+  if (slot.dayNumber != dayNumber) {
+    std::string text = isoDateText(dayNumber);
+    slot.size = static_cast<uint8_t>(std::min(text.size(), sizeof slot.text));
+    std::memcpy(slot.text, text.data(), slot.size);
+    slot.dayNumber = dayNumber;
+  }
+  return {slot.text, slot.size};
+}
+
+void writeFileRow(TextWriter& out, const FileRow& row, UploadDates& dates) {
   // An area may list a million files: a row leaves out the end tags HTML lets it leave out, and
   // the date is the time element's own text, which is all the markup a row can spare.
-  out.write(row.isNew ? "<tr class=\"new\"><td>" : "<tr><td>");
-  writeWebText(out, row.fileName);
-  out.write("<td>");
-  out.write(row.present ? groupThousands(static_cast<uint64_t>(row.bytes)) : "offline");
-  out.write("<td><time>");
-  out.write(isoDateText(row.dayNumber));
-  out.write(row.isNew ? "</time><td>new<td>" : "</time><td><td>");
-  writeWebText(out, row.description);
-  out.write("\n");
+  constexpr std::string_view kStart = "<tr><td>";
+  constexpr std::string_view kNewStart = "<tr class=\"new\"><td>";
+  constexpr std::string_view kSize = "<td>";
+  constexpr std::string_view kOffline = "offline";
+  constexpr std::string_view kDate = "<td><time>";
+  constexpr std::string_view kDescription = "</time><td><td>";
+  constexpr std::string_view kNewDescription = "</time><td>new<td>";
+  // The markup, a date, and a size of at most 19 digits and 6 commas.
+  constexpr size_t kMostMarkup = kNewStart.size() + kSize.size() + 25 + kDate.size() + 11 +
+                                 kNewDescription.size() + 1;
+  char* at = out.beginFill(kMostMarkup +
+                           kMostWebBytesPerByte * (row.fileName.size() + row.description.size()));
+  auto put = [&at](std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  };
+  put(row.isNew ? kNewStart : kStart);
+  at = putWebText(row.fileName, at);
+  put(kSize);
+  if (row.present) {
+    auto bytes = static_cast<uint64_t>(row.bytes);
+    at += groupedLength(bytes);
+    groupThousandsBefore(bytes, at);
+  } else {
+    put(kOffline);
+  }
+  put(kDate);
+  put(dates.text(row.dayNumber));
+  put(row.isNew ? kNewDescription : kDescription);
+  at = putWebText(row.description, at);
+  *at++ = '\n';
+  out.endFill(at);
 }
 
 void writeFileTableEnd(TextWriter& out) { out.write("</tbody>\n</table>\n"); }

@@ -4,6 +4,8 @@
 #ifndef QUENDRIX_WEB_WEB_PAGE_H_
 #define QUENDRIX_WEB_WEB_PAGE_H_
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,8 +34,26 @@ struct FileRow {
   bool isNew = false;
 };
 
+/// The ISO dates of upload days, each worked out once: an area's thousand rows share a few
+/// hundred days, and the board's calendar takes a walk over years and months for each.
+class UploadDates {
+ public:
+  /// "YYYY-MM-DD" of `dayNumber`; valid until the next call.
+  std::string_view text(uint16_t dayNumber);
+
+ private:
+  static constexpr size_t kSlots = 4096;  ///< eleven years, one slot for each day
+  struct Slot {
+    uint32_t dayNumber = UINT32_MAX;  ///< none yet
+    uint8_t size = 0;
+    char text[11];
+  };
+  std::array<Slot, kSlots> slots_;
+};
+
 void writeFileTableStart(TextWriter& out);
-void writeFileRow(TextWriter& out, const FileRow& row);
+/// The row, put straight into the writer's buffer.
+void writeFileRow(TextWriter& out, const FileRow& row, UploadDates& dates);
 void writeFileTableEnd(TextWriter& out);
 
 }  // namespace qx

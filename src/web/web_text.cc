@@ -1,10 +1,13 @@
 // Escaped UTF-8 from code page 437. Each byte has one replacement, worked out once: its glyph,
 // or a character reference for the five characters that carry meaning in markup. Runs of bytes
-// that stand for themselves are copied whole, which keeps a description a few copies.
+// that stand for themselves are copied whole, which keeps a description a few copies, and the
+// text is put straight into the writer's buffer.
 #include "web/web_text.h"
 
+#include <algorithm>
 #include <array>
-#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/console.h"
 #include "platform/files.h"
@@ -15,56 +18,75 @@ namespace {
 
 constexpr char kEscape = 0x1B;
 
+/// A byte's replacement, padded to the longest so that it is copied in one move.
+struct WebGlyph {
+  char bytes[kMostWebBytesPerByte];
+  uint8_t size;
+};
+
 struct WebGlyphs {
-  std::array<std::string_view, 256> text;
+  std::array<WebGlyph, 256> glyph;
   std::array<bool, 256> asIs;  ///< the byte is its own UTF-8 and needs no reference
 };
 
 const WebGlyphs& webGlyphs() {
   static const WebGlyphs glyphs = [] {
-    WebGlyphs table;
+    WebGlyphs table{};
     for (size_t byte = 0; byte < 256; ++byte) {
       auto c = static_cast<unsigned char>(byte);
-      std::string_view glyph = cp437Glyph(c);
+      std::string_view text = cp437Glyph(c);
       switch (c) {
-        case '<': glyph = "&lt;"; break;
-        case '>': glyph = "&gt;"; break;
-        case '&': glyph = "&amp;"; break;
-        case '"': glyph = "&quot;"; break;
-        case '\'': glyph = "&#39;"; break;
+        case '<': text = "&lt;"; break;
+        case '>': text = "&gt;"; break;
+        case '&': text = "&amp;"; break;
+        case '"': text = "&quot;"; break;
+        case '\'': text = "&#39;"; break;
         default: break;
       }
-      table.text[byte] = glyph;
-      table.asIs[byte] = glyph.size() == 1 && static_cast<unsigned char>(glyph[0]) == c;
+      WebGlyph& glyph = table.glyph[byte];
+      glyph.size = static_cast<uint8_t>(std::min(text.size(), kMostWebBytesPerByte));
+      std::memcpy(glyph.bytes, text.data(), glyph.size);
+      table.asIs[byte] = text.size() == 1 && static_cast<unsigned char>(text[0]) == c;
     }
     return table;
   }();
   return glyphs;
 }
 
-/// Hands `sink` the escaped text in pieces.
-template <typename Sink>
-void escapeInto(std::string_view cp437, Sink&& sink) {
-  const WebGlyphs& glyphs = webGlyphs();
-  size_t runStart = 0;
-  for (size_t i = 0; i < cp437.size(); ++i) {
-    auto c = static_cast<unsigned char>(cp437[i]);
-    if (glyphs.asIs[c]) continue;
-    if (i > runStart) sink(cp437.substr(runStart, i - runStart));
-    sink(glyphs.text[c]);
-    runStart = i + 1;
-  }
-  if (runStart < cp437.size()) sink(cp437.substr(runStart));
-}
+/// The most bytes written through the buffer in one piece.
+constexpr size_t kPieceBytes = 4096;
 
 }  // namespace
 
+char* putWebText(std::string_view cp437, char* out) {
+  const WebGlyphs& glyphs = webGlyphs();
+  const char* at = cp437.data();
+  const char* end = at + cp437.size();
+  while (at < end) {
+    const char* run = at;
+    while (at < end && glyphs.asIs[static_cast<unsigned char>(*at)]) ++at;
+    std::memcpy(out, run, static_cast<size_t>(at - run));
+    out += at - run;
+    if (at == end) break;
+    const WebGlyph& glyph = glyphs.glyph[static_cast<unsigned char>(*at++)];
+    std::memcpy(out, glyph.bytes, kMostWebBytesPerByte);
+    out += glyph.size;
+  }
+  return out;
+}
+
 void appendWebText(std::string& out, std::string_view cp437) {
-  escapeInto(cp437, [&out](std::string_view piece) { out.append(piece); });
+  size_t start = out.size();
+  out.resize(start + kMostWebBytesPerByte * cp437.size());
+  out.resize(static_cast<size_t>(putWebText(cp437, out.data() + start) - out.data()));
 }
 
 void writeWebText(TextWriter& out, std::string_view cp437) {
-  escapeInto(cp437, [&out](std::string_view piece) { out.write(piece); });
+  while (!cp437.empty()) {
+    std::string_view piece = cp437.substr(0, kPieceBytes);
+    cp437.remove_prefix(piece.size());
+    out.endFill(putWebText(piece, out.beginFill(kMostWebBytesPerByte * piece.size())));
+  }
 }
 
 std::string webText(std::string_view cp437) {

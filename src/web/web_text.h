@@ -4,6 +4,7 @@
 #ifndef QUENDRIX_WEB_WEB_TEXT_H_
 #define QUENDRIX_WEB_WEB_TEXT_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,14 @@ namespace qx {
 
 class TextWriter;
 
-/// Appends `cp437` to `out` as escaped UTF-8: '<', '>', '&', '"' and '\'' become references, so
-/// the text is safe as element content and inside a quoted attribute alike.
+/// The most bytes one byte of code page 437 takes escaped: "&quot;".
+constexpr size_t kMostWebBytesPerByte = 6;
+
+/// Puts `cp437` at `out` as escaped UTF-8: '<', '>', '&', '"' and '\'' become references, so the
+/// text is safe as element content and inside a quoted attribute alike. `out` has room for
+/// kMostWebBytesPerByte bytes for each byte of `cp437`; returns the end of what was put.
+char* putWebText(std::string_view cp437, char* out);
+/// The same, appended to `out`.
 void appendWebText(std::string& out, std::string_view cp437);
 /// The same, written into `out`.
 void writeWebText(TextWriter& out, std::string_view cp437);
