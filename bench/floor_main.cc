@@ -2,13 +2,16 @@
 // the host's system calls in large pieces, so that the listing's time can be set against what the
 // disk cache and the kernel take anyway.
 //
-//   bench-floor [-p PIECE] OUTPUT BYTES DIR_LIST [FILE_LIST]
+//   bench-floor [-p PIECE] [-s FILES SYNCED_BYTES DIRECTORY] OUTPUT BYTES DIR_LIST [FILE_LIST]
 //
 // reads every .DIR file named in DIR_LIST (one path a line) whole, in 1 MiB reads; writes BYTES
 // bytes to OUTPUT (created or emptied), in 1 MiB writes; and with FILE_LIST opens, fstats and
 // closes every file it names, as confirming the sizes must at least do. -p reads and writes in
 // pieces of PIECE bytes instead: on some machines smaller pieces copy faster, because the buffer
-// they are copied into stays in the processor's cache. The measuring apparatus
+// they are copied into stays in the processor's cache. -s also writes SYNCED_BYTES in FILES files
+// of DIRECTORY as files that replace others must be: each under a work name, all of them synced,
+// then each renamed over the old one and the directory synced; the floor of the web output with
+// the syncs its publication needs. The measuring apparatus
 // states the calls it makes exactly, so it talks to the host directly and shares no code with the
 // program it measures.
 #include <fcntl.h>
@@ -56,6 +59,46 @@ void forEachLine(const char* path, std::vector<char>& buffer, Each each) {
     if (text[start] != '\0') each(text.data() + start);
 }
 
+/// Writes `bytes` bytes of `buffer` to `fd`, a piece at a time.
+void writeBytes(int fd, const std::vector<char>& buffer, unsigned long long bytes,
+                const char* path) {
+  while (bytes > 0) {
+    size_t size = bytes < piece ? static_cast<size_t>(bytes) : piece;
+    ssize_t written = ::write(fd, buffer.data(), size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) fail("writing", path);
+    bytes -= static_cast<unsigned long long>(written);
+  }
+}
+
+/// The synced files of -s: `files` files of `bytes` bytes between them in `directory`.
+void writeSyncedFiles(unsigned long files, unsigned long long bytes, const std::string& directory,
+                      const std::vector<char>& buffer) {
+  auto name = [&](unsigned long file, bool work) {
+    return directory + (work ? "/.floor-" : "/floor-") + std::to_string(file);
+  };
+  for (unsigned long file = 0; file < files; ++file) {
+    std::string path = name(file, true);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) fail("creating", path.c_str());
+    writeBytes(fd, buffer, bytes / files + (file < bytes % files ? 1 : 0), path.c_str());
+    if (::close(fd) != 0) fail("closing", path.c_str());
+  }
+  for (unsigned long file = 0; file < files; ++file) {
+    std::string path = name(file, true);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) fail("syncing", path.c_str());
+    ::close(fd);
+  }
+  for (unsigned long file = 0; file < files; ++file) {
+    if (::rename(name(file, true).c_str(), name(file, false).c_str()) != 0)
+      fail("renaming", name(file, true).c_str());
+  }
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) fail("syncing", directory.c_str());
+  ::close(fd);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,8 +107,19 @@ int main(int argc, char** argv) {
     argc -= 2;
     argv += 2;
   }
-  if ((argc != 4 && argc != 5) || piece == 0) {
-    std::fprintf(stderr, "usage: bench-floor [-p PIECE] OUTPUT BYTES DIR_LIST [FILE_LIST]\n");
+  unsigned long syncedFiles = 0;
+  unsigned long long syncedBytes = 0;
+  std::string syncedDirectory;
+  if (argc > 4 && std::strcmp(argv[1], "-s") == 0) {
+    syncedFiles = std::strtoul(argv[2], nullptr, 10);
+    syncedBytes = std::strtoull(argv[3], nullptr, 10);
+    syncedDirectory = argv[4];
+    argc -= 4;
+    argv += 4;
+  }
+  if ((argc != 4 && argc != 5) || piece == 0 || (!syncedDirectory.empty() && syncedFiles == 0)) {
+    std::fprintf(stderr, "usage: bench-floor [-p PIECE] [-s FILES SYNCED_BYTES DIRECTORY] OUTPUT "
+                         "BYTES DIR_LIST [FILE_LIST]\n");
     return 2;
   }
   const char* output = argv[1];
@@ -87,13 +141,8 @@ int main(int argc, char** argv) {
   int fd = ::open(output, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) fail("creating", output);
   std::memset(buffer.data(), 'x', piece);
-  while (bytes > 0) {
-    size_t size = bytes < piece ? static_cast<size_t>(bytes) : piece;
-    ssize_t written = ::write(fd, buffer.data(), size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) fail("writing", output);
-    bytes -= static_cast<unsigned long long>(written);
-  }
+  writeBytes(fd, buffer, bytes, output);
   if (::close(fd) != 0) fail("closing", output);
+  if (syncedFiles > 0) writeSyncedFiles(syncedFiles, syncedBytes, syncedDirectory, buffer);
   return 0;
 }

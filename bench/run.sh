@@ -115,18 +115,36 @@ printf '%-15s %s s processor time in 64 KiB pieces: the listing is %s x that\n' 
   "$SECOND_CPU" "$(ratio "$FIRST_CPU" "$SECOND_CPU")"
 rm -f "$BOARD/work/floor.out"
 
-# The same listing with the web pages and the feed: its floor writes the web files' bytes too.
+# The same listing with the web pages and the feed: its floor writes the web files' bytes too, and
+# a second floor writes them as the web directory's files with the syncs their publication needs
+# (each written under a work name, all synced, renamed, the directory synced), to show what the
+# syncs cost and what the program does beyond them. Eleven rounds: the syncs vary more.
 echo "== The same listing with /W (web pages and feed)"
 timed_run "$BOARD/work" "$BOARD/bbs" /W
 web_bytes=$(cat "$BOARD/work/WEB/"* | wc -c)
+web_files=$(ls "$BOARD/work/WEB" | wc -l)
+mkdir -p "$BOARD/floor-web"
 web_once() { timed_run "$BOARD/work" "$BOARD/bbs" /W; }
 web_floor_once() {
   timed_floor "$BOARD/work/floor.out" "$((LIST_BYTES + web_bytes))" "$BOARD/dirs.txt"
 }
-alternate web_once web_floor_once
+web_synced_floor_once() {
+  timed_floor -s "$web_files" "$web_bytes" "$BOARD/floor-web" "$BOARD/work/floor.out" \
+    "$LIST_BYTES" "$BOARD/dirs.txt"
+}
+alternate web_once web_floor_once 11
+web_peak=$FIRST_PEAK_KB
 report "with /W" 1.5
-echo "web files:      $web_bytes bytes in $(ls "$BOARD/work/WEB" | wc -l) files"
-echo "peak memory:    $(mib "$FIRST_PEAK_KB") MiB (target: under 8)"
+web_cpu=$FIRST_CPU
+web_seconds=$FIRST_SECONDS
+alternate web_once web_synced_floor_once 11
+printf '%-15s %s s processor time, %s s elapsed: /W is %s x that, %s x elapsed\n' \
+  "floor + syncs:" "$SECOND_CPU" "$SECOND_SECONDS" "$(ratio "$FIRST_CPU" "$SECOND_CPU")" \
+  "$(ratio "$FIRST_SECONDS" "$SECOND_SECONDS")"
+echo "                (/W in these rounds: $FIRST_CPU s processor time, $FIRST_SECONDS s elapsed;" \
+  "in the first: $web_cpu s, $web_seconds s)"
+echo "web files:      $web_bytes bytes in $web_files files"
+echo "peak memory:    $(mib "$(largest "$web_peak" "$FIRST_PEAK_KB")") MiB (target: under 8)"
 rm -rf "$BOARD"
 
 echo "== The uniform board, 1,000 x 1,000: every name eight characters, one phrase cut (comparison)"
