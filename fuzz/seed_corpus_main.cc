@@ -322,6 +322,22 @@ void seedDirName() {
   seed(target, "garbage", noise(12, 23));
 }
 
+// --- Texts on the web pages -------------------------------------------------------------------
+
+void seedWebText() {
+  const std::string target = "web_text";
+  const char* texts[] = {"<script>alert(1)</script>", "\"><img src=x onerror=alert(1)>",
+                         "]]>", "<!--", "&#0;", "it's \"quoted\" & <b>",
+                         "\x1B[1;33mBoard\x1B[0m \xC9\xCD\xBB", "\x1B[", "plain words of a description"};
+  int index = 0;
+  for (const char* text : texts) seed(target, "text-" + std::to_string(index++), text);
+  std::string everyByte;
+  for (int byte = 0; byte < 256; ++byte) everyByte += static_cast<char>(byte);
+  seed(target, "every-byte", everyByte);
+  seed(target, "empty", "");
+  seed(target, "garbage", noise(200, 29));
+}
+
 }  // namespace
 }  // namespace qx::fuzz
 
@@ -338,5 +354,6 @@ int main(int argc, char** argv) {
   seedDirListing();
   seedFilesBbs();
   seedDirName();
+  seedWebText();
   return 0;
 }
