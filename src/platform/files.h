@@ -27,7 +27,8 @@ constexpr size_t kMaxTextLine = 255;
 /// What creating a file does with what already stands at its name.
 enum class CreateRule {
   /// The operator's own directory: the entry is emptied, a symbolic link followed (a list may be
-  /// linked into a web root on purpose).
+  /// linked into a web root on purpose); anything but a regular file there, a FIFO or a device,
+  /// is not written (5).
   kFollowLinks,
   /// A board directory that callers upload into: a symbolic link, FIFO or device at the name is
   /// removed and a new file made there; a regular file is emptied in place, keeping its owner.
@@ -94,7 +95,8 @@ class TextWriter {
   TextWriter& operator=(const TextWriter&) = delete;
 
   /// Creates the file empty (replacing an entry of the same name in any case) or throws IoError
-  /// (5 for a read-only file, which DOS does not replace, and for a directory).
+  /// (5 for a read-only file, which DOS does not replace, for a directory, and under
+  /// kFollowLinks for a FIFO or a device).
   void create(std::string_view dosPath, CreateRule rule = CreateRule::kFollowLinks);
   bool isOpen() const;
   /// A listing writes a dozen short pieces for each of a million entries, so the usual case, a

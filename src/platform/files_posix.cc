@@ -90,21 +90,28 @@ bool isReadOnly(const struct stat& info) {
 constexpr int kCreateAttempts = 8;
 
 /// Creates `path` empty, or empties what stands there, following a symbolic link as the host
-/// does. A read-only file is not replaced (5), whatever the user.
+/// does. A read-only file is not replaced (5), whatever the user, and neither is anything but a
+/// regular file: a FIFO would take the list until its pipe is full and then hold the run, and its
+/// lock, for ever; a device is no list either.
 int createFollowingLinks(const std::string& path, int& fd) {
   fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd >= 0) return 0;
   if (errno != EEXIST) return dosErrorOnPath(errno, path);
-  // O_CREAT again: the entry may have gone meanwhile, or be a link to a file yet to be made.
-  fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return dosErrorOnPath(errno, path);
+  // A device may act on being opened: what is seen to be none of ours is not opened at all.
   struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return kAccessDenied;
+  // O_CREAT again: the entry may have gone meanwhile, or be a link to a file yet to be made.
+  // Without blocking, for whatever was put there since.
+  fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return dosErrorOnPath(errno, path);
   int error = 0;
   if (fstat(fd, &info) != 0)
     error = dosErrorFromErrno(errno);
+  else if (!S_ISREG(info.st_mode))
+    error = kAccessDenied;
   else if (isReadOnly(info))
     error = kAccessDenied;
-  else if (S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0)
+  else if (ftruncate(fd, 0) != 0)
     error = dosErrorFromErrno(errno);
   if (error != 0) {
     ::close(fd);
@@ -186,7 +193,11 @@ int writeFailure(int hostErrno) {
 int writeAll(int fd, const uint8_t* bytes, size_t size, int64_t offset) {
   while (size > 0) {
     ssize_t written = offset < 0 ? ::write(fd, bytes, size) : ::pwrite(fd, bytes, size, offset);
-    if (written < 0 && errno == EINTR) continue;
+    // An interrupted write is tried again, unless the run has been told to stop meanwhile.
+    if (written < 0 && errno == EINTR) {
+      stopIfSignalled();
+      continue;
+    }
     if (written < 0) return writeFailure(errno);
     if (written == 0) return kDiskWriteError;
     bytes += written;

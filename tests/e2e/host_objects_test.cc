@@ -382,6 +382,35 @@ INSTANTIATE_TEST_SUITE_P(HostObjects, NotAFileInput, ::testing::ValuesIn(notFile
                            return std::string(test.param.name);
                          });
 
+// A FIFO or a device standing at a list's name in the working directory (a link to one as well,
+// since links are followed there) is no list: written to, a FIFO nobody reads would hold the run,
+// and its lock, for ever once its pipe is full. The run ends with error 5, as --check foretells.
+TEST_F(HostObjects, AListNameThatIsNotARegularFileEndsTheRun) {
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+  } const cases[] = {
+      {"a FIFO", [&] { makeFifo(work("FILES.lst")); }},
+      {"a link to /dev/null",
+       [&] {
+         fs::remove(work("FILES.lst"));
+         fs::create_symlink("/dev/null", work("FILES.lst"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.plant();
+    config.write(work("quendrix.cfg"));
+    WholeRun check = runProgramIn(root_.path() / "work", runSetup({"--check"}));
+    EXPECT_EQ(check.exitCode, 5) << check.standardOutput;
+    WholeRun result = run();
+    EXPECT_EQ(result.exitCode, 5) << result.standardError;
+    EXPECT_EQ(withoutNamingLines(result.standardError),
+              "I/O Error 5 (Access denied) creating FILES.lst\n");
+    EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(work("FILES.lst"))));
+  }
+}
+
 // --- Closed standard descriptors ----------------------------------------------------------------
 
 // Started with standard error closed, and with standard output closed too, the run must not
