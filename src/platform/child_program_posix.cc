@@ -135,8 +135,6 @@ std::vector<FoundProgram> programsIn(const std::string& directory, std::string_v
   return found;
 }
 
-bool trustedOwner(uid_t owner) { return owner == 0 || owner == geteuid(); }
-
 /// Why `directory`, which holds a program, lets someone other than the run's user or root put
 /// another program in its place; empty when it does not. In a sticky directory only a file's
 /// owner (and the directory's) may rename or remove it.

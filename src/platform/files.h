@@ -247,7 +247,9 @@ class RecordFile {
 
 /// Measures a file without opening it, so that no write access is needed: 0 and its length for a
 /// regular file, whatever its owner, mode or read-only attribute; 2 when nothing is at the name, or
-/// something that is not a regular file (a FIFO, a device, a directory, a dangling link). Any other
+/// something that is not a regular file (a FIFO, a device, a directory, a dangling link), or a
+/// symbolic link of another user than root or the run's (one planted where callers upload could
+/// reach a file they may not read). Any other
 /// number (3, 15, 5) says the directory meant to hold the file cannot be reached or searched, so
 /// nothing is known about the file itself.
 int measureFile(std::string_view dosPath, uint64_t& length);
@@ -265,6 +267,9 @@ class DirectoryFiles {
   explicit DirectoryFiles(std::string_view dosDirectory);
   /// measureFile of the directory's path followed by `name`, a name without separators.
   int measure(std::string_view name, uint64_t& length);
+  /// Whether the file last measured was a symbolic link of another user than root or the run's,
+  /// which is not followed and counts as missing: nothing it reaches is to be offered either.
+  bool measuredForeignLink() const { return foreignLink_; }
 
  private:
   std::string dosDirectory_;
@@ -272,6 +277,7 @@ class DirectoryFiles {
   std::string hostDirectory_;
   int error_ = 0;
   bool emptinessKnown_ = false;  ///< looked at only once a name is not found
+  bool foreignLink_ = false;
   std::string path_;  ///< kept from name to name, so that measuring allocates nothing
 };
 

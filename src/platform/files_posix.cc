@@ -839,21 +839,27 @@ const std::string& RecordFile::dosPath() const { return impl_->dosPath; }
 
 namespace {
 
-/// measureFile of a host path; `found` tells whether anything stands at the name.
-int measureHostPath(const std::string& path, uint64_t& length, bool& found) {
+/// measureFile of a host path; `found` tells whether anything stands at the name, `foreignLink`
+/// whether that is a link not followed for its owner.
+int measureHostPath(const std::string& path, uint64_t& length, bool& found, bool& foreignLink) {
   struct stat info {};
   found = true;
-  if (stat(path.c_str(), &info) == 0) {
-    if (!S_ISREG(info.st_mode)) return kFileNotFound;
-    length = static_cast<uint64_t>(info.st_size);
-    return 0;
+  foreignLink = false;
+  if (lstat(path.c_str(), &info) != 0) {
+    found = false;
+    return dosErrorOnPath(errno, path);
   }
-  int error = errno;
-  // An entry that stands at the name but leads nowhere (a dangling link, a loop of links) is a
-  // file that is not there; only a failure to reach the directory leaves the file unknown.
-  if (lstat(path.c_str(), &info) == 0) return kFileNotFound;
-  found = false;
-  return dosErrorOnPath(error, path);
+  // A link is followed only when it is root's or the run's user's, who may link a file into an
+  // area on purpose. Another's, planted where callers upload, could reach a file its owner may
+  // not read, which would be listed with its size and offered to the mailer. A link that leads
+  // nowhere (dangling, a loop) is a file that is not there too.
+  if (S_ISLNK(info.st_mode)) {
+    foreignLink = !trustedOwner(info.st_uid);
+    if (foreignLink || stat(path.c_str(), &info) != 0) return kFileNotFound;
+  }
+  if (!S_ISREG(info.st_mode)) return kFileNotFound;
+  length = static_cast<uint64_t>(info.st_size);
+  return 0;
 }
 
 }  // namespace
@@ -863,7 +869,8 @@ int measureFile(std::string_view dosPath, uint64_t& length) {
   HostPath host = toHostPath(dosPath);
   if (host.error != 0) return host.error;
   bool found = false;
-  return measureHostPath(host.path, length, found);
+  bool foreignLink = false;
+  return measureHostPath(host.path, length, found, foreignLink);
 }
 
 namespace {
@@ -895,11 +902,16 @@ DirectoryFiles::DirectoryFiles(std::string_view dosDirectory) : dosDirectory_(do
 
 int DirectoryFiles::measure(std::string_view name, uint64_t& length) {
   length = 0;
-  if (!mapped_) return measureFile(dosDirectory_ + std::string(name), length);
+  foreignLink_ = false;
+  bool found = false;
+  if (!mapped_) {
+    HostPath host = toHostPath(dosDirectory_ + std::string(name));
+    if (host.error != 0) return host.error;
+    return measureHostPath(host.path, length, found, foreignLink_);
+  }
   if (error_ != 0) return error_;
   path_.assign(hostDirectory_).append(name);
-  bool found = false;
-  int error = measureHostPath(path_, length, found);
+  int error = measureHostPath(path_, length, found, foreignLink_);
   if (found) return error;
   const std::string& directory = hostDirectory_.empty() ? std::string(".") : hostDirectory_;
   if (!emptinessKnown_) {
@@ -913,7 +925,7 @@ int DirectoryFiles::measure(std::string_view name, uint64_t& length) {
   const std::string* variant = caseVariantIn(directory, name);
   if (!variant) return error;
   path_.assign(hostDirectory_).append(*variant);
-  return measureHostPath(path_, length, found);
+  return measureHostPath(path_, length, found, foreignLink_);
 }
 
 uint32_t fileStamp(std::string_view dosPath) {
