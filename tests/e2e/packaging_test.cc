@@ -553,6 +553,24 @@ TEST_F(Packaging, AnArchiverInTheWorkingDirectoryRunsOnlyWhenNoOneElseCouldChang
   }
 }
 
+// A clock reset before 1985 has no day number to date the list archives' entries with (1970's
+// would wrap to one decades ahead, new for ever): the entries are left as they are, and the run
+// tells it once, with the import's alarm when that is held back too, and ends with 65.
+TEST_F(Packaging, AClockBefore1985DatesNoListArchiveEntry) {
+  config.line(15) = "ZIP";
+  for (const char* import : {"N", "Y"}) {
+    SCOPED_TRACE(std::string("import ") + import);
+    config.line(22) = import;
+    config.write(work("quendrix.cfg"));
+    WholeRunSetup setup = runSetup();
+    setup.fakeTime = "1970-01-02 03:00:00";
+    WholeRun result = runProgramIn(work(""), setup);
+    EXPECT_EQ(result.exitCode, 65) << result.standardError;
+    EXPECT_EQ(result.standardError, "Clock Before 1985: No Import\n");
+    EXPECT_EQ(readFile(bbs("Files/Lists/Lists.Dir")), listDirBefore_);
+  }
+}
+
 // An uploader in a sticky working directory keeps a link "pkzip" of their own there, which they
 // may point elsewhere at any moment, to a program nobody else may change. Their link is passed
 // over however good its target, the host's zip itself included, which then packs all the same;
