@@ -137,13 +137,15 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
 
     progress.showTaskProgress(static_cast<double>(listedCounter) /
                               static_cast<double>(recordsInFile) * 100);
-    if (requestList) writeFileRequestLine(*requestList, areaDir, entry.fileName.text());
-
     if (!options.confirmSizes) areaTotal += entry.sizeBlocks;
 
+    // The mailer would serve a file through another user's link: with the sizes confirmed, such
+    // an entry is not offered.
+    bool offered = true;
     if (options.confirmSizes) {
       uint64_t length = 0;
       int measured = measureListedFile(*areaFiles, entry.fileName.text(), length);
+      offered = !areaFiles->measuredForeignLink();
       size = measured == 0 ? static_cast<int64_t>(length) : 0;
       // Only a file found, or known to be missing, has a size to write back. When the area's
       // directory cannot be reached nothing is known of its files: they are listed as missing,
@@ -169,6 +171,8 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
         writeBackSize(dirFile, recordIndex, entry.fileName.text(), blocks);
       }
     }
+    if (requestList && offered)
+      writeFileRequestLine(*requestList, areaDir, entry.fileName.text());
 
     listed.isNew = static_cast<uint16_t>(entry.dayNumber + options.newDays) > today;
     if (lists.output) {

@@ -77,10 +77,13 @@ void openListDirFile(RecordFile& dir, std::string_view dirFilePath, OpenRule dir
   dir.openOrThrow(dirFilePath, kDirEntrySize, kOpenReadWrite, dirRule);
 }
 
-void refreshListEntries(RecordFile& dir, std::string_view compression,
+bool refreshListEntries(RecordFile& dir, std::string_view compression,
                         const std::vector<ListArchive>& archives) {
+  // A day number before the first wraps to one decades ahead: the archive would stay new.
+  if (!archives.empty() && clockBeforeDayOne()) return false;
   for (const ListArchive& archive : archives)
     refreshEntries(dir, listEntryName(archive.listName, compression), archive.path);
+  return true;
 }
 
 }  // namespace qx

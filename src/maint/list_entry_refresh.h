@@ -38,8 +38,10 @@ struct ListArchive {
 void openListDirFile(RecordFile& dir, std::string_view dirFilePath, OpenRule dirRule);
 
 /// Gives every entry of `dir` named like one of `archives` (with extension `compression`) today's
-/// date and that archive's size, measured at its path.
-void refreshListEntries(RecordFile& dir, std::string_view compression,
+/// date and that archive's size, measured at its path. A clock before the board's first day
+/// (reset to 1970) has no day number to give: then no entry is touched, and false says the
+/// refresh was held back.
+bool refreshListEntries(RecordFile& dir, std::string_view compression,
                         const std::vector<ListArchive>& archives);
 
 }  // namespace qx

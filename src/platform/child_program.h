@@ -4,6 +4,7 @@
 #define QUENDRIX_PLATFORM_CHILD_PROGRAM_H_
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,11 +28,17 @@ struct RefusedStart {
   bool distrusted = false;
 };
 
+/// A program file of the working directory held open from the moment it was judged.
+struct HeldProgram;
+
 /// The programs that may stand for a DOS program name, in the order they are tried.
 struct ProgramChoice {
   std::string dosName;                  ///< as the system names it ("Pkzip.exe")
   std::vector<std::string> candidates;  ///< full host paths; empty when none exists
   std::vector<RefusedStart> distrusted = {};  ///< found, but passed over before any is tried
+  /// For each candidate, the file that was judged, held open (null for one started by its
+  /// name): that very file is started, whatever its name leads to by then.
+  std::vector<std::shared_ptr<const HeldProgram>> held = {};
 };
 
 /// Looks for `dosName` ("Pkzip.exe") in the working directory, then in each directory of PATH (the
@@ -43,8 +50,12 @@ struct ProgramChoice {
 /// program found there is a candidate only when it belongs to the run's user or root, neither
 /// group nor others may write it, and its directory (the one its name is in, and the one it
 /// really lies in) belongs to the run's user or root and is writable by no one else unless it
-/// is sticky. Any other is in `distrusted`, with the reason, and is no candidate either where
-/// PATH names the working directory again.
+/// is sticky; a symbolic link there must belong to the run's user or root too, since its owner
+/// may point it elsewhere even in a sticky directory. Any other is in `distrusted`, with the
+/// reason, and is no candidate either where PATH names the working directory again. A candidate
+/// of the working directory is held open as judged and started from its descriptor (through
+/// /proc/self/fd), so no rename between the search and the start can put another file in its
+/// place.
 ProgramChoice findProgram(std::string_view dosName);
 
 /// Where findProgram looks for `dosName`, in words for the operator: the working directory, the
@@ -115,8 +126,8 @@ CommandLine parseCommandTail(const CommandTail& tail);
 /// exit status is not looked at; whether any candidate started is returned. The child runs in a
 /// session of its own, without a controlling terminal. A child still running after `timeLimit`
 /// is stopped: its process group is sent SIGTERM, and SIGKILL once the child has ended or 5
-/// seconds have passed, so that no helper it started lives on; it is waited for, and the result
-/// says it timed out. A stop signal while it runs stops it the same way and ends the run
+/// seconds have passed, so that no helper left in its group lives on; it is waited for, and the
+/// result says it timed out. A stop signal while it runs stops it the same way and ends the run
 /// (StopSignalled); a run that is stopping starts no child.
 ChildStart runProgram(Console& console, const ProgramChoice& program, const CommandTail& tail,
                       std::chrono::milliseconds timeLimit = kNoTimeLimit);

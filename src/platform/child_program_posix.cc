@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -32,6 +33,16 @@
 extern char** environ;
 
 namespace qx {
+
+struct HeldProgram {
+  explicit HeldProgram(int descriptor) : fd(descriptor) {}
+  ~HeldProgram() { ::close(fd); }
+  HeldProgram(const HeldProgram&) = delete;
+  HeldProgram& operator=(const HeldProgram&) = delete;
+  /// The name the file is started by: its descriptor, not the entry it was found under.
+  std::string startPath() const { return "/proc/self/fd/" + std::to_string(fd); }
+  const int fd;
+};
 
 namespace {
 
@@ -48,6 +59,19 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isExecutableFile(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+/// Opens `path` as it stands now, to be judged and started through the descriptor; null when it
+/// is not an executable regular file.
+std::shared_ptr<const HeldProgram> holdExecutable(const std::string& path) {
+  int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  auto held = std::make_shared<const HeldProgram>(fd);
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      access(held->startPath().c_str(), X_OK) != 0)
+    return nullptr;
+  return held;
 }
 
 std::string fullPath(const std::string& path) {
@@ -79,27 +103,37 @@ std::vector<std::string> pathDirectories() {
   return directories;
 }
 
+/// A program found: its full host path, and the file itself when it was held open.
+struct FoundProgram {
+  std::string path;
+  std::shared_ptr<const HeldProgram> held;
+};
+
 /// The executables in `directory` that stand for `dosName`, in byte order: their names equal the
-/// DOS name ignoring case, or the DOS name without ".exe".
-std::vector<std::string> programsIn(const std::string& directory, std::string_view dosName) {
+/// DOS name ignoring case, or the DOS name without ".exe". Each is held open when `hold`.
+std::vector<FoundProgram> programsIn(const std::string& directory, std::string_view dosName,
+                                     bool hold) {
   std::string_view bare = dosName;
   if (bare.size() > 4 && equalIgnoringCase(bare.substr(bare.size() - 4), ".exe"))
     bare.remove_suffix(4);
-  std::vector<std::string> names;
+  std::vector<FoundProgram> found;
   DIR* stream = opendir(directory.c_str());
-  if (!stream) return names;
+  if (!stream) return found;
   while (dirent* entry = readdir(stream)) {
     std::string_view name = entry->d_name;
     if (!equalIgnoringCase(name, dosName) && !equalIgnoringCase(name, bare)) continue;
-    if (isExecutableFile(directory + "/" + std::string(name))) names.emplace_back(name);
+    std::string path = directory + "/" + std::string(name);
+    if (!hold && isExecutableFile(path)) found.push_back({std::string(name), nullptr});
+    if (!hold) continue;
+    if (std::shared_ptr<const HeldProgram> held = holdExecutable(path))
+      found.push_back({std::string(name), std::move(held)});
   }
   closedir(stream);
-  std::sort(names.begin(), names.end());
-  for (std::string& name : names) name = fullPath(directory + "/" + name);
-  return names;
+  std::sort(found.begin(), found.end(),
+            [](const FoundProgram& a, const FoundProgram& b) { return a.path < b.path; });
+  for (FoundProgram& program : found) program.path = fullPath(directory + "/" + program.path);
+  return found;
 }
-
-bool trustedOwner(uid_t owner) { return owner == 0 || owner == geteuid(); }
 
 /// Why `directory`, which holds a program, lets someone other than the run's user or root put
 /// another program in its place; empty when it does not. In a sticky directory only a file's
@@ -115,11 +149,20 @@ std::string directoryDistrust(const std::string& directory) {
   return {};
 }
 
-/// Why a program of the working directory is not to be run; empty when it may be. See
-/// findProgram.
-std::string distrustReason(const std::string& path) {
+/// Why `held`, the program of the working directory found at `path`, is not to be run; empty
+/// when it may be. See findProgram. The file is judged through its descriptor, which is what
+/// runs; the entry is looked at after it was opened, so that while the entry passes (a file or a
+/// link of a trusted user, in a directory no one else may change) it is the one that was opened.
+std::string distrustReason(const std::string& path, const HeldProgram& held) {
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return std::strerror(errno);
+  if (fstat(held.fd, &info) != 0) return std::strerror(errno);
+  struct stat entry {};
+  if (lstat(path.c_str(), &entry) != 0) return std::strerror(errno);
+  // Even in a sticky directory a link's owner may point it elsewhere at any moment.
+  if (S_ISLNK(entry.st_mode) && !trustedOwner(entry.st_uid))
+    return "a link of user " + std::to_string(entry.st_uid) + ", who may point it elsewhere";
+  if (!S_ISLNK(entry.st_mode) && (entry.st_dev != info.st_dev || entry.st_ino != info.st_ino))
+    return "replaced while it was looked at";
   if (!trustedOwner(info.st_uid))
     return "belongs to user " + std::to_string(info.st_uid) + ", not to the run's user or root";
   if (info.st_mode & (S_IWGRP | S_IWOTH)) return "others may write it";
@@ -219,10 +262,18 @@ std::string refusalReason(int error) {
 /// `timedOut` is set). Its standard input and output are the descriptors given (-1: /dev/null);
 /// standard error is always /dev/null. Returns 0, or the host's error when the program could not
 /// be started.
-int spawnAndWait(const std::string& program, const std::vector<std::string>& arguments,
-                 int inputFd, int outputFd, std::chrono::milliseconds timeLimit, bool& timedOut) {
+int spawnAndWait(const std::string& program, const HeldProgram* held,
+                 const std::vector<std::string>& arguments, int inputFd, int outputFd,
+                 std::chrono::milliseconds timeLimit, bool& timedOut) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  // A held program starts from its descriptor. The child keeps it open (a dup2 onto itself
+  // clears close-on-exec), as the interpreter of a "#!" script reads the script through it.
+  std::string file = program;
+  if (held) {
+    file = held->startPath();
+    posix_spawn_file_actions_adddup2(&actions, held->fd, held->fd);
+  }
   if (inputFd >= 0)
     posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);
   else
@@ -253,7 +304,7 @@ int spawnAndWait(const std::string& program, const std::vector<std::string>& arg
                            POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
 
   pid_t child = 0;
-  int error = posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
+  int error = posix_spawn(&child, file.c_str(), &actions, &attributes, argv.data(), environ);
   if (error == 0) timedOut = waitForChild(child, timeLimit);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
@@ -275,8 +326,11 @@ ChildStart startFirstThatRuns(const ProgramChoice& program,
       reason += ", nor " + std::string(standIn);
     start.refused.push_back({program.dosName, reason});
   }
-  for (const std::string& candidate : program.candidates) {
-    int error = spawnAndWait(candidate, arguments, inputFd, outputFd, timeLimit, start.timedOut);
+  for (size_t i = 0; i < program.candidates.size(); ++i) {
+    const std::string& candidate = program.candidates[i];
+    const HeldProgram* held = i < program.held.size() ? program.held[i].get() : nullptr;
+    int error =
+        spawnAndWait(candidate, held, arguments, inputFd, outputFd, timeLimit, start.timedOut);
     if (error == 0) {
       start.started = true;
       start.program = candidate;
@@ -326,32 +380,49 @@ ProgramChoice findProgram(std::string_view dosName) {
   // A program met again along PATH (a directory listed twice, /bin beside /usr/bin) would only
   // be refused again.
   std::set<std::pair<dev_t, ino_t>> seen;
-  auto add = [&](const std::string& path) {
+  auto add = [&](const std::string& path, std::shared_ptr<const HeldProgram> held) {
     struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && seen.insert({info.st_dev, info.st_ino}).second)
-      choice.candidates.push_back(path);
+    int result = held ? fstat(held->fd, &info) : stat(path.c_str(), &info);
+    if (result != 0 || !seen.insert({info.st_dev, info.st_ino}).second) return;
+    choice.candidates.push_back(path);
+    choice.held.push_back(std::move(held));
   };
   std::vector<std::string> directories = pathDirectories();
-  for (const std::string& path : programsIn(".", dosName)) {
-    std::string reason = distrustReason(path);
+  for (FoundProgram& found : programsIn(".", dosName, true)) {
+    std::string reason = distrustReason(found.path, *found.held);
     if (reason.empty()) {
-      add(path);
+      add(found.path, std::move(found.held));
       continue;
     }
-    choice.distrusted.push_back({path, std::move(reason), true});
-    // Met again through PATH (an empty entry, ".", or the working directory by name), it is
-    // still the same file of the same directory.
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0) seen.insert({info.st_dev, info.st_ino});
+    // Not marked as seen: a link to the host's zip passed over here leaves zip itself a candidate.
+    choice.distrusted.push_back({found.path, std::move(reason), true});
   }
-  for (const std::string& directory : directories)
-    for (const std::string& path : programsIn(directory, dosName)) add(path);
+  // The working directory met again through PATH (an empty entry, ".", or its name) has been
+  // judged already: taken by name now, a link there could lead to another file.
+  struct stat workingDir {};
+  bool workingDirKnown = stat(".", &workingDir) == 0;
+  auto isWorkingDir = [&](const std::string& directory) {
+    struct stat info {};
+    return workingDirKnown && stat(directory.c_str(), &info) == 0 &&
+           info.st_dev == workingDir.st_dev && info.st_ino == workingDir.st_ino;
+  };
+  for (const std::string& directory : directories) {
+    if (isWorkingDir(directory)) continue;
+    for (FoundProgram& found : programsIn(directory, dosName, false)) add(found.path, nullptr);
+  }
   std::string_view standIn = hostArchiver(dosName);
   if (!standIn.empty())
     for (const std::string& directory : directories) {
-      std::string candidate = directory + "/" + std::string(standIn);
+      std::string candidate = fullPath(directory + "/" + std::string(standIn));
+      // Found in the working directory, it is judged there as the DOS names are.
+      if (isWorkingDir(directory)) {
+        std::shared_ptr<const HeldProgram> held = holdExecutable(candidate);
+        if (!held || !distrustReason(candidate, *held).empty()) continue;
+        add(candidate, std::move(held));
+        break;
+      }
       if (isExecutableFile(candidate)) {
-        add(fullPath(candidate));
+        add(candidate, nullptr);
         break;
       }
     }

@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -180,6 +181,8 @@ int dosErrorOnPath(int hostErrno, const std::string& hostPath) {
   if (stat(parent.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return kPathNotFound;
   return kFileNotFound;
 }
+
+bool trustedOwner(uid_t owner) { return owner == 0 || owner == geteuid(); }
 
 HostPath toHostPath(std::string_view dosPath) {
   // A NUL would end the name early at the host's interface and name another file.

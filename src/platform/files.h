@@ -27,7 +27,8 @@ constexpr size_t kMaxTextLine = 255;
 /// What creating a file does with what already stands at its name.
 enum class CreateRule {
   /// The operator's own directory: the entry is emptied, a symbolic link followed (a list may be
-  /// linked into a web root on purpose).
+  /// linked into a web root on purpose); anything but a regular file there, a FIFO or a device,
+  /// is not written (5).
   kFollowLinks,
   /// A board directory that callers upload into: a symbolic link, FIFO or device at the name is
   /// removed and a new file made there; a regular file is emptied in place, keeping its owner.
@@ -94,7 +95,8 @@ class TextWriter {
   TextWriter& operator=(const TextWriter&) = delete;
 
   /// Creates the file empty (replacing an entry of the same name in any case) or throws IoError
-  /// (5 for a read-only file, which DOS does not replace, and for a directory).
+  /// (5 for a read-only file, which DOS does not replace, for a directory, and under
+  /// kFollowLinks for a FIFO or a device).
   void create(std::string_view dosPath, CreateRule rule = CreateRule::kFollowLinks);
   /// The same with the last component of `dosPath` taken exactly as written, not matched
   /// ignoring case: for a run's own work files in a directory it fills with many, where the look
@@ -253,7 +255,9 @@ class RecordFile {
 
 /// Measures a file without opening it, so that no write access is needed: 0 and its length for a
 /// regular file, whatever its owner, mode or read-only attribute; 2 when nothing is at the name, or
-/// something that is not a regular file (a FIFO, a device, a directory, a dangling link). Any other
+/// something that is not a regular file (a FIFO, a device, a directory, a dangling link), or a
+/// symbolic link of another user than root or the run's (one planted where callers upload could
+/// reach a file they may not read). Any other
 /// number (3, 15, 5) says the directory meant to hold the file cannot be reached or searched, so
 /// nothing is known about the file itself.
 int measureFile(std::string_view dosPath, uint64_t& length);
@@ -271,6 +275,9 @@ class DirectoryFiles {
   explicit DirectoryFiles(std::string_view dosDirectory);
   /// measureFile of the directory's path followed by `name`, a name without separators.
   int measure(std::string_view name, uint64_t& length);
+  /// Whether the file last measured was a symbolic link of another user than root or the run's,
+  /// which is not followed and counts as missing: nothing it reaches is to be offered either.
+  bool measuredForeignLink() const { return foreignLink_; }
 
  private:
   std::string dosDirectory_;
@@ -278,6 +285,7 @@ class DirectoryFiles {
   std::string hostDirectory_;
   int error_ = 0;
   bool emptinessKnown_ = false;  ///< looked at only once a name is not found
+  bool foreignLink_ = false;
   std::string path_;  ///< kept from name to name, so that measuring allocates nothing
 };
 

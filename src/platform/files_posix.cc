@@ -90,21 +90,28 @@ bool isReadOnly(const struct stat& info) {
 constexpr int kCreateAttempts = 8;
 
 /// Creates `path` empty, or empties what stands there, following a symbolic link as the host
-/// does. A read-only file is not replaced (5), whatever the user.
+/// does. A read-only file is not replaced (5), whatever the user, and neither is anything but a
+/// regular file: a FIFO would take the list until its pipe is full and then hold the run, and its
+/// lock, for ever; a device is no list either.
 int createFollowingLinks(const std::string& path, int& fd) {
   fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd >= 0) return 0;
   if (errno != EEXIST) return dosErrorOnPath(errno, path);
-  // O_CREAT again: the entry may have gone meanwhile, or be a link to a file yet to be made.
-  fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return dosErrorOnPath(errno, path);
+  // A device may act on being opened: what is seen to be none of ours is not opened at all.
   struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return kAccessDenied;
+  // O_CREAT again: the entry may have gone meanwhile, or be a link to a file yet to be made.
+  // Without blocking, for whatever was put there since.
+  fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return dosErrorOnPath(errno, path);
   int error = 0;
   if (fstat(fd, &info) != 0)
     error = dosErrorFromErrno(errno);
+  else if (!S_ISREG(info.st_mode))
+    error = kAccessDenied;
   else if (isReadOnly(info))
     error = kAccessDenied;
-  else if (S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0)
+  else if (ftruncate(fd, 0) != 0)
     error = dosErrorFromErrno(errno);
   if (error != 0) {
     ::close(fd);
@@ -201,7 +208,11 @@ int writeFailure(int hostErrno) {
 int writeAll(int fd, const uint8_t* bytes, size_t size, int64_t offset) {
   while (size > 0) {
     ssize_t written = offset < 0 ? ::write(fd, bytes, size) : ::pwrite(fd, bytes, size, offset);
-    if (written < 0 && errno == EINTR) continue;
+    // An interrupted write is tried again, unless the run has been told to stop meanwhile.
+    if (written < 0 && errno == EINTR) {
+      stopIfSignalled();
+      continue;
+    }
     if (written < 0) return writeFailure(errno);
     if (written == 0) return kDiskWriteError;
     bytes += written;
@@ -854,21 +865,27 @@ const std::string& RecordFile::dosPath() const { return impl_->dosPath; }
 
 namespace {
 
-/// measureFile of a host path; `found` tells whether anything stands at the name.
-int measureHostPath(const std::string& path, uint64_t& length, bool& found) {
+/// measureFile of a host path; `found` tells whether anything stands at the name, `foreignLink`
+/// whether that is a link not followed for its owner.
+int measureHostPath(const std::string& path, uint64_t& length, bool& found, bool& foreignLink) {
   struct stat info {};
   found = true;
-  if (stat(path.c_str(), &info) == 0) {
-    if (!S_ISREG(info.st_mode)) return kFileNotFound;
-    length = static_cast<uint64_t>(info.st_size);
-    return 0;
+  foreignLink = false;
+  if (lstat(path.c_str(), &info) != 0) {
+    found = false;
+    return dosErrorOnPath(errno, path);
   }
-  int error = errno;
-  // An entry that stands at the name but leads nowhere (a dangling link, a loop of links) is a
-  // file that is not there; only a failure to reach the directory leaves the file unknown.
-  if (lstat(path.c_str(), &info) == 0) return kFileNotFound;
-  found = false;
-  return dosErrorOnPath(error, path);
+  // A link is followed only when it is root's or the run's user's, who may link a file into an
+  // area on purpose. Another's, planted where callers upload, could reach a file its owner may
+  // not read, which would be listed with its size and offered to the mailer. A link that leads
+  // nowhere (dangling, a loop) is a file that is not there too.
+  if (S_ISLNK(info.st_mode)) {
+    foreignLink = !trustedOwner(info.st_uid);
+    if (foreignLink || stat(path.c_str(), &info) != 0) return kFileNotFound;
+  }
+  if (!S_ISREG(info.st_mode)) return kFileNotFound;
+  length = static_cast<uint64_t>(info.st_size);
+  return 0;
 }
 
 }  // namespace
@@ -878,7 +895,8 @@ int measureFile(std::string_view dosPath, uint64_t& length) {
   HostPath host = toHostPath(dosPath);
   if (host.error != 0) return host.error;
   bool found = false;
-  return measureHostPath(host.path, length, found);
+  bool foreignLink = false;
+  return measureHostPath(host.path, length, found, foreignLink);
 }
 
 namespace {
@@ -910,11 +928,16 @@ DirectoryFiles::DirectoryFiles(std::string_view dosDirectory) : dosDirectory_(do
 
 int DirectoryFiles::measure(std::string_view name, uint64_t& length) {
   length = 0;
-  if (!mapped_) return measureFile(dosDirectory_ + std::string(name), length);
+  foreignLink_ = false;
+  bool found = false;
+  if (!mapped_) {
+    HostPath host = toHostPath(dosDirectory_ + std::string(name));
+    if (host.error != 0) return host.error;
+    return measureHostPath(host.path, length, found, foreignLink_);
+  }
   if (error_ != 0) return error_;
   path_.assign(hostDirectory_).append(name);
-  bool found = false;
-  int error = measureHostPath(path_, length, found);
+  int error = measureHostPath(path_, length, found, foreignLink_);
   if (found) return error;
   const std::string& directory = hostDirectory_.empty() ? std::string(".") : hostDirectory_;
   if (!emptinessKnown_) {
@@ -928,7 +951,7 @@ int DirectoryFiles::measure(std::string_view name, uint64_t& length) {
   const std::string* variant = caseVariantIn(directory, name);
   if (!variant) return error;
   path_.assign(hostDirectory_).append(*variant);
-  return measureHostPath(path_, length, found);
+  return measureHostPath(path_, length, found, foreignLink_);
 }
 
 uint32_t fileStamp(std::string_view dosPath) {

@@ -1,7 +1,10 @@
 // What the host side of the layer shares between its files: the cache of directory listings that
-// makes case-insensitive lookups cheap, and the choice between "file" and "path" not found.
+// makes case-insensitive lookups cheap, the choice between "file" and "path" not found, and the
+// owners trusted where callers may write.
 #ifndef QUENDRIX_PLATFORM_HOST_LOOKUP_POSIX_H_
 #define QUENDRIX_PLATFORM_HOST_LOOKUP_POSIX_H_
+
+#include <sys/types.h>
 
 #include <string>
 #include <string_view>
@@ -25,6 +28,10 @@ std::string pathAsWritten(std::string_view dosPath);
 /// The DOS error number for a failed operation on `hostPath`: ENOENT gives 3 when the directory
 /// that should hold the file does not exist, 2 otherwise.
 int dosErrorOnPath(int hostErrno, const std::string& hostPath);
+
+/// Whether a file of `owner` is one only the run's own user or root could have put there: the
+/// owners whose links and programs the run follows where callers may write.
+bool trustedOwner(uid_t owner);
 
 }  // namespace qx
 

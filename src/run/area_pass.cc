@@ -73,7 +73,6 @@ AreaPassResult runAreaPass(const RunOptions& options, const SystemRecord& system
   AreaTable table(tablePath);
   AreaRecord area;
   uint64_t position = 0;
-  bool clockShown = false;
   while (table.next(area)) {
     ++position;
     pass.lastAreaDir = std::string(area.filePath.text());
@@ -124,8 +123,8 @@ AreaPassResult runAreaPass(const RunOptions& options, const SystemRecord& system
         panel.showImportSkipped(position, title, imported.reason);
       } else if (imported.outcome == ImportResult::Outcome::kClockBeforeDayOne) {
         ++pass.importsSkipped;
-        if (!clockShown) panel.showClockBeforeDayOne();
-        clockShown = true;
+        if (!pass.clockAlarmShown) panel.showClockBeforeDayOne();
+        pass.clockAlarmShown = true;
       }
       // Another node's pack may have moved the file aside for a moment: the area is then as
       // one without its .DIR file, and the run goes on.

@@ -37,6 +37,9 @@ struct AreaPassResult {
   /// Areas whose Files.BBS import was skipped, each told by an alarm: the run's exit status says
   /// so when it ends.
   uint64_t importsSkipped = 0;
+  /// Whether the alarm of a clock before the board's first day has been shown, which a run shows
+  /// once.
+  bool clockAlarmShown = false;
   /// The file directory of the area record read last: where the list area is looked for when the
   /// table names none.
   std::string lastAreaDir;

@@ -110,7 +110,7 @@ int runSteps(Console& console, StatusPanel& panel, const DateTime& start,
   panel.paint(options, *system);
   writeBanner(outputs.lists(), system->boardName, start, options.newDays);
 
-  const AreaPassResult pass = runAreaPass(options, *system, outputs, panel);
+  AreaPassResult pass = runAreaPass(options, *system, outputs, panel);
 
   writeTrailer(outputs.completeList, pass.filesText(), pass.bytesListed);
   if (web) web->finish();
@@ -147,7 +147,12 @@ int runSteps(Console& console, StatusPanel& panel, const DateTime& start,
       refreshListEntries(listDir, options.compression, refreshedArchives(options, staged));
       throw;
     }
-    refreshListEntries(listDir, options.compression, refreshedArchives(options, staged));
+    if (!refreshListEntries(listDir, options.compression, refreshedArchives(options, staged))) {
+      // Held back as the imports are: told once, and the run ends saying something was skipped.
+      ++pass.importsSkipped;
+      if (!pass.clockAlarmShown) panel.showClockBeforeDayOne();
+      pass.clockAlarmShown = true;
+    }
     listDir.close();
     // Without an archiver the total bar stays where the area pass left it.
     if (moved) panel.showTotalFinished();

@@ -383,9 +383,6 @@ const std::vector<Damage>& damages() {
        "I/O Error 5 (Access denied) opening C:\\FILES\\LISTS\\LISTS.DIR\n",
        {},
        theArchiveStaysInWork},
-      {"DiskFullWhileWritingTheList",
-       [](Faults& f) { fs::create_symlink("/dev/full", f.work("FILES.lst")); }, 101,
-       "I/O Error 101 (Disk write error) writing FILES.lst\n"},
       {"LinkPlantedAtTheWorkName",
        [](Faults& f) {
          packIntoTheListArea(f);
@@ -549,6 +546,18 @@ TEST_F(Faults, ImportTroubleStaysInItsArea) {
                               "Total Files = "})
       EXPECT_NE(list.find(later), std::string::npos) << later;
   }
+}
+
+// The disk fills up while the complete list is written (a file size limit of 1000 bytes stands in
+// for it): the run ends on the report, and no board file is touched.
+TEST_F(Faults, DiskFullWhileWritingTheList) {
+  QX_NEEDS_PROGRAM("prlimit");
+  Snapshot board = boardFiles();
+  WholeRun result = runScript("trap '' XFSZ; " + programCommand("prlimit --fsize=1000") +
+                              " </dev/null >\"$OUT\" 2>\"$ERR\"");
+  EXPECT_EQ(result.exitCode, 101);
+  EXPECT_EQ(result.standardError, "I/O Error 101 (Disk write error) writing FILES.lst\n");
+  EXPECT_EQ(changedFiles(board, boardFiles(), {}), std::vector<std::string>());
 }
 
 // The update rewrites record after record in place, which needs no new room on the disk; a file

@@ -126,6 +126,49 @@ TEST_F(HostObjects, AFilesBbsLinkToARootOnlyFileIsNotRead) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(bbs("Files/Util/files.qdx"))));
 }
 
+// An uploader who may write an area's directory plants a link to a file only root may read,
+// with a Files.BBS line naming it; the sysop has linked a file into the area on purpose. The
+// nightly run as root follows the sysop's link alone: the uploader's is not imported, and once
+// the sysop's link is the uploader's too, confirming the sizes finds it missing and the
+// request list no longer offers it.
+TEST_F(HostObjects, AnotherUsersLinkInAnAreaIsAFileThatIsNotThere) {
+  QX_NEEDS_TOOL(canRunAsOtherUser(), "setpriv, run as root (to run as another user)");
+  const auto giveToUploader = [](const std::string& path) {
+    ASSERT_EQ(std::system(("chown -h " + std::string(kOtherUser) + " " + shellQuote(path)).c_str()),
+              0);
+  };
+  const std::string secret = root_.file("rootonly/secret.key");
+  makeFile(secret, 4242);
+  fs::permissions(fs::path(secret).parent_path(), fs::perms::owner_all);
+  fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+  const std::string shared = root_.file("shared/manual.txt");
+  makeFile(shared, 3000);
+  fs::create_symlink(secret, bbs("Files/Util/SHADOW.TXT"));
+  giveToUploader(bbs("Files/Util/SHADOW.TXT"));
+  fs::create_symlink(shared, bbs("Files/Util/MANUAL.TXT"));
+  writeFile(bbs("Files/Util/Files.BBS"),
+            "SHADOW.TXT    A harmless text file\r\nMANUAL.TXT    The sysop's manual\r\n");
+  config.line(10) = "C";
+  config.line(22) = "Y";
+
+  WholeRun result = run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  std::vector<DirEntry> records = readDirFile(bbs("Files/Util/Util.Dir"));
+  ASSERT_EQ(records.size(), 8u);
+  EXPECT_EQ(records[7].fileName.text(), "MANUAL  .TXT");
+  EXPECT_EQ(records[7].sizeBlocks, 3000 / 128);
+  EXPECT_EQ(readText(work("FILES.lst")).find("SHADOW"), std::string::npos);
+  EXPECT_EQ(readText(work("okfile.lst")).find("SHADOW"), std::string::npos);
+  EXPECT_NE(readText(work("okfile.lst")).find("MANUAL.TXT"), std::string::npos);
+
+  giveToUploader(bbs("Files/Util/MANUAL.TXT"));
+  config.line(7) = "Y";
+  result = run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(readText(work("okfile.lst")).find("MANUAL"), std::string::npos);
+  EXPECT_EQ(readText(work("FILES.lst")).find("3,000"), std::string::npos);
+}
+
 // A caller with write access to an area's directory (the list area too) deletes its .DIR file and
 // plants a link there to a file elsewhere, one the run's user alone may write: empty, or a whole
 // number of records. With the import, the directory update and the list archive's refresh on,
@@ -381,6 +424,35 @@ INSTANTIATE_TEST_SUITE_P(HostObjects, NotAFileInput, ::testing::ValuesIn(notFile
                          [](const ::testing::TestParamInfo<NotAFile>& test) {
                            return std::string(test.param.name);
                          });
+
+// A FIFO or a device standing at a list's name in the working directory (a link to one as well,
+// since links are followed there) is no list: written to, a FIFO nobody reads would hold the run,
+// and its lock, for ever once its pipe is full. The run ends with error 5, as --check foretells.
+TEST_F(HostObjects, AListNameThatIsNotARegularFileEndsTheRun) {
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+  } const cases[] = {
+      {"a FIFO", [&] { makeFifo(work("FILES.lst")); }},
+      {"a link to /dev/null",
+       [&] {
+         fs::remove(work("FILES.lst"));
+         fs::create_symlink("/dev/null", work("FILES.lst"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.plant();
+    config.write(work("quendrix.cfg"));
+    WholeRun check = runProgramIn(root_.path() / "work", runSetup({"--check"}));
+    EXPECT_EQ(check.exitCode, 5) << check.standardOutput;
+    WholeRun result = run();
+    EXPECT_EQ(result.exitCode, 5) << result.standardError;
+    EXPECT_EQ(withoutNamingLines(result.standardError),
+              "I/O Error 5 (Access denied) creating FILES.lst\n");
+    EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(work("FILES.lst"))));
+  }
+}
 
 // --- Closed standard descriptors ----------------------------------------------------------------
 

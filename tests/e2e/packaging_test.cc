@@ -13,6 +13,7 @@
 #include "board/board_writer.h"
 #include "support/board_fixture.h"
 #include "support/needed_tool.h"
+#include "support/other_user.h"
 #include "support/stopped_process.h"
 
 namespace qx::testing {
@@ -550,6 +551,70 @@ TEST_F(Packaging, AnArchiverInTheWorkingDirectoryRunsOnlyWhenNoOneElseCouldChang
     EXPECT_EQ(zipContent(list), board::readText(work("FILES.lst")));
     EXPECT_NE(zipComment(inListArea("NEWFILES.zip")).find(kComment), std::string::npos);
   }
+}
+
+// A clock reset before 1985 has no day number to date the list archives' entries with (1970's
+// would wrap to one decades ahead, new for ever): the entries are left as they are, and the run
+// tells it once, with the import's alarm when that is held back too, and ends with 65.
+TEST_F(Packaging, AClockBefore1985DatesNoListArchiveEntry) {
+  config.line(15) = "ZIP";
+  for (const char* import : {"N", "Y"}) {
+    SCOPED_TRACE(std::string("import ") + import);
+    config.line(22) = import;
+    config.write(work("quendrix.cfg"));
+    WholeRunSetup setup = runSetup();
+    setup.fakeTime = "1970-01-02 03:00:00";
+    WholeRun result = runProgramIn(work(""), setup);
+    EXPECT_EQ(result.exitCode, 65) << result.standardError;
+    EXPECT_EQ(result.standardError, "Clock Before 1985: No Import\n");
+    EXPECT_EQ(readFile(bbs("Files/Lists/Lists.Dir")), listDirBefore_);
+  }
+}
+
+// An uploader in a sticky working directory keeps a link "pkzip" of their own there, which they
+// may point elsewhere at any moment, to a program nobody else may change. Their link is passed
+// over however good its target, the host's zip itself included, which then packs all the same;
+// the operator's own link to the same program runs.
+TEST_F(Packaging, AnotherUsersLinkInTheWorkingDirectoryIsNotRun) {
+  QX_NEEDS_TOOL(canRunAsOtherUser(), "setpriv, run as root (to run as another user)");
+  const fs::path workDir = root_.path() / "work";
+  const std::string script = root_.file("bin/pkzip");
+  writeExecutable(script, "#!/bin/sh\necho ran >>planted.log\nexec zip \"$@\"\n");
+  const std::string link = work("pkzip");
+  const std::string passedOver = "Archiver not started: " +
+                                 (fs::canonical(workDir) / "pkzip").string() +
+                                 ": a link of user 65534, who may point it elsewhere\n";
+  fs::permissions(workDir, fs::perms(01777));
+  config.line(15) = "ZIP";
+  config.line(19) = "Y";
+  struct Case {
+    const char* owner;
+    std::string target;
+    bool runs;
+  } const cases[] = {
+      {"65534:65534", script, false},
+      {"65534:65534", "/usr/bin/zip", false},
+      {"0:0", script, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.owner) + " " + c.target);
+    fs::remove(link);
+    fs::create_symlink(c.target, link);
+    ASSERT_EQ(std::system(("chown -h " + std::string(c.owner) + " " + shellQuote(link)).c_str()), 0);
+    fs::remove(work("planted.log"));
+    for (const fs::path& old : entriesNamed(listArea(), "files.zip")) fs::remove(old);
+    WholeRun result = run();
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    if (c.runs) {
+      EXPECT_EQ(result.standardError, "");
+      EXPECT_EQ(board::readText(work("planted.log")), "ran\nran\nran\nran\n");
+    } else {
+      EXPECT_EQ(result.standardError, passedOver);
+      EXPECT_FALSE(fs::exists(work("planted.log"))) << "the uploader's link was followed";
+    }
+    EXPECT_EQ(zipContent(inListArea("FILES.zip")), board::readText(work("FILES.lst")));
+  }
+  fs::permissions(workDir, fs::perms(0755));
 }
 
 }  // namespace

@@ -64,12 +64,13 @@ class Archiver : public ::testing::Test {
 
   std::string host(const std::string& relative) const { return (dir_.path() / relative).string(); }
 
-  /// A stand-in archiver in the working directory that writes its arguments, one per line in
-  /// brackets, and what it reads on standard input into calls.log.
+  /// A stand-in archiver in the working directory that writes its name, its arguments, one per
+  /// line in brackets, and what it reads on standard input into calls.log. It carries its name:
+  /// started from its descriptor, it sees none in $0.
   void installRecorder(const std::string& name) {
     std::string script =
         "#!/bin/sh\n"
-        "printf '%s\\n' \"$(basename \"$0\")\" >> calls.log\n"
+        "printf '%s\\n' " + name + " >> calls.log\n"
         "for word in \"$@\"; do printf '[%s]\\n' \"$word\" >> calls.log; done\n"
         "cat >> calls.log\n";
     board::writeFile(host(name), script);

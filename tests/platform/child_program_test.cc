@@ -150,6 +150,26 @@ TEST_F(ProgramSearchTest, ProgramsOfTheWorkingDirectoryOthersCouldChangeAreNotCa
   EXPECT_EQ(candidates("Pkzip.exe"), paths({work_ / "PKZIP.EXE", work_ / "pkzip", bin1_ / "PKZIP"}));
 }
 
+// The program started is the file that was judged: a program renamed over the name between the
+// search and the start, as an uploader's link is flipped, does not run; one PATH names again
+// through the working directory is not taken by name either.
+TEST_F(ProgramSearchTest, TheFileJudgedIsTheFileStarted) {
+  const auto script = [&](const fs::path& path, const char* mark) {
+    std::ofstream(path) << "#!/bin/sh\necho " << mark << " >>" << (dir_.path() / "ran.log") << "\n";
+    fs::permissions(path, fs::perms(0755));
+  };
+  script(work_ / "pkzip", "judged");
+  script(work_ / "other", "other");
+  ScopedPath again(".:" + bin1_.string());
+  ProgramChoice zip = findProgram("Pkzip.exe");
+  ASSERT_EQ(zip.candidates, paths({work_ / "pkzip"}));
+  fs::rename(work_ / "other", work_ / "pkzip");
+  Console console;
+  ChildStart start = runProgram(console, zip, "");
+  EXPECT_TRUE(start.started);
+  EXPECT_EQ(testing::fileText(dir_.path() / "ran.log"), "judged\n");
+}
+
 TEST(CommandTail, SplitsWordsAndRedirectionsAndNothingElse) {
   struct Case {
     const char* tail;

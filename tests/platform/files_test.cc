@@ -3,6 +3,8 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -325,8 +327,29 @@ TEST_F(FilesTest, AFileKnowsWhenAnotherHasTakenItsPath) {
   EXPECT_FALSE(file.stillAtItsPath());
 }
 
+/// While one lives, no file may grow past `bytes`, and a write reaching past it fails (EFBIG,
+/// SIGXFSZ ignored) as a full disk refuses it.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    savedSignal_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~ScopedFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, savedSignal_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t savedSignal_ = SIG_DFL;
+};
+
 TEST_F(FilesTest, AWriteThatCannotBeCompletedIsError101) {
-  fs::create_symlink("/dev/full", dir_.path() / "full.lst");
+  ScopedFileSizeLimit full(4);
   TextWriter writer;
   writer.create("FULL.LST");
   writer.writeLine("a line the disk has no room for");
