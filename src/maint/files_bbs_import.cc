@@ -52,14 +52,12 @@ std::optional<uint32_t> readImportedLines(TextReader& workFile) {
   return static_cast<uint32_t>(count);
 }
 
-/// The stamp files.qdx has while its count is not yet that of a whole Files.BBS: an import under
-/// way, or a last line left waiting. No Files.BBS written later can carry it, as one stamp two
-/// seconds off could (the next write of the file may well fall into the next two seconds).
-uint32_t unfinishedStamp() { return packDosStamp(1980, 1, 1, 0, 0, 0); }
-
-/// What files.qdx keeps after its count when the last line of Files.BBS was left waiting: which
-/// version of Files.BBS that was, to the nanosecond. A later run that finds the very same version
-/// knows nothing has written the file since, and takes the line as it stands.
+/// What files.qdx keeps after its count while that count is not yet the one of a whole Files.BBS
+/// (an import under way, or a last line left waiting): which version of Files.BBS it belongs to,
+/// to the nanosecond. Such a files.qdx is never taken for a finished one, whatever the stamps say
+/// (a Files.BBS of any date, even one stamped before 1980, may carry any stamp); and a later run
+/// that finds the very same version knows nothing has written the file since, so a last line
+/// without its end is simply the way the file was saved and is taken as it stands.
 std::string versionLine(const FileVersion& version) {
   return std::to_string(version.inode) + " " + std::to_string(version.size) + " " +
          std::to_string(version.modifiedNs);
@@ -70,10 +68,10 @@ std::string versionLine(const FileVersion& version) {
 /// failing on the way, or a disk that says only at the end that it is full, leaves the count of
 /// the last complete import, and the count, the version line and the stamp appear together.
 void writeWorkFile(const std::string& workPath, uint32_t importedLines, uint32_t stamp,
-                   const std::string& waitingIn = {}) {
+                   const std::string& unfinishedIn = {}) {
   std::string temporary = workPath.substr(0, workPath.size() - 1) + "$";
   std::string text = std::to_string(importedLines) + "\r\n";
-  if (!waitingIn.empty()) text += waitingIn + "\r\n";
+  if (!unfinishedIn.empty()) text += unfinishedIn + "\r\n";
   replaceFileWith(workPath, temporary, text, stamp);
 }
 
@@ -131,7 +129,7 @@ class DirAppends {
   std::optional<std::string_view> append(const DirEntry& entry) {
     std::array<uint8_t, kDirEntrySize> bytes;
     encodeDirEntry(entry, bytes.data());
-    appendRecord(bytes.data());
+    if (!appendRecord(bytes.data())) return kPartialRecord;
     names_.insert(std::string(dirNameKey(entry.fileName.text())));
     appended_.push_back(bytes);
     return follow();
@@ -144,7 +142,9 @@ class DirAppends {
       if (auto trouble = follow()) return trouble;
       // A pack in place that ended as long as the file was shows in no length: the file is read
       // whole once more for the entries this import appended.
-      if (appendMissing()) continue;
+      bool missing = false;
+      if (auto trouble = appendMissing(missing)) return trouble;
+      if (missing) continue;
       rewriteHeaderCount(dir_);
       dir_.sync();
       if (!packed()) break;
@@ -164,36 +164,50 @@ class DirAppends {
   }
 
   /// Appended, never written at an index counted earlier: another node may have added a record
-  /// since the names were read, and it must stay.
-  void appendRecord(const uint8_t* bytes) {
+  /// since the names were read, and it must stay. Nothing is appended behind a piece of a record
+  /// another node has left at the end, out of step with every record boundary: false then.
+  bool appendRecord(const uint8_t* bytes) {
+    const uint64_t size = wholeSize();
+    if (size % kDirEntrySize != 0) return false;
     // The first entry of a file without records would otherwise stand where the header belongs.
-    if (known_ == 0 && dir_.recordCount() == 0) {
+    if (known_ == 0 && size == 0) {
       uint8_t header[kDirEntrySize];
       encodeDirEntry(DirEntry{}, header);
       dir_.append(header);
     }
     dir_.append(bytes);
+    return true;
   }
+
+  /// The file's length, looked at again for a moment while it ends inside a record: another
+  /// node's append that crosses a page is seen half done until it is whole, and the run's own
+  /// append then goes behind it all the same. Only a piece of a record that stays is one.
+  uint64_t wholeSize() {
+    uint64_t size = dir_.byteSize();
+    for (int look = 0; look < kLooksAtAPartialEnd && size % kDirEntrySize != 0; ++look)
+      size = dir_.byteSize();
+    return size;
+  }
+  static constexpr int kLooksAtAPartialEnd = 10000;
 
   /// Whether another file stands at the path now, or this one is shorter than what was read.
   bool packed() { return !dir_.stillAtItsPath() || dir_.recordCount() < known_; }
 
-  /// Reads the whole file's names afresh and appends every entry of this import it lacks;
-  /// whether any was missing.
-  bool appendMissing() {
+  /// Reads the whole file's names afresh and appends every entry of this import it lacks,
+  /// setting `missing` when one was; the trouble as open() gives it.
+  std::optional<std::string_view> appendMissing(bool& missing) {
     names_.clear();
     known_ = 0;
     readNewNames();
-    bool missing = false;
     DirEntry entry;
     for (const auto& bytes : appended_) {
       decodeDirEntry(bytes.data(), entry);
       if (names_.insert(std::string(dirNameKey(entry.fileName.text()))).second) {
-        appendRecord(bytes.data());
+        if (!appendRecord(bytes.data())) return kPartialRecord;
         missing = true;
       }
     }
-    return missing;
+    return std::nullopt;
   }
 
   std::optional<std::string_view> follow() {
@@ -201,7 +215,8 @@ class DirAppends {
       if (!dir_.stillAtItsPath()) {
         if (auto trouble = open()) return trouble;
       }
-      appendMissing();
+      bool missing = false;
+      if (auto trouble = appendMissing(missing)) return trouble;
     }
     return std::nullopt;
   }
@@ -259,31 +274,31 @@ ImportResult importFilesBbs(ImportProgress& progress, std::string_view uploaderN
   if (bbs.open(bbsPath, OpenRule::kRefuseLinks) != 0) return {};
   TextReader workFile;
   uint32_t importedLines = 0;
-  std::string waitingIn;
+  std::string unfinishedIn;
   bool workFileNew = workFile.open(workPath, OpenRule::kRefuseLinks) != 0;
   if (!workFileNew) {
     std::optional<uint32_t> count = readImportedLines(workFile);
     if (!count) return skipped("files.qdx holds no line count");
     importedLines = *count;
-    workFile.readLine(waitingIn);
+    workFile.readLine(unfinishedIn);
   }
   const uint32_t bbsStamp = bbs.stamp();
   const FileVersion bbsVersion = bbs.version();
   const uint32_t workStamp = workFileNew ? 0 : workFile.stamp();
   workFile.close();
-  if (!workFileNew && bbsStamp == workStamp) return {};
-  // The version of Files.BBS a run left its last line waiting in, found again: nothing has written
-  // the file since, and a last line without its end is simply the way the file was saved.
-  const bool unchangedSinceLastLook = !waitingIn.empty() && waitingIn == versionLine(bbsVersion);
+  if (!workFileNew && unfinishedIn.empty() && bbsStamp == workStamp) return {};
+  const std::string thisVersion = versionLine(bbsVersion);
+  const bool unchangedSinceLastLook = unfinishedIn == thisVersion;
   // Day numbers before the board's first day wrap round to ones far in the future: entries so
   // dated would stay new for a century and more.
   if (clockBeforeDayOne()) return {ImportResult::Outcome::kClockBeforeDayOne, {}};
-  // Until the import is complete, files.qdx must not carry the stamp of Files.BBS, or a run
-  // stopped on the way would leave it looking finished and the next run would import nothing.
-  // One there already has another; one made now is made first, so that an area whose files.qdx
-  // cannot be made (a read-only disc) is skipped before anything is appended to its .DIR file.
+  // Until the import is complete, files.qdx must not look finished, or a run stopped on the way
+  // would leave it so and the next run would import nothing: one there already has another
+  // stamp or its version line; one made now is made first, unfinished, so that an area whose
+  // files.qdx cannot be made (a read-only disc) is skipped before anything is appended to its
+  // .DIR file.
   std::optional<std::string> trouble = workFileTrouble([&] {
-    if (workFileNew) writeWorkFile(workPath, 0, unfinishedStamp());
+    if (workFileNew) writeWorkFile(workPath, 0, bbsStamp ^ 1, thisVersion);
   });
   if (trouble) return skipped(*trouble);
 
@@ -324,7 +339,7 @@ ImportResult importFilesBbs(ImportProgress& progress, std::string_view uploaderN
   // the same two seconds and so keeps its stamp.
   trouble = workFileTrouble([&] {
     if (lastLineWaits)
-      writeWorkFile(workPath, lineCount, unfinishedStamp(), versionLine(bbsVersion));
+      writeWorkFile(workPath, lineCount, bbsStamp ^ 1, thisVersion);
     else
       writeWorkFile(workPath, lineCount, bbsStamp);
   });

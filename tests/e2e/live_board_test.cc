@@ -198,6 +198,46 @@ TEST_F(LiveBoard, APackDuringTheImportLosesNoEntry) {
   }
 }
 
+// Another node appends a record in two writes, and the run sees the piece before the rest: it
+// appends nothing behind a piece of a record, which would put every later record out of step,
+// and skips the area's import instead. Once the node has written the rest, every record of the
+// file is whole and in its place.
+TEST_F(LiveBoard, NothingIsAppendedBehindAPieceOfARecord) {
+  config.line(22) = "Y";
+  constexpr int kUploads = 3000;
+  uploadsToImport(kUploads);
+  const std::string dirPath = utilDir();
+  const int64_t sizeBefore = sizeNow(dirPath);
+  const std::string nodeRecord =
+      recordBytes(board::makeEntry(entryDated("NODEREC.ZIP", 3, 0, "By node 2")));
+
+  std::atomic<bool> runOver{false};
+  std::atomic<bool> pieceWritten{false};
+  std::thread node([&] {
+    while (!runOver && sizeNow(dirPath) == sizeBefore) std::this_thread::yield();
+    if (runOver) return;
+    StoppedProcess held(pidOfProgramIn(work("")));
+    if (!held.stopped()) return;
+    std::ofstream(dirPath, std::ios::binary | std::ios::app) << nodeRecord.substr(0, 100);
+    pieceWritten = true;
+  });
+  WholeRun result = run();
+  runOver = true;
+  node.join();
+  ASSERT_TRUE(pieceWritten) << "the node never wrote during the import";
+  std::ofstream(dirPath, std::ios::binary | std::ios::app) << nodeRecord.substr(100);
+
+  EXPECT_EQ(result.exitCode, 65) << result.standardError;
+  EXPECT_NE(result.standardError.find(".DIR file ends inside a record"), std::string::npos)
+      << result.standardError;
+  const std::string after = readText(dirPath);
+  ASSERT_EQ(after.size() % kDirEntrySize, 0u);
+  std::vector<DirEntry> records = readDirFile(dirPath);
+  EXPECT_EQ(records.back().fileName.text(), "NODEREC .ZIP");
+  for (size_t i = 1; i < records.size(); ++i)
+    EXPECT_FALSE(std::string(records[i].fileName.text()).empty()) << "record " << i << " out of step";
+}
+
 // Another node packs with a backup: it moves the .DIR file aside, and only later puts the new one
 // in its place. The run that finds no file at the path meanwhile skips that area's import with
 // its alarm and lists the area as one without its .DIR file; the other areas, the trailer and the

@@ -454,6 +454,26 @@ TEST_F(FilesBbsImport, AWaitingLineIsJudgedByTheVersionOfItsFile) {
   EXPECT_EQ(names(dirRecords()), std::vector<std::string>{"A       .ZIP"});
 }
 
+// A Files.BBS of any date: one stamped before 1980 has the stamp every earlier moment packs into,
+// and a files.qdx left unfinished (a waiting line, a run killed on the way) is never taken for a
+// finished one for carrying the same stamp.
+TEST_F(FilesBbsImport, AnUnfinishedWorkFileIsNotTakenForAFinishedOneByItsStamp) {
+  const uint32_t earliest = packDosStamp(1980, 1, 1, 0, 0, 0);
+  makeFile("A.ZIP", 128);
+  makeFile("B.ZIP", 128);
+  writeDir({});
+  board::writeFile(host("AREA/Files.BBS"), "A.ZIP         a\r\nB.ZIP         Saved as is");
+  setFileStamp("AREA\\Files.BBS", earliest);
+  ASSERT_TRUE(import());
+  EXPECT_EQ(names(dirRecords()), std::vector<std::string>{"A       .ZIP"});
+  // A stamp on files.qdx equal to that of Files.BBS, as a killed run's could be.
+  setFileStamp("AREA\\files.qdx", earliest);
+  ASSERT_TRUE(import());
+  EXPECT_EQ(names(dirRecords()), (std::vector<std::string>{"A       .ZIP", "B       .ZIP"}));
+  EXPECT_EQ(workFileText(), "2\r\n");
+  EXPECT_FALSE(import());
+}
+
 // Files.BBS and files.qdx stand where callers upload: a link at either name is not read. A link
 // at Files.BBS is no Files.BBS; one at files.qdx is no work file, and the one made replaces it.
 TEST_F(FilesBbsImport, LinksAtFilesBbsAndTheWorkFileAreNotRead) {
