@@ -41,7 +41,8 @@ class OperatorTerminalInTmux : public RunInTmux {
 
   /// The archiver of the working directory: it notes that it started and waits for "go"; with
   /// "fail" it then ends without an archive, else it is zip. With "stubborn" it takes the run's
-  /// request to stop as a note ("asked") and goes on waiting.
+  /// request to stop as a note ("asked") and goes on waiting. Left waiting by a run that ended at
+  /// once (a second stop signal), it ends when the test's directory goes.
   void holdArchiver() const {
     fs::remove_all(root_.path() / "held");
     fs::create_directories(root_.path() / "held");
@@ -50,7 +51,9 @@ class OperatorTerminalInTmux : public RunInTmux {
                                     "[ -e " + held + "/stubborn ] && trap ': >" + held +
                                         "/asked' TERM\n"
                                     ": >" + held + "/started\n"
-                                    "while [ ! -e " + held + "/go ]; do sleep 0.05; done\n"
+                                    "while [ ! -e " + held + "/go ] && [ -d " + held +
+                                        " ]; do sleep 0.05; done\n"
+                                    "[ -d " + held + " ] || exit 0\n"
                                     "[ -e " + held + "/fail ] && exit 0\n"
                                     "exec zip \"$@\"\n");
     fs::permissions(work("pkzip"), fs::perms::owner_all, fs::perm_options::add);
