@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "host/dir_name.h"
 #include "support/board_fixture.h"
 #include "support/stopped_process.h"
+#include "support/write_fault_shim.h"
 
 namespace qx::testing {
 namespace {
@@ -77,6 +79,37 @@ class LiveBoard : public BoardFixture {
       lines += name + "    Upload " + std::to_string(i) + "\r\n";
     }
     writeFile(bbs("Files/Util/Files.BBS"), lines);
+  }
+
+  /// What another node does to the Util .DIR file, given the run held still (which it may let go
+  /// on and hold again) and whether the run is over; true once it has done its work.
+  using NodeAction =
+      std::function<bool(std::optional<StoppedProcess>& held, const std::atomic<bool>& runOver)>;
+
+  /// The run, with another node acting on the Util .DIR file the moment the run's first entry is
+  /// seen there, the run held still meanwhile; `acted` tells whether the node did its work.
+  WholeRun runWithNodeAtTheFirstAppend(const NodeAction& act, bool& acted) {
+    const std::string dirPath = utilDir();
+    const int64_t sizeBefore = sizeNow(dirPath);
+    std::atomic<bool> runOver{false};
+    std::atomic<bool> done{false};
+    std::thread node([&] {
+      while (!runOver && sizeNow(dirPath) == sizeBefore) std::this_thread::yield();
+      if (runOver) return;
+      std::optional<StoppedProcess> held;
+      if (holdRun(held)) done = act(held, runOver);
+    });
+    WholeRun result = run();
+    runOver = true;
+    node.join();
+    acted = done;
+    return result;
+  }
+
+  /// Holds the run still; whether it was there to hold.
+  bool holdRun(std::optional<StoppedProcess>& held) const {
+    held.emplace(pidOfProgramIn(work("")));
+    return held->stopped();
   }
 };
 
@@ -155,34 +188,24 @@ TEST_F(LiveBoard, APackDuringTheImportLosesNoEntry) {
     const std::string dirPath = utilDir();
     const int64_t sizeBefore = sizeNow(dirPath);
 
-    std::atomic<bool> runOver{false};
-    std::atomic<bool> packed{false};
-    std::thread node([&] {
-      while (!runOver && sizeNow(dirPath) == sizeBefore) std::this_thread::yield();
-      if (runOver) return;
-      std::optional<StoppedProcess> held;
-      held.emplace(pidOfProgramIn(work("")));
-      if (!held->stopped()) return;
-      std::string asRead = readText(dirPath);
-      if (pack.inPlace) {
-        // The run appends on while the node works on what it read.
-        held.reset();
-        const int64_t later = static_cast<int64_t>(asRead.size()) + 20 * int64_t{kDirEntrySize};
-        while (!runOver && sizeNow(dirPath) < later) std::this_thread::yield();
-        if (runOver) return;
-        held.emplace(pidOfProgramIn(work("")));
-        if (!held->stopped()) return;
-        writeFile(dirPath, asRead);
-        packed = true;
-      } else {
-        writeFile(dirPath + ".new", asRead);
-        fs::rename(dirPath + ".new", dirPath);
-        packed = sizeNow(dirPath) < sizeBefore + kUploads * int64_t{kDirEntrySize};
-      }
-    });
-    WholeRun result = run();
-    runOver = true;
-    node.join();
+    bool packed = false;
+    WholeRun result = runWithNodeAtTheFirstAppend(
+        [&](std::optional<StoppedProcess>& held, const std::atomic<bool>& runOver) {
+          std::string asRead = readText(dirPath);
+          if (!pack.inPlace) {
+            writeFile(dirPath + ".new", asRead);
+            fs::rename(dirPath + ".new", dirPath);
+            return sizeNow(dirPath) < sizeBefore + kUploads * int64_t{kDirEntrySize};
+          }
+          // The run appends on while the node works on what it read.
+          held.reset();
+          const int64_t later = static_cast<int64_t>(asRead.size()) + 20 * int64_t{kDirEntrySize};
+          while (!runOver && sizeNow(dirPath) < later) std::this_thread::yield();
+          if (runOver || !holdRun(held)) return false;
+          writeFile(dirPath, asRead);
+          return true;
+        },
+        packed);
 
     ASSERT_TRUE(packed) << "the node never packed the file during the import";
     EXPECT_EQ(result.exitCode, 0) << result.standardError;
@@ -201,27 +224,29 @@ TEST_F(LiveBoard, APackDuringTheImportLosesNoEntry) {
 // Another node appends a record in two writes, and the run sees the piece before the rest: it
 // appends nothing behind a piece of a record, which would put every later record out of step,
 // and skips the area's import instead. Once the node has written the rest, every record of the
-// file is whole and in its place.
+// file is whole and in its place. The run holds itself still right after its first append, so
+// the piece comes before its next one, never between its look at the file and its write.
 TEST_F(LiveBoard, NothingIsAppendedBehindAPieceOfARecord) {
   config.line(22) = "Y";
   constexpr int kUploads = 3000;
   uploadsToImport(kUploads);
   const std::string dirPath = utilDir();
-  const int64_t sizeBefore = sizeNow(dirPath);
   const std::string nodeRecord =
       recordBytes(board::makeEntry(entryDated("NODEREC.ZIP", 3, 0, "By node 2")));
 
   std::atomic<bool> runOver{false};
   std::atomic<bool> pieceWritten{false};
   std::thread node([&] {
-    while (!runOver && sizeNow(dirPath) == sizeBefore) std::this_thread::yield();
+    int pid = 0;
+    while (!runOver && !processHeld(pid = pidOfProgramIn(work("")))) std::this_thread::yield();
     if (runOver) return;
-    StoppedProcess held(pidOfProgramIn(work("")));
-    if (!held.stopped()) return;
     std::ofstream(dirPath, std::ios::binary | std::ios::app) << nodeRecord.substr(0, 100);
     pieceWritten = true;
+    continueProcess(pid);
   });
-  WholeRun result = run();
+  WholeRun result = runScript(
+      programCommand(withShim({"QX_SIGNAL_AT=write:*/Util.Dir", "QX_SIGNAL=STOP"})) +
+      " </dev/null >\"$OUT\" 2>\"$ERR\"");
   runOver = true;
   node.join();
   ASSERT_TRUE(pieceWritten) << "the node never wrote during the import";
@@ -247,21 +272,14 @@ TEST_F(LiveBoard, ADirFileMovedAsideDuringTheImportEndsOnlyThatArea) {
   constexpr int kUploads = 3000;
   uploadsToImport(kUploads);
   const std::string dirPath = utilDir();
-  const int64_t sizeBefore = sizeNow(dirPath);
 
-  std::atomic<bool> runOver{false};
-  std::atomic<bool> moved{false};
-  std::thread node([&] {
-    while (!runOver && sizeNow(dirPath) == sizeBefore) std::this_thread::yield();
-    if (runOver) return;
-    StoppedProcess held(pidOfProgramIn(work("")));
-    if (!held.stopped()) return;
-    fs::rename(dirPath, dirPath + ".BAK");
-    moved = true;
-  });
-  WholeRun result = run();
-  runOver = true;
-  node.join();
+  bool moved = false;
+  WholeRun result = runWithNodeAtTheFirstAppend(
+      [&](std::optional<StoppedProcess>&, const std::atomic<bool>&) {
+        fs::rename(dirPath, dirPath + ".BAK");
+        return true;
+      },
+      moved);
 
   ASSERT_TRUE(moved) << "the node never moved the file during the import";
   EXPECT_EQ(result.exitCode, 65) << result.standardError;

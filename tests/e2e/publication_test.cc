@@ -14,6 +14,7 @@
 #include "board/board_writer.h"
 #include "host/dir_entry.h"
 #include "support/board_fixture.h"
+#include "support/write_fault_shim.h"
 #include "support/needed_tool.h"
 #include "support/other_user.h"
 #include "support/stopped_process.h"
@@ -24,17 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using board::readText;
 using board::writeFile;
-
-/// What stands before the program in its command so that the write-fault shim is preloaded
-/// beside the fake clock, with the shim's settings ("QX_FAIL_CLOSE=*/x.zip").
-std::string withShim(const std::vector<std::string>& settings) {
-  std::string wrapper;
-  for (const std::string& setting : settings) wrapper += shellQuote(setting) + " ";
-  return wrapper + "sh -c " +
-         shellQuote("LD_PRELOAD=\"$LD_PRELOAD:" + std::string(QUENDRIX_WRITE_FAULT_SHIM) +
-                    "\" exec \"$@\"") +
-         " shim";
-}
 
 class Publication : public BoardFixture {
  public:

@@ -49,6 +49,14 @@ bool processEnds(int pid) {
   return ended();
 }
 
+bool processHeld(int pid) {
+  if (pid <= 0) return false;
+  char state = processState(pid);
+  return state == 'T' || state == 't';
+}
+
+void continueProcess(int pid) { signal(pid, "CONT"); }
+
 std::string writingItsPid(const std::string& command, const std::string& pidFile) {
   return "sh -c " + shellQuote("echo $$ >" + shellQuote(pidFile) + "; exec " + command);
 }

@@ -25,6 +25,11 @@ int pidOfProgramIn(const std::filesystem::path& workingDir);
 /// for it: a process sent SIGKILL ends when it is next scheduled, a moment later.
 bool processEnds(int pid);
 
+/// Whether process `pid` is there and stopped: held still by a signal it sent itself (the write-
+/// fault shim's QX_SIGNAL=STOP) or another's. continueProcess lets it go on.
+bool processHeld(int pid);
+void continueProcess(int pid);
+
 /// Stops the process (SIGSTOP) while it lives and continues it (SIGCONT) when it ends. A signal
 /// sent meanwhile waits, and is taken first thing when the process goes on.
 class StoppedProcess {

@@ -1,9 +1,10 @@
 /* A file system that fails as network file systems do, for whole runs: preloaded into the program,
    it makes close() of a file whose path matches QX_FAIL_CLOSE (an fnmatch pattern) fail with
    QX_FAIL_ERRNO ("EIO", else ENOSPC) after really closing it, as an NFS or SMB client reports a
-   full disk only then. QX_SIGNAL_AT ("close:PATTERN", "rename:PATTERN" for the new name, by rename or renameat, or
-   "pwrite:PATTERN") sends the process SIGTERM once, right after the first such call: a stop
-   signal at a moment the test chooses. QX_SWAP_AT (an fnmatch pattern) plays an uploader who may
+   full disk only then. QX_SIGNAL_AT ("close:PATTERN", "rename:PATTERN" for the new name, by rename or renameat,
+   "pwrite:PATTERN" or "write:PATTERN") sends the process SIGTERM (SIGSTOP with QX_SIGNAL=STOP)
+   once, right after the first such call: a stop signal, or a run held still, at a moment the
+   test chooses. QX_SWAP_AT (an fnmatch pattern) plays an uploader who may
    write the directory: right after the first file or directory whose path matches it is created,
    what stands at QX_SWAP_NAME is renamed aside (to NAME.aside) and a symbolic link to QX_SWAP_TO
    is renamed in at that name. */
@@ -36,7 +37,8 @@ static int matches(const char* variable, const char* event, const char* path) {
 static void signalAt(const char* event, const char* path) {
   if (!signalled && matches("QX_SIGNAL_AT", event, path)) {
     signalled = 1;
-    kill(getpid(), SIGTERM);
+    const char* name = getenv("QX_SIGNAL");
+    kill(getpid(), name != NULL && strcmp(name, "STOP") == 0 ? SIGSTOP : SIGTERM);
   }
 }
 
@@ -92,6 +94,19 @@ int renameat(int fromDir, const char* from, int toDir, const char* to) {
     strcat(path, to);
     signalAt("rename", path);
   }
+  errno = saved;
+  return result;
+}
+
+ssize_t write(int fd, const void* bytes, size_t size) {
+  static ssize_t (*realWrite)(int, const void*, size_t);
+  if (realWrite == NULL) realWrite = (ssize_t (*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+  ssize_t result = realWrite(fd, bytes, size);
+  int saved = errno;
+  char path[4096];
+  const char* at = getenv("QX_SIGNAL_AT");
+  if (!signalled && at != NULL && strncmp(at, "write:", 6) == 0 && pathOf(fd, path, sizeof path))
+    signalAt("write", path);
   errno = saved;
   return result;
 }
