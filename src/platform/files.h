@@ -102,6 +102,12 @@ class TextWriter {
   /// ignoring case: for a run's own work files in a directory it fills with many, where the look
   /// for a name's case variants would read the directory afresh after every file made in it.
   void createExactName(std::string_view dosPath, CreateRule rule);
+  /// Opens the file as create does under kFollowLinks, but keeps what it holds and writes over it
+  /// from its start; close cuts off whatever is left past the last byte written. A list rewritten
+  /// every night costs the host far less this way than emptied first: its blocks and cached pages
+  /// serve again, where an emptied file gives them all back, takes new ones, and is put on the
+  /// disk at close by file systems that guard a file replaced by emptying.
+  void writeOver(std::string_view dosPath);
   bool isOpen() const;
   /// A listing writes a dozen short pieces for each of a million entries, so the usual case, a
   /// piece that fits the buffer, is a copy made here; a closed writer has no room and throws.
@@ -146,7 +152,7 @@ class TextWriter {
   /// Fills the buffer, writing it out each time it is full; throws when the file is not open.
   void writeThrough(std::string_view text);
   char* beginFillAfterFlush(size_t size);
-  void open(std::string_view dosPath, CreateRule rule, bool exactName);
+  void open(std::string_view dosPath, CreateRule rule, bool exactName, bool empty);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   char* next_ = nullptr;  ///< where the next byte goes in the buffer

@@ -89,11 +89,12 @@ bool isReadOnly(const struct stat& info) {
 /// back each time.
 constexpr int kCreateAttempts = 8;
 
-/// Creates `path` empty, or empties what stands there, following a symbolic link as the host
-/// does. A read-only file is not replaced (5), whatever the user, and neither is anything but a
-/// regular file: a FIFO would take the list until its pipe is full and then hold the run, and its
-/// lock, for ever; a device is no list either.
-int createFollowingLinks(const std::string& path, int& fd) {
+/// Creates `path` empty, or empties what stands there (unless `empty` is false: then it is kept to
+/// be written over), following a symbolic link as the host does. A read-only file is not replaced
+/// (5), whatever the user, and neither is anything but a regular file: a FIFO would take the list
+/// until its pipe is full and then hold the run, and its lock, for ever; a device is no list
+/// either.
+int createFollowingLinks(const std::string& path, int& fd, bool empty) {
   fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd >= 0) return 0;
   if (errno != EEXIST) return dosErrorOnPath(errno, path);
@@ -111,7 +112,7 @@ int createFollowingLinks(const std::string& path, int& fd) {
     error = kAccessDenied;
   else if (isReadOnly(info))
     error = kAccessDenied;
-  else if (ftruncate(fd, 0) != 0)
+  else if (empty && ftruncate(fd, 0) != 0)
     error = dosErrorFromErrno(errno);
   if (error != 0) {
     ::close(fd);
@@ -122,8 +123,9 @@ int createFollowingLinks(const std::string& path, int& fd) {
 
 /// Creates `path` without ever writing through what stands at it: the file is made with
 /// O_EXCL|O_NOFOLLOW after a link, FIFO or device there (for a work file, anything but a read-only
-/// file or a directory) is removed. Under kReplaceLinks a regular file there is emptied in place.
-int createNotFollowingLinks(const std::string& path, CreateRule rule, int& fd) {
+/// file or a directory) is removed. Under kReplaceLinks a regular file there is emptied in place
+/// (or kept to be written over, unless `empty`).
+int createNotFollowingLinks(const std::string& path, CreateRule rule, int& fd, bool empty) {
   for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
     fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) return 0;
@@ -144,7 +146,7 @@ int createNotFollowingLinks(const std::string& path, CreateRule rule, int& fd) {
         int error = 0;
         if (isReadOnly(opened))
           error = kAccessDenied;
-        else if (ftruncate(fd, 0) != 0)
+        else if (empty && ftruncate(fd, 0) != 0)
           error = dosErrorFromErrno(errno);
         if (error == 0) return 0;
         ::close(fd);
@@ -175,13 +177,15 @@ HostPath toHostPathExactName(std::string_view dosPath) {
 }
 
 /// Creates a file empty, or empties the entry that matches its name ignoring case (unless
-/// `exactName`), by `rule`.
-int createEmpty(std::string_view dosPath, CreateRule rule, int& fd, bool exactName = false) {
+/// `exactName`), by `rule`; unless `empty` is false, when a regular file there keeps what it holds.
+int createEmpty(std::string_view dosPath, CreateRule rule, int& fd, bool exactName = false,
+                bool empty = true) {
   fd = -1;
   HostPath host = exactName ? toHostPathExactName(dosPath) : toHostPath(dosPath);
   if (host.error != 0) return host.error;
-  int error = rule == CreateRule::kFollowLinks ? createFollowingLinks(host.path, fd)
-                                               : createNotFollowingLinks(host.path, rule, fd);
+  int error = rule == CreateRule::kFollowLinks
+                  ? createFollowingLinks(host.path, fd, empty)
+                  : createNotFollowingLinks(host.path, rule, fd, empty);
   if (error == 0) forgetDirectoryListings();
   return error;
 }
@@ -408,6 +412,18 @@ struct TextWriter::Impl {
   int fd = -1;
   std::string dosPath;
   std::unique_ptr<char[]> buffer;
+  /// Whether the file was opened to be written over: what it held past the last byte written is
+  /// cut off when it closes.
+  bool writtenOver = false;
+
+  /// Cuts a file written over at the end of what this writer wrote to it.
+  int cutAtEnd() {
+    if (!writtenOver) return 0;
+    writtenOver = false;
+    off_t end = lseek(fd, 0, SEEK_CUR);
+    if (end < 0 || ftruncate(fd, end) != 0) return writeFailure(errno);
+    return 0;
+  }
 };
 
 TextWriter::TextWriter() : impl_(std::make_unique<Impl>()) {}
@@ -424,18 +440,25 @@ TextWriter::~TextWriter() {
   }
 }
 
-void TextWriter::create(std::string_view dosPath, CreateRule rule) { open(dosPath, rule, false); }
-
-void TextWriter::createExactName(std::string_view dosPath, CreateRule rule) {
-  open(dosPath, rule, true);
+void TextWriter::create(std::string_view dosPath, CreateRule rule) {
+  open(dosPath, rule, false, true);
 }
 
-void TextWriter::open(std::string_view dosPath, CreateRule rule, bool exactName) {
+void TextWriter::createExactName(std::string_view dosPath, CreateRule rule) {
+  open(dosPath, rule, true, true);
+}
+
+void TextWriter::writeOver(std::string_view dosPath) {
+  open(dosPath, CreateRule::kFollowLinks, false, false);
+}
+
+void TextWriter::open(std::string_view dosPath, CreateRule rule, bool exactName, bool empty) {
   close();
   int fd = -1;
-  int error = createEmpty(dosPath, rule, fd, exactName);
+  int error = createEmpty(dosPath, rule, fd, exactName, empty);
   if (error != 0) throw IoError(error, "creating", std::string(dosPath));
   impl_->fd = fd;
+  impl_->writtenOver = !empty;
   impl_->dosPath = std::string(dosPath);
   if (!impl_->buffer) impl_->buffer = std::make_unique_for_overwrite<char[]>(impl_->bufferBytes);
   next_ = impl_->buffer.get();
@@ -493,13 +516,20 @@ void TextWriter::close() {
   try {
     flush();
   } catch (const IoError&) {
+    // Last night's text behind what was written would pass for the rest of this one's.
+    (void)impl_->cutAtEnd();
     ::close(fd);
     impl_->fd = -1;
     room_ = 0;
     throw;
   }
+  int cut = impl_->cutAtEnd();
   impl_->fd = -1;
   room_ = 0;
+  if (cut != 0) {
+    ::close(fd);
+    throw IoError(cut, "writing", impl_->dosPath);
+  }
   if (::close(fd) != 0 && errno != EINTR)
     throw IoError(writeFailure(errno), "closing", impl_->dosPath);
 }
@@ -527,6 +557,11 @@ struct RecordFile::Impl {
   /// a read that reaches it asks the file no further. Bytes another node adds later are read
   /// with the next piece.
   uint64_t sizeAtOpen = 0;
+  /// Where a read found the file's end, its last call answering short: the next read from there
+  /// is taken for the end without asking again, which would cost every area a call of its own.
+  /// A record another node appends meanwhile waits for the next run, as one appended just after
+  /// that call would; a write, a seek or a look at the file's length forgets the end.
+  uint64_t endSeenAt = UINT64_MAX;
 
   void requireOpen(const char* operation) const {
     if (fd < 0) throw IoError(kFileNotOpen, operation, dosPath);
@@ -544,13 +579,15 @@ struct RecordFile::Impl {
   size_t readFromFile(uint64_t at, uint8_t* out, size_t size,
                       uint64_t knownEnd = UINT64_MAX) {
     size_t total = 0;
+    endSeenAt = UINT64_MAX;
     while (total < size) {
       ssize_t got = ::pread(fd, out + total, size - total, static_cast<off_t>(at + total));
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) throw IoError(dosErrorFromErrno(errno), "reading", dosPath);
-      if (got == 0) break;
+      bool shortRead = static_cast<size_t>(got) < size - total;
       total += static_cast<size_t>(got);
-      if (at + total >= knownEnd) break;
+      if (shortRead) endSeenAt = at + total;
+      if (got == 0 || at + total >= knownEnd) break;
     }
     return total;
   }
@@ -561,6 +598,10 @@ struct RecordFile::Impl {
     while (total < size) {
       uint64_t here = at + total;
       if (!buffered(here)) {
+        if (here == endSeenAt) {
+          endSeenAt = UINT64_MAX;
+          break;
+        }
         if (size - total >= bufferCapacity())
           return total + readFromFile(here, out + total, size - total);
         if (bufferSize != bufferCapacity()) {
@@ -598,6 +639,7 @@ struct RecordFile::Impl {
 
   /// Keeps what later reads through this object see equal to what was just written at `at`.
   void remember(uint64_t at, const uint8_t* bytes, size_t size) {
+    endSeenAt = UINT64_MAX;
     uint64_t from = std::max(at, bufferStart);
     uint64_t to = std::min(at + size, bufferStart + bufferLength);
     if (from < to)
@@ -634,6 +676,7 @@ struct RecordFile::Impl {
 
   struct stat status(const char* operation) {
     requireOpen(operation);
+    endSeenAt = UINT64_MAX;
     struct stat info {};
     if (fstat(fd, &info) != 0) throw IoError(dosErrorFromErrno(errno), operation, dosPath);
     return info;
@@ -735,6 +778,7 @@ uint64_t RecordFile::position() const { return impl_->offset / impl_->recordSize
 
 void RecordFile::seek(uint64_t recordIndex) {
   impl_->requireOpen("seeking");
+  impl_->endSeenAt = UINT64_MAX;
   impl_->offset = recordIndex * impl_->recordSize;
 }
 

@@ -157,7 +157,7 @@ std::optional<OptionError> readOptions(TextReader& config, RunOptions& o,
 
   o.requestFormat = letterValue(lines.next());
   if (create && makesRequestList(o)) {
-    outputs->files.requestList.create(kRequestListName);
+    outputs->files.requestList.writeOver(kRequestListName);
     if (o.requestFormat == 'B') copyAliasFile(outputs->files.requestList);
   }
 
@@ -171,7 +171,7 @@ std::optional<OptionError> readOptions(TextReader& config, RunOptions& o,
   o.listName = *listName;
   std::string listPath = o.listName + std::string(kListSuffix);
   if (isFileInUse(o, listPath, create)) return lines.error(kListNameError);
-  if (create) outputs->files.completeList.create(listPath);
+  if (create) outputs->files.completeList.writeOver(listPath);
 
   // The name is checked even when no new-files list is made.
   std::optional<std::string> newListName = lines.listName();
@@ -183,7 +183,7 @@ std::optional<OptionError> readOptions(TextReader& config, RunOptions& o,
     if (equalIgnoringCase(o.newListName, o.listName) ||
         wouldBeOneFile(newListPath, listPath, create) || isFileInUse(o, newListPath, create))
       return lines.error(kNewListNameError);
-    if (create) outputs->files.newList.create(newListPath);
+    if (create) outputs->files.newList.writeOver(newListPath);
   }
 
   o.compression = asciiUpper(fixedWidthValue(lines.next(), kCompressionWidth));

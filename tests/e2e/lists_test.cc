@@ -135,10 +135,14 @@ const GoldenRun kGoldenRuns[] = {
      {"FILES.lst", "NEWFILES.lst", "okfile.lst"},
      nullptr},
     // Sizes measured on disk, in bytes (missing files as OFFLINE); offline, unvalidated and
-    // passworded areas' entries all listed; the request list of every listed file.
+    // passworded areas' entries all listed; the request list of every listed file. Last night's
+    // lists, longer, are written over: nothing of them stays behind.
     {"sizes_confirmed",
      {{4, "Y"}, {5, "y"}, {6, "Y"}, {7, "Y"}, {9, "S"}, {10, "C"}},
-     nullptr,
+     [](BoardFixture& board) {
+       for (const char* name : {"FILES.lst", "NEWFILES.lst", "okfile.lst"})
+         writeFile(board.work(name), repeated("last night\r\n", 300000));
+     },
      "",
      {"FILES.lst", "NEWFILES.lst", "okfile.lst"},
      nullptr},

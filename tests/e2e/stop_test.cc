@@ -59,16 +59,12 @@ class StoppedRuns : public BoardFixture {
     pidFile.clear();
     return result;
   }
-
-  static bool notEmpty(const std::string& path) {
-    std::error_code ignored;
-    return fs::file_size(path, ignored) > 0 && !ignored;
-  }
 };
 
-// The lists and the request list are written through buffers. A stopped run writes out what it
-// has and closes them, each ending with a whole line, as the same run would have had them at
-// that point; it ends with 128 + the signal and says nothing more, and no .DIR file changes.
+// The lists and the request list are written through buffers, over last night's. A stopped run
+// writes out what it has and closes them, each ending with a whole line, as the same run would
+// have had them at that point, with nothing of last night's behind; it ends with 128 + the signal
+// and says nothing more, and no .DIR file changes.
 TEST_F(StoppedRuns, ASignalLeavesEveryOutputWholeAndEndsWithItsStatus) {
   config.line(10) = "C";
   writeDir("Files/Util/Util.Dir", entriesWithoutFiles(60000));
@@ -82,9 +78,14 @@ TEST_F(StoppedRuns, ASignalLeavesEveryOutputWholeAndEndsWithItsStatus) {
 
   for (const StopSignal& signal : kStopSignals) {
     SCOPED_TRACE(signal.name);
-    for (const std::string& name : outputs) fs::remove(work(name));
-    // The first buffer of the list has reached the disk: the area pass is under way.
-    WholeRun result = runSignalled(signal, [&] { return notEmpty(work("FILES.lst")); });
+    // Last night's outputs, longer than tonight's; the first buffer of the list has reached the
+    // disk once the list no longer starts with them: the area pass is under way.
+    for (size_t i = 0; i < outputs.size(); ++i)
+      board::writeFile(work(outputs[i]), std::string(complete[i].size() + 100000, 'x'));
+    WholeRun result = runSignalled(signal, [&] {
+      std::ifstream in(work("FILES.lst"), std::ios::binary);
+      return in.get() != 'x';
+    });
     EXPECT_EQ(result.exitCode, 128 + signal.number);
     EXPECT_EQ(result.standardError, "");
     for (size_t i = 0; i < outputs.size(); ++i) {

@@ -348,6 +348,51 @@ class ScopedFileSizeLimit {
   sighandler_t savedSignal_ = SIG_DFL;
 };
 
+TEST_F(FilesTest, AFileWrittenOverHoldsOnlyWhatWasWrittenWhenClosed) {
+  // Last night's list may be longer, shorter or not there; a full disk ends the writing halfway.
+  // Whatever it held beyond the new end is gone when the writer closes, as if it had been
+  // emptied first, and the file stays the one at the name (a link followed to it).
+  struct Case {
+    const char* name;
+    std::string before;  // "" for no file
+  };
+  const std::string text = "new list\r\n" + std::string(3000000, 'n') + "\r\n";
+  for (const Case& c : {Case{"longer", std::string(5000000, 'o')}, Case{"shorter", "old\r\n"},
+                        Case{"none", ""}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_.path() / "FILES.LST");
+    if (!c.before.empty()) writeBytes(dir_.path() / "FILES.LST", c.before);
+    TextWriter writer;
+    writer.writeOver("FILES.LST");
+    writer.write(text);
+    writer.close();
+    EXPECT_TRUE(fileText(dir_.path() / "FILES.LST") == text);
+  }
+
+  writeBytes(dir_.path() / "target.txt", std::string(100, 'o'));
+  fs::create_symlink("target.txt", dir_.path() / "LINKED.LST");
+  TextWriter linked;
+  linked.writeOver("LINKED.LST");
+  linked.writeLine("through the link");
+  linked.close();
+  EXPECT_TRUE(fs::is_symlink(dir_.path() / "LINKED.LST"));
+  EXPECT_EQ(fileText(dir_.path() / "target.txt"), "through the link\r\n");
+
+  writeBytes(dir_.path() / "FULL.LST", std::string(6000000, 'o'));
+  {
+    ScopedFileSizeLimit full(4000000);
+    TextWriter writer;
+    writer.writeOver("FULL.LST");
+    EXPECT_EQ(ioErrorCode([&] {
+                writer.write(std::string(5000000, 'f'));
+                writer.close();
+              }),
+              kDiskWriteError);
+  }
+  std::string left = fileText(dir_.path() / "FULL.LST");
+  EXPECT_TRUE(left == std::string(left.size(), 'f')) << "none of last night's bytes stay behind";
+}
+
 TEST_F(FilesTest, AWriteThatCannotBeCompletedIsError101) {
   ScopedFileSizeLimit full(4);
   TextWriter writer;
