@@ -4,6 +4,9 @@
 #include "host/dir_name.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/dos_case.h"
 
@@ -31,13 +34,69 @@ std::string toDirName(std::string_view nameField) {
 }
 
 std::string nameOnDisk(std::string_view dirName) {
-  std::string name(dirName.size() + 1, ' ');
+  std::string name(std::max(dirName.size(), kStoredNameBytes) + 1, ' ');
   name.resize(putNameOnDisk(dirName, kNothingRefused, name.data()));
   return name;
 }
 
+namespace {
+
+/// One bit (the high bit of its byte) for each blank among the `Bytes` bytes of `word`.
+template <typename Word>
+Word blankBits(Word word) {
+  constexpr Word kOnes = static_cast<Word>(~Word{0}) / 0xFF;
+  constexpr Word kLow7 = kOnes * 0x7F;
+  Word zeroed = word ^ (kOnes * ' ');  // a blank becomes a zero byte
+  return static_cast<Word>(~(((zeroed & kLow7) + kLow7) | zeroed) & (kOnes * 0x80));
+}
+
+/// How many bytes of `word` come before its first blank, when every byte from that one on is a
+/// blank too; -1 when a blank stands before a byte that is not one.
+template <typename Word>
+int lengthBeforePadding(Word word) {
+  Word blanks = blankBits(word);
+  if (blanks == 0) return static_cast<int>(sizeof(Word));
+  int first = __builtin_ctzll(blanks) / 8;
+  Word padding = static_cast<Word>(static_cast<Word>(~Word{0}) << (8 * first)) &
+                 static_cast<Word>(static_cast<Word>(~Word{0}) / 0xFF * 0x80);
+  return blanks == padding ? first : -1;
+}
+
+}  // namespace
+
 size_t putNameOnDisk(std::string_view dirName, const ByteTable& refused, char* out) {
-  // Without a branch on each byte: the blanks of stored names stand anywhere from the second
+  // Nearly every stored name is a base of eight bytes and an extension of up to four (its dot
+  // included), each padded with blanks at its end: two copies of known size then make the name,
+  // the extension's overwriting the base's padding. A blank is never a byte refused, so every
+  // byte can be tested, the padding included.
+  size_t size = dirName.size();
+  if (std::endian::native == std::endian::little && size >= kBaseWidth &&
+      size <= kStoredNameBytes && !refused[' ']) {
+    uint64_t base;
+    std::memcpy(&base, dirName.data(), sizeof base);
+    // The extension's bytes are the last four of the name moved down to their place, with
+    // blanks where a shorter extension has none.
+    uint32_t lastFour;
+    std::memcpy(&lastFour, dirName.data() + size - 4, sizeof lastFour);
+    const unsigned missing = static_cast<unsigned>(kStoredNameBytes - size);
+    uint64_t wide = (uint64_t{lastFour} >> (8 * missing)) | (0x2020202000000000ull >> (8 * missing));
+    uint32_t extension = static_cast<uint32_t>(wide);
+    int baseLength = lengthBeforePadding(base);
+    int extensionLength = lengthBeforePadding(extension);
+    if (baseLength >= 0 && extensionLength >= 0) {
+      unsigned char bytes[kStoredNameBytes];
+      std::memcpy(bytes, &base, sizeof base);
+      std::memcpy(bytes + sizeof base, &extension, sizeof extension);
+      bool anyRefused = false;
+#pragma GCC unroll 12
+      for (unsigned char byte : bytes) anyRefused |= refused[byte];
+      if (anyRefused) return std::string_view::npos;
+      std::memcpy(out, &base, sizeof base);
+      std::memcpy(out + baseLength, &extension, sizeof extension);
+      return static_cast<size_t>(baseLength + extensionLength);
+    }
+  }
+  // Any other name without a branch on each byte: the blanks of stored names stand anywhere from the second
   // byte to the ninth, and a guess at each would go wrong on most names. The name is taken in
   // pieces of a stored name's size, each walked over all its places so that the walk has no
   // end to guess either: past the name's end its last byte is read again and skipped as a blank

@@ -20,9 +20,10 @@ std::string toDirName(std::string_view nameField);
 /// import all open this one name.
 std::string nameOnDisk(std::string_view dirName);
 
-/// nameOnDisk(dirName) put at `out`, which has room for dirName.size() + 1 bytes, in one walk that
-/// also tests each of its bytes against `refused`: its length, or npos at the first byte refused.
-/// The request list takes every listed entry's name, and so walks each name once.
+/// nameOnDisk(dirName) put at `out`, which has room for max(dirName.size(), 12) + 1 bytes (those
+/// past the name may be overwritten), in one walk that also tests each of its bytes against
+/// `refused`: its length, or npos at the first byte refused. The request list takes every listed
+/// entry's name, and so walks each name once.
 size_t putNameOnDisk(std::string_view dirName, const ByteTable& refused, char* out);
 
 /// The .DIR form of the list archive's name, as its entry in the list area holds it: the list

@@ -98,6 +98,26 @@ class LineFill {
     at_ += groupedLength(value);
     groupThousandsBefore(value, at_);
   }
+  /// A piece of a field's text, whose length varies from entry to entry: copied in pieces of
+  /// sixteen bytes, the last one reaching back over the one before, so that nothing past its end
+  /// is read and no call is made, where a copy of unknown length would start up a string move.
+  void putPiece(std::string_view text) {
+    const char* from = text.data();
+    size_t size = text.size();
+    if (size >= 16) {
+      for (size_t done = 0; done + 16 < size; done += 16) std::memcpy(at_ + done, from + done, 16);
+      std::memcpy(at_ + size - 16, from + size - 16, 16);
+    } else if (size >= 8) {
+      std::memcpy(at_, from, 8);
+      std::memcpy(at_ + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+      std::memcpy(at_, from, 4);
+      std::memcpy(at_ + size - 4, from + size - 4, 4);
+    } else {
+      for (size_t i = 0; i < size; ++i) at_[i] = from[i];
+    }
+    at_ += size;
+  }
   /// Puts `c` over the character `offset` places after the start of what was put.
   void putAt(size_t offset, char c) { start_[offset] = c; }
   void blanks(size_t count) {
@@ -180,7 +200,7 @@ void writeEntryLines(TextWriter& list, const ListOptions& options, ListedEntry& 
   if (!cut.rest.empty()) {
     line.blanks(completeIndent(columns));
     if (cut.blankBeforeRest) line.put(' ');
-    line.put(cut.rest);
+    line.putPiece(cut.rest);
     line.lineEnd();
   }
   listed.completeText = line.done();
@@ -215,7 +235,7 @@ void writeNewEntryLines(TextWriter& list, const ListOptions& options, ListedEntr
   if (!rest.empty()) {
     line.blanks(newListIndent(columns));
     if (listed.blankBeforeRest) line.put(' ');
-    line.put(rest);
+    line.putPiece(rest);
     line.lineEnd();
   }
   line.done();

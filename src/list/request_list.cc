@@ -2,6 +2,7 @@
 // another system may request.
 #include "list/request_list.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/dir_name.h"
@@ -48,7 +49,8 @@ constexpr ByteTable kUnrequestableBytes = [] {
 void writeFileRequestLine(TextWriter& requestList, std::string_view areaDir,
                           std::string_view fileName) {
   // The line is built in the list's buffer and kept only when the name may be requested.
-  char* line = requestList.beginFill(areaDir.size() + fileName.size() + 3);
+  // Room for the name as putNameOnDisk asks, or its line end, whichever is more.
+  char* line = requestList.beginFill(areaDir.size() + std::max<size_t>(fileName.size(), 12) + 3);
   std::memcpy(line, areaDir.data(), areaDir.size());
   char* name = line + areaDir.size();
   size_t length = putNameOnDisk(fileName, kUnrequestableBytes, name);
