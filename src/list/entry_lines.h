@@ -3,7 +3,9 @@
 #ifndef QUENDRIX_LIST_ENTRY_LINES_H_
 #define QUENDRIX_LIST_ENTRY_LINES_H_
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -38,12 +40,29 @@ struct DescriptionCut {
   bool blankBeforeRest = false;
 };
 
+/// The last space at or before `at` in `text`, or npos. The eight bytes that end at `at` are
+/// looked at in one word first: a space is nearly always among them, and the walk back a byte at
+/// a time, whose length changes from one description to the next, would guess its end wrong.
+inline size_t lastSpaceAtOrBefore(std::string_view text, size_t at) {
+  if (std::endian::native == std::endian::little && at >= 7 && at < text.size()) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + at - 7, sizeof word);
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    uint64_t zeroed = word ^ (kOnes * ' ');
+    uint64_t spaces = ~(((zeroed & (kOnes * 0x7F)) + kOnes * 0x7F) | zeroed) & (kOnes * 0x80);
+    if (spaces != 0) return at - 7 + static_cast<size_t>((63 - __builtin_clzll(spaces)) / 8);
+    if (at == 7) return std::string_view::npos;
+    return text.rfind(' ', at - 8);
+  }
+  return text.rfind(' ', at);
+}
+
 /// A description of more than `limit` characters is cut before the last space at or before
 /// position limit + 1, which opens the rest; without such a space it is cut hard at the limit.
 /// Inline: every listed entry is cut.
 inline DescriptionCut cutDescription(std::string_view description, size_t limit) {
   if (description.size() <= limit) return {description, {}, false};
-  size_t space = description.rfind(' ', limit);
+  size_t space = lastSpaceAtOrBefore(description, limit);
   if (space != std::string_view::npos)
     return {description.substr(0, space), description.substr(space), false};
   return {description.substr(0, limit), description.substr(limit), true};

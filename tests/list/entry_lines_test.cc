@@ -225,6 +225,23 @@ TEST_F(EntryLines, CutDescriptionAtTheLastSpaceInReach) {
     EXPECT_EQ(c.kept, cut.kept) << c.description;
     EXPECT_EQ(c.rest, (cut.blankBeforeRest ? " " : "") + std::string(cut.rest)) << c.description;
   }
+  // Spaces at every distance from the limit, one or two of them, and none: the cut is always at
+  // the last one in reach.
+  for (size_t limit : {3, 7, 8, 9, 47, 56, 65}) {
+    for (size_t first = 0; first <= 70; ++first) {
+      for (size_t second : {first, first + 3, first + 9, size_t{71}}) {
+        std::string description(72, 'x');
+        if (first < 72) description[first] = ' ';
+        if (second < 72) description[second] = ' ';
+        size_t space = std::string_view(description).rfind(' ', limit);
+        size_t at = space == std::string_view::npos ? limit : space;
+        DescriptionCut cut = cutDescription(description, limit);
+        ASSERT_EQ(cut.kept.size(), at) << limit << " " << first << " " << second;
+        EXPECT_EQ(cut.blankBeforeRest, space == std::string_view::npos);
+        EXPECT_EQ(cut.rest, std::string_view(description).substr(at));
+      }
+    }
+  }
   // One that fits is kept whole, spaces and all.
   DescriptionCut whole = cutDescription("fits in ten", 11);
   EXPECT_EQ("fits in ten", whole.kept);
