@@ -51,15 +51,15 @@ Word blankBits(Word word) {
 }
 
 /// How many bytes of `word` come before its first blank, when every byte from that one on is a
-/// blank too; -1 when a blank stands before a byte that is not one.
+/// blank too; -1 when a blank stands before a byte that is not one. Without a branch: whether a
+/// name fills its room changes from one entry to the next.
 template <typename Word>
 int lengthBeforePadding(Word word) {
   Word blanks = blankBits(word);
-  if (blanks == 0) return static_cast<int>(sizeof(Word));
-  int first = __builtin_ctzll(blanks) / 8;
-  Word padding = static_cast<Word>(static_cast<Word>(~Word{0}) << (8 * first)) &
-                 static_cast<Word>(static_cast<Word>(~Word{0}) / 0xFF * 0x80);
-  return blanks == padding ? first : -1;
+  // Padding: each blank is followed by a blank, up to the end of the word.
+  bool padding = (static_cast<Word>(blanks << 8) & ~blanks) == 0;
+  int first = std::countr_zero(blanks) / 8;
+  return padding ? first : -1;
 }
 
 }  // namespace

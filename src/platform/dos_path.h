@@ -38,8 +38,11 @@ inline constexpr ByteTable kUnsafeDataNameBytes = [] {
   for (unsigned char c : {'\\', '/', ':', '\0'}) unsafe[c] = true;
   return unsafe;
 }();
-/// ...and the names that are unsafe whatever their bytes: "", "." and "..".
-bool isReservedDataName(std::string_view name);
+/// ...and the names that are unsafe whatever their bytes: "", "." and "..". Inline: the request
+/// list asks it of every listed name.
+inline bool isReservedDataName(std::string_view name) {
+  return name.size() <= 2 && (name.empty() || name == "." || name == "..");
+}
 
 /// Every entry of the directory of `dosPath` whose name equals its last component ignoring case,
 /// as DOS paths (the directory as written, the name as on disk), in byte order: the files a

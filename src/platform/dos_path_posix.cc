@@ -242,8 +242,6 @@ bool isSafeDataName(std::string_view name) {
   return true;
 }
 
-bool isReservedDataName(std::string_view name) { return name.empty() || name == "." || name == ".."; }
-
 std::vector<std::string> caseVariants(std::string_view dosPath) {
   size_t cut = dosPath.find_last_of("\\/:");
   std::string_view directory = cut == std::string_view::npos ? "" : dosPath.substr(0, cut + 1);
