@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -24,9 +25,27 @@ struct WebGlyph {
   uint8_t size;
 };
 
+/// Whether each of the eight bytes of `word` is printable ASCII (20h to 7Eh) other than the five
+/// characters of markup: the bytes that stand for themselves, told eight at a time.
+[[gnu::always_inline]] inline bool allStandForThemselves(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = kOnes * 0x80;
+  constexpr uint64_t kLow7 = kOnes * 0x7F;
+  uint64_t low = word & kLow7;
+  // Per byte, with no carry into the next: at least 20h, not 7Fh, below 80h.
+  uint64_t printable = (low + kOnes * 0x60) & ~(low + kOnes) & ~word & kHigh;
+  auto zeroBytes = [](uint64_t value) { return ~(((value & kLow7) + kLow7) | value) & kHigh; };
+  uint64_t markup = zeroBytes(word ^ (kOnes * '<')) | zeroBytes(word ^ (kOnes * '>')) |
+                    zeroBytes(word ^ (kOnes * '&')) | zeroBytes(word ^ (kOnes * '"')) |
+                    zeroBytes(word ^ (kOnes * '\''));
+  return (printable & ~markup) == kHigh;
+}
+
 struct WebGlyphs {
   std::array<WebGlyph, 256> glyph;
-  std::array<bool, 256> asIs;  ///< the byte is its own UTF-8 and needs no reference
+  /// Whether allStandForThemselves agrees with the glyphs byte for byte, as it is built to: the
+  /// text is then taken eight bytes at a time.
+  bool byWords = false;
 };
 
 const WebGlyphs& webGlyphs() {
@@ -46,7 +65,12 @@ const WebGlyphs& webGlyphs() {
       WebGlyph& glyph = table.glyph[byte];
       glyph.size = static_cast<uint8_t>(std::min(text.size(), kMostWebBytesPerByte));
       std::memcpy(glyph.bytes, text.data(), glyph.size);
-      table.asIs[byte] = text.size() == 1 && static_cast<unsigned char>(text[0]) == c;
+    }
+    table.byWords = std::endian::native == std::endian::little;
+    for (size_t byte = 0; byte < 256; ++byte) {
+      const WebGlyph& glyph = table.glyph[byte];
+      bool itself = glyph.size == 1 && static_cast<unsigned char>(glyph.bytes[0]) == byte;
+      if (itself != allStandForThemselves(0x0101010101010101ull * byte)) table.byWords = false;
     }
     return table;
   }();
@@ -62,16 +86,30 @@ char* putWebText(std::string_view cp437, char* out) {
   const WebGlyphs& glyphs = webGlyphs();
   const char* at = cp437.data();
   const char* end = at + cp437.size();
-  while (at < end) {
-    const char* run = at;
-    while (at < end && glyphs.asIs[static_cast<unsigned char>(*at)]) ++at;
-    std::memcpy(out, run, static_cast<size_t>(at - run));
-    out += at - run;
-    if (at == end) break;
-    const WebGlyph& glyph = glyphs.glyph[static_cast<unsigned char>(*at++)];
-    std::memcpy(out, glyph.bytes, kMostWebBytesPerByte);
-    out += glyph.size;
+  // Every byte's replacement is copied with the room of the longest and the text moves on by its
+  // own length: no branch on what the byte is.
+  auto putEach = [&](const char* stop) {
+    for (; at < stop; ++at) {
+      const WebGlyph& glyph = glyphs.glyph[static_cast<unsigned char>(*at)];
+      std::memcpy(out, glyph.bytes, kMostWebBytesPerByte);
+      out += glyph.size;
+    }
+  };
+  // A description is mostly bytes that stand for themselves: eight of them are one copy.
+  if (glyphs.byWords) {
+    while (end - at >= 8) {
+      uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      if (allStandForThemselves(word)) {
+        std::memcpy(out, &word, sizeof word);
+        out += sizeof word;
+        at += sizeof word;
+      } else {
+        putEach(at + sizeof word);
+      }
+    }
   }
+  putEach(end);
   return out;
 }
 

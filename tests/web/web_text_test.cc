@@ -35,6 +35,17 @@ TEST(WebText, EveryByteIsAGlyphAndNoneOpensMarkup) {
                 rest.starts_with("&#39;"))
         << rest.substr(0, 8);
   }
+  // Each byte at each place among plain ones, where the text is taken eight bytes at a time,
+  // becomes what it becomes alone.
+  for (int byte = 0; byte < 256; ++byte) {
+    std::string alone = webText(std::string(1, static_cast<char>(byte)));
+    for (size_t at = 0; at < 17; ++at) {
+      std::string among(17, 'a');
+      among[at] = static_cast<char>(byte);
+      ASSERT_EQ(webText(among), std::string(at, 'a') + alone + std::string(16 - at, 'a'))
+          << byte << " at " << at;
+    }
+  }
   // The glyphs the panel draws: the control range, the box characters, the last byte.
   EXPECT_EQ("☺☻♥", webText("\x01\x02\x03"));
   EXPECT_EQ("╔═╗", webText("\xC9\xCD\xBB"));
