@@ -14,7 +14,7 @@
 #include "host/area_record.h"
 #include "host/system_record.h"
 #include "list/area_heading.h"
-#include "platform/files.h"
+#include "platform/text_writer.h"
 
 namespace qx::fuzz {
 namespace {

@@ -17,7 +17,8 @@
 #include "list/area_section.h"
 #include "list/request_list.h"
 #include "list/text_helpers.h"
-#include "platform/files.h"
+#include "platform/open_rules.h"
+#include "platform/text_writer.h"
 
 namespace qx::fuzz {
 namespace {

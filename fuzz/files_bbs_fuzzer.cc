@@ -18,7 +18,9 @@
 #include "host/dir_entry.h"
 #include "host/dir_name.h"
 #include "maint/files_bbs_import.h"
-#include "platform/files.h"
+#include "platform/dos_stamp.h"
+#include "platform/open_rules.h"
+#include "platform/text_reader.h"
 
 namespace qx::fuzz {
 namespace {

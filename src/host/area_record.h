@@ -11,7 +11,8 @@
 #include <string_view>
 
 #include "host/counted_field.h"
-#include "platform/files.h"
+#include "platform/open_rules.h"
+#include "platform/record_file.h"
 
 namespace qx {
 

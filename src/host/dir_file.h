@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "host/dir_entry.h"
-#include "platform/files.h"
+#include "platform/record_file.h"
 
 namespace qx {
 

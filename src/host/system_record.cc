@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/dos_error.h"
-#include "platform/files.h"
+#include "platform/record_file.h"
 
 namespace qx {
 

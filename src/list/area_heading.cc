@@ -1,7 +1,7 @@
 // The heading of an area in a list: the title centred over an underline of 79 characters.
 #include "list/area_heading.h"
 
-#include "platform/files.h"
+#include "platform/text_writer.h"
 
 namespace qx {
 

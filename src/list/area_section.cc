@@ -19,9 +19,12 @@
 #include "list/listing_output.h"
 #include "list/request_list.h"
 #include "list/text_helpers.h"
+#include "platform/directory_files.h"
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
-#include "platform/files.h"
+#include "platform/open_rules.h"
+#include "platform/record_file.h"
+#include "platform/text_writer.h"
 
 namespace qx {
 

@@ -8,7 +8,9 @@
 #include <string_view>
 
 #include "list/list_options.h"
-#include "platform/files.h"
+#include "platform/open_rules.h"
+#include "platform/record_file.h"
+#include "platform/text_writer.h"
 
 namespace qx {
 

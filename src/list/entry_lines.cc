@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "list/text_helpers.h"
-#include "platform/files.h"
+#include "platform/text_writer.h"
 
 namespace qx {
 

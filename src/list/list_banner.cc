@@ -5,7 +5,9 @@
 #include <string>
 
 #include "list/text_helpers.h"
-#include "platform/files.h"
+#include "platform/clock.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
 
 namespace qx {
 

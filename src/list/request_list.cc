@@ -7,7 +7,8 @@
 
 #include "host/dir_name.h"
 #include "platform/dos_path.h"
-#include "platform/files.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
 
 namespace qx {
 

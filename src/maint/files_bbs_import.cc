@@ -17,7 +17,14 @@
 #include "host/dir_entry.h"
 #include "host/dir_file.h"
 #include "host/dir_name.h"
-#include "platform/platform.h"
+#include "platform/directory_files.h"
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/file_status.h"
+#include "platform/open_rules.h"
+#include "platform/record_file.h"
+#include "platform/text_reader.h"
+#include "platform/work_file.h"
 
 namespace qx {
 

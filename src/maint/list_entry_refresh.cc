@@ -13,7 +13,10 @@
 #include "host/dir_file.h"
 #include "host/dir_name.h"
 #include "host/system_record.h"
-#include "platform/platform.h"
+#include "platform/directory_files.h"
+#include "platform/dos_error.h"
+#include "platform/open_rules.h"
+#include "platform/record_file.h"
 
 namespace qx {
 

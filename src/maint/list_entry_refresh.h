@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/open_rules.h"
+#include "platform/record_file.h"
 
 namespace qx {
 

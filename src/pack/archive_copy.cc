@@ -12,7 +12,14 @@
 #include <vector>
 
 #include "pack/list_archives.h"
-#include "platform/platform.h"
+#include "platform/directory_entries.h"
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/file_status.h"
+#include "platform/open_rules.h"
+#include "platform/record_file.h"
+#include "platform/stop_signal.h"
+#include "platform/work_file.h"
 
 namespace qx {
 

@@ -14,7 +14,10 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/child_program.h"
+#include "platform/console.h"
+#include "platform/directory_files.h"
+#include "platform/text_reader.h"
 
 namespace qx {
 

@@ -5,7 +5,10 @@
 // tonight's archive.
 #include "pack/list_archives.h"
 
-#include "platform/platform.h"
+#include "platform/directory_entries.h"
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/file_status.h"
 
 namespace qx {
 

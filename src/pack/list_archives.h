@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "pack/packing.h"
-#include "platform/files.h"
+#include "platform/file_status.h"
 
 namespace qx {
 

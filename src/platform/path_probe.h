@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/open_rules.h"
 
 namespace qx {
 

@@ -7,10 +7,12 @@
 #ifndef QUENDRIX_PLATFORM_WORK_FILE_H_
 #define QUENDRIX_PLATFORM_WORK_FILE_H_
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/record_file.h"
 
 namespace qx {
 
@@ -50,6 +52,16 @@ class WorkFile {
 /// link, removed as itself and never followed. A directory of anyone else's stays as it is.
 /// Reports nothing.
 void removeLeftoverWork(std::string_view workDosPath);
+
+/// Replaces the file at `dosPath` (or makes it) with `bytes`: written whole as a WorkFile under
+/// `workDosPath` beside it, with the old file's owner and mode where the host allows and the
+/// stamp `packedStamp` when given, synced, then renamed into its place, so that the name holds
+/// the old file or the new one at every moment. A link at the name is replaced, not followed; a
+/// read-only file or a directory there fails with 5, as DOS would not write it, and so does
+/// anything at the work name but a work directory a killed run left. On any failure the old
+/// file stays and the work file is gone. Throws IoError naming `dosPath`.
+void replaceFileWith(std::string_view dosPath, std::string_view workDosPath,
+                     std::string_view bytes, std::optional<uint32_t> packedStamp = {});
 
 }  // namespace qx
 

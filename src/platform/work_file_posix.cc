@@ -13,6 +13,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/file_status.h"
 #include "platform/host_lookup_posix.h"
 
 namespace qx {
@@ -215,6 +216,34 @@ void removeLeftoverWork(std::string_view workDosPath) {
   if (directoryFd < 0) return;
   removeLeftoverAt(directoryFd, parts.name);
   ::close(directoryFd);
+}
+
+void replaceFileWith(std::string_view dosPath, std::string_view workDosPath,
+                     std::string_view bytes, std::optional<uint32_t> packedStamp) {
+  EntryAtPath old = entryAt(dosPath);
+  if (old.kind == EntryAtPath::Kind::kOther ||
+      (old.kind == EntryAtPath::Kind::kRegular && (old.mode & S_IWUSR) == 0))
+    throw IoError(kAccessDenied, "creating", std::string(dosPath));
+  WorkFile work;
+  try {
+    work.create(workDosPath, dosPath, 1);
+  } catch (const IoError& error) {
+    // A work file that cannot be made is named as the operator would look for it.
+    throw IoError(error.code(), error.operation(), std::string(workDosPath));
+  }
+  try {
+    RecordFile& file = work.file();
+    file.writeBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    // A user who may not give the file its old owner still replaces it: the directory is its to
+    // write, and the next run as that user must be able to replace it again.
+    if (old.kind == EntryAtPath::Kind::kRegular) file.setOwnerAndMode(old.owner, old.group, old.mode);
+    if (packedStamp) file.setStamp(*packedStamp);
+    file.sync();
+    work.publish();
+  } catch (const IoError& error) {
+    // The operator knows the file by its own name, not by the work name.
+    throw IoError(error.code(), error.operation(), std::string(dosPath));
+  }
 }
 
 }  // namespace qx

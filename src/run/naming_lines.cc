@@ -3,7 +3,8 @@
 #include "run/naming_lines.h"
 
 #include "host/dir_entry.h"
-#include "platform/platform.h"
+#include "platform/child_program.h"
+#include "platform/path_probe.h"
 #include "run/run_options.h"
 
 namespace qx {

@@ -12,7 +12,7 @@
 
 #include "list/area_section.h"
 #include "pack/packing.h"
-#include "platform/files.h"
+#include "platform/open_rules.h"
 #include "run/status_panel.h"
 
 namespace qx {

@@ -5,7 +5,10 @@
 #include <algorithm>
 
 #include "list/request_list.h"
-#include "platform/platform.h"
+#include "platform/dos_case.h"
+#include "platform/dos_path.h"
+#include "platform/file_status.h"
+#include "platform/text_reader.h"
 #include "run/naming_lines.h"
 #include "run/run_options.h"
 

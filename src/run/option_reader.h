@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "list/list_options.h"
-#include "platform/files.h"
+#include "platform/run_lock.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
 #include "run/run_options.h"
 
 namespace qx {

@@ -8,10 +8,12 @@
 #include <limits>
 #include <string>
 
+#include "host/system_record.h"
 #include "list/list_banner.h"
 #include "list/text_helpers.h"
-#include "platform/platform.h"
-#include "host/system_record.h"
+#include "platform/console.h"
+#include "platform/record_file.h"
+#include "platform/screen.h"
 #include "run/run_options.h"
 
 namespace qx {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "host/day_number.h"
-#include "platform/files.h"
+#include "platform/text_writer.h"
 #include "web/name_uuid.h"
 #include "web/web_text.h"
 

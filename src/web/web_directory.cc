@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/directory_entries.h"
 #include "platform/dos_error.h"
-#include "platform/files.h"
+#include "platform/open_rules.h"
+#include "platform/text_writer.h"
 
 namespace qx {
 

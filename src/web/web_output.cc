@@ -7,6 +7,8 @@
 #include "host/dir_name.h"
 #include "list/entry_lines.h"
 #include "list/text_helpers.h"
+#include "platform/dos_path.h"
+#include "platform/text_reader.h"
 #include "web/web_page.h"
 #include "web/web_text.h"
 

@@ -12,7 +12,7 @@
 
 #include "list/listing_output.h"
 #include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/text_writer.h"
 #include "web/atom_feed.h"
 #include "web/web_directory.h"
 #include "web/web_page.h"

@@ -9,7 +9,7 @@
 #include "host/day_number.h"
 #include "list/text_helpers.h"
 #include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/text_writer.h"
 #include "web/web_text.h"
 
 namespace qx {

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "platform/console.h"
-#include "platform/files.h"
+#include "platform/text_writer.h"
 
 namespace qx {
 

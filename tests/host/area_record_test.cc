@@ -9,6 +9,7 @@
 #include "board/board_writer.h"
 #include "board/record_encoders.h"
 #include "host/system_record.h"
+#include "platform/open_rules.h"
 
 namespace qx {
 namespace {

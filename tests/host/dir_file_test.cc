@@ -8,6 +8,7 @@
 
 #include "board/board_writer.h"
 #include "host/dir_name.h"
+#include "platform/record_file.h"
 #include "support/temp_dir.h"
 
 namespace qx {

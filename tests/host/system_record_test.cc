@@ -9,7 +9,7 @@
 
 #include "board/board_writer.h"
 #include "board/record_encoders.h"
-#include "platform/platform.h"
+#include "platform/dos_error.h"
 #include "support/temp_dir.h"
 
 namespace qx {

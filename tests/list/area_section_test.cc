@@ -14,6 +14,9 @@
 #include "host/dir_name.h"
 #include "list/list_fixture.h"
 #include "list/request_list.h"
+#include "platform/dos_error.h"
+#include "platform/open_rules.h"
+#include "platform/text_writer.h"
 
 namespace qx {
 namespace {

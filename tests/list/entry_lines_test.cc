@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "board/board_writer.h"
-#include "platform/platform.h"
+#include "platform/text_writer.h"
 #include "support/temp_dir.h"
 
 namespace qx {

@@ -7,6 +7,8 @@
 
 #include "list/list_fixture.h"
 #include "platform/clock.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
 
 namespace qx {
 namespace {

@@ -11,7 +11,8 @@
 #include "board/board_writer.h"
 #include "list/area_section.h"
 #include "list/list_options.h"
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/text_writer.h"
 #include "support/fixed_clock.h"
 #include "support/temp_dir.h"
 

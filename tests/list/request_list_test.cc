@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "board/board_writer.h"
-#include "platform/platform.h"
+#include "platform/text_writer.h"
 #include "support/temp_dir.h"
 
 namespace qx {

@@ -13,7 +13,9 @@
 #include "board/board_writer.h"
 #include "host/dir_entry.h"
 #include "host/dir_name.h"
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/dos_stamp.h"
+#include "platform/open_rules.h"
 #include "support/fixed_clock.h"
 #include "support/temp_dir.h"
 

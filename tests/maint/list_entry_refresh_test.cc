@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "board/board_writer.h"
-#include "host/dir_entry.h"
-#include "platform/platform.h"
 #include "host/area_record.h"
+#include "host/dir_entry.h"
 #include "host/system_record.h"
+#include "platform/clock.h"
+#include "platform/dos_error.h"
+#include "platform/open_rules.h"
+#include "platform/record_file.h"
 #include "support/fixed_clock.h"
 #include "support/io_error_code.h"
 #include "support/temp_dir.h"

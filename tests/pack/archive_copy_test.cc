@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "board/board_writer.h"
-#include "platform/platform.h"
 #include "pack/pack_recorder.h"
+#include "platform/dos_error.h"
 #include "support/io_error_code.h"
 #include "support/temp_dir.h"
 

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "board/board_writer.h"
-#include "platform/platform.h"
 #include "pack/pack_recorder.h"
+#include "platform/child_program.h"
+#include "platform/console.h"
 #include "support/temp_dir.h"
 #include "support/whole_run.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "board/board_writer.h"
-#include "platform/platform.h"
+#include "platform/dos_error.h"
 #include "support/io_error_code.h"
 #include "support/temp_dir.h"
 

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/dos_error.h"
-#include "platform/files.h"
+#include "platform/record_file.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
 #include "support/temp_dir.h"
 
 namespace qx {

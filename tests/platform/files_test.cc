@@ -1,6 +1,13 @@
 // Text and record files: DOS's line rules, record reads and in-place writes, error numbers, the
 // read-only attribute and packed time stamps, on real files in a temporary directory.
-#include "platform/files.h"
+#include "platform/directory_entries.h"
+#include "platform/directory_files.h"
+#include "platform/dos_stamp.h"
+#include "platform/file_status.h"
+#include "platform/open_rules.h"
+#include "platform/record_file.h"
+#include "platform/text_reader.h"
+#include "platform/text_writer.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "board/board_writer.h"
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/run_lock.h"
+#include "platform/screen.h"
 #include "run/run_options.h"
 #include "run/status_panel.h"
 #include "support/config_file.h"

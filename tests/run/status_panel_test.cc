@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "list/list_banner.h"
-#include "platform/platform.h"
 #include "host/system_record.h"
+#include "list/list_banner.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/screen.h"
 #include "run/run_options.h"
 #include "support/fake_terminal.h"
 #include "support/screen_text.h"

@@ -10,7 +10,7 @@
 
 #include "board/board_writer.h"
 #include "platform/dos_error.h"
-#include "platform/files.h"
+#include "platform/text_writer.h"
 #include "support/temp_dir.h"
 
 namespace qx {
