@@ -55,8 +55,6 @@ class RecordFile {
   uint64_t byteSize();
   /// True when the position is at or past the end of the file.
   bool atEnd();
-  /// Index of the record the next read or write starts at.
-  uint64_t position() const;
   void seek(uint64_t recordIndex);
   /// Reads the next record into `buffer` (recordSize bytes) and advances past what it read. Returns
   /// the number of bytes read: recordSize, fewer when the file ends inside the record (the rest of

@@ -264,8 +264,6 @@ bool RecordFile::atEnd() {
   return impl_->offset >= static_cast<uint64_t>(impl_->status("reading").st_size);
 }
 
-uint64_t RecordFile::position() const { return impl_->offset / impl_->recordSize; }
-
 void RecordFile::seek(uint64_t recordIndex) {
   impl_->requireOpen("seeking");
   impl_->endSeenAt = UINT64_MAX;

@@ -595,13 +595,17 @@ TEST_F(FilesTest, ARecordWrittenInPlaceChangesThatRecordAlone) {
   RecordFile records;
   ASSERT_EQ(records.open("Files.Dir", kSize, kOpenReadWriteDenyNone), 0);
   std::vector<uint8_t> buffer(kSize);
+  // Each read and each write moves on by one record: the next read is the record after.
+  const std::vector<uint8_t> record2(kSize, 3);
   records.readRecord(buffer.data());
   records.readRecord(buffer.data());
-  EXPECT_EQ(records.position(), 2u);
+  records.readRecord(buffer.data());
+  EXPECT_EQ(buffer, record2);
   std::vector<uint8_t> changed(kSize, 'W');
   records.seek(1);
   records.write(changed.data());
-  EXPECT_EQ(records.position(), 2u);
+  records.readRecord(buffer.data());
+  EXPECT_EQ(buffer, record2);
   records.seek(999);
   records.write(changed.data());
   // Appending through the same object is a write past the last record.
