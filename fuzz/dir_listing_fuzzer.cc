@@ -147,8 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (format == 'C' || format == 'F' || format == 'B') requestList.create("okfile.lst");
     result = qx::listArea(listing.options,
                           qx::ListFiles{complete, listing.makeNewList ? &newList : nullptr},
-                          format == 'C' ? &requestList : nullptr, progress, kAreaDir,
-                          "DATA\\AREA.DIR", qx::OpenRule::kFollowLinks);
+                          format == 'C' ? &requestList : nullptr, progress, fixedClock(),
+                          kAreaDir, "DATA\\AREA.DIR", qx::OpenRule::kFollowLinks);
   });
   require(listed, "an area is listed to its end, whatever its .DIR file holds");
 

@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NoProgress progress;
   qx::ImportResult imported;
   bool ended = runToProperEnd([&] {
-    imported = qx::importFilesBbs(progress, kUploader, kAreaDir, "DATA\\AREA.DIR",
+    imported = qx::importFilesBbs(progress, fixedClock(), kUploader, kAreaDir, "DATA\\AREA.DIR",
                                   qx::OpenRule::kFollowLinks);
   });
   require(ended, "any Files.BBS is imported to its end");
@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   qx::ImportResult again;
   ended = runToProperEnd([&] {
-    again = qx::importFilesBbs(progress, kUploader, kAreaDir, "DATA\\AREA.DIR",
+    again = qx::importFilesBbs(progress, fixedClock(), kUploader, kAreaDir, "DATA\\AREA.DIR",
                                qx::OpenRule::kFollowLinks);
   });
   require(ended && (again.outcome == qx::ImportResult::Outcome::kImported) ==

@@ -1,6 +1,6 @@
 // What every fuzz target shares: a fresh working directory for each input, a console that draws
-// nothing and waits for nothing, the fixed moment of the clock, and the line between the proper
-// ends of a run (an error the reader returns, IoError with a report) and a finding.
+// nothing and waits for nothing, a clock that stands at a fixed moment, and the line between the
+// proper ends of a run (an error the reader returns, IoError with a report) and a finding.
 #ifndef QUENDRIX_FUZZ_FUZZ_SUPPORT_H_
 #define QUENDRIX_FUZZ_FUZZ_SUPPORT_H_
 
@@ -100,14 +100,15 @@ inline Console& quietConsole() {
   return *console;
 }
 
-/// Monday 15 March 1993, 10:30: dates in the seeds are near it, so new and old entries both occur.
-inline void fixTheClock() {
-  class FixedMoment : public ClockSource {
+/// A clock at Monday 15 March 1993, 10:30: dates in the seeds are near it, so new and old entries
+/// both occur.
+inline Clock& fixedClock() {
+  class FixedMoment : public Clock {
    public:
     DateTime now() override { return DateTime{1993, 3, 15, 1, 10, 30, 0}; }
   };
   static FixedMoment clock;
-  useClockSource(&clock);
+  return clock;
 }
 
 /// Runs `body`; the product's own ends of a run are proper outcomes, anything else escapes and is
@@ -152,12 +153,5 @@ inline std::vector<std::string_view> crlfPieces(std::string_view text, bool& end
 }
 
 }  // namespace qx::fuzz
-
-/// libFuzzer's start-up, before the first input: every target runs at the fixed moment. A target
-/// is one source file that includes this header, so each program gets one definition.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  qx::fuzz::fixTheClock();
-  return 0;
-}
 
 #endif  // QUENDRIX_FUZZ_FUZZ_SUPPORT_H_

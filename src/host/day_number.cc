@@ -63,15 +63,15 @@ std::string isoDateText(uint16_t dayNumber) {
   return text;
 }
 
-uint16_t todayDayNumber() {
-  DateTime now = clockNow();
+uint16_t todayDayNumber(Clock& clock) {
+  DateTime now = clock.now();
   return dayNumberOf(now.year, now.month, now.day);
 }
 
-bool clockBeforeDayOne() { return clockNow().year < kFirstYear; }
+bool clockBeforeDayOne(Clock& clock) { return clock.now().year < kFirstYear; }
 
-std::string shortDateText() {
-  DateTime now = clockNow();
+std::string shortDateText(Clock& clock) {
+  DateTime now = clock.now();
   std::string text;
   appendTwoDigits(text, now.month);
   text += '/';

@@ -8,6 +8,8 @@
 
 namespace qx {
 
+class Clock;
+
 /// Day 1 is 1 January 1985. Every year divisible by 4 is a leap year, and every date of a leap
 /// year gets a number one lower than a continuous count: 1 January 1988 is 1095, like the day
 /// before it. Computed in 16 bits; a year before 1985 is not reduced (31 December 1984 gives 4125).
@@ -27,15 +29,15 @@ CalendarDate dateOfDayNumber(uint16_t dayNumber);
 /// dateOfDayNumber as YYYY-MM-DD.
 std::string isoDateText(uint16_t dayNumber);
 
-/// dayNumberOf today's date.
-uint16_t todayDayNumber();
+/// dayNumberOf today's date, read from `clock` now.
+uint16_t todayDayNumber(Clock& clock);
 
 /// True when the clock stands before day 1: a host clock reset to 1970 gives day numbers that
 /// wrap round to dates far in the future.
-bool clockBeforeDayOne();
+bool clockBeforeDayOne(Clock& clock);
 
-/// Today's date as MM/DD/YY.
-std::string shortDateText();
+/// Today's date as MM/DD/YY, read from `clock` now.
+std::string shortDateText(Clock& clock);
 
 }  // namespace qx
 

@@ -67,15 +67,16 @@ void writeBackSize(RecordFile& dirFile, uint64_t index, std::string_view fileNam
 }  // namespace
 
 AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWriter* requestList,
-                    AreaProgress& progress, std::string_view areaDir, std::string_view dirPath,
-                    OpenRule dirRule) {
+                    AreaProgress& progress, Clock& clock, std::string_view areaDir,
+                    std::string_view dirPath, OpenRule dirRule) {
   RecordFile dirFile;
   dirFile.openOrThrow(dirPath, kDirEntrySize, kOpenReadWrite, dirRule);
-  return listArea(options, lists, requestList, progress, areaDir, dirFile);
+  return listArea(options, lists, requestList, progress, clock, areaDir, dirFile);
 }
 
 AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWriter* requestList,
-                    AreaProgress& progress, std::string_view areaDir, RecordFile& dirFile) {
+                    AreaProgress& progress, Clock& clock, std::string_view areaDir,
+                    RecordFile& dirFile) {
   // The task bar measures against the file as it was opened; entries another node appends
   // meanwhile are listed all the same.
   uint64_t recordsInFile = std::max<uint64_t>(dirFile.recordCountAtOpen(), 1);
@@ -117,7 +118,7 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
       if (got == 0) break;
     }
     asRead = bytes;
-    if (recordsRead++ % kRecordsPerClockRead == 0) today = todayDayNumber();
+    if (recordsRead++ % kRecordsPerClockRead == 0) today = todayDayNumber(clock);
     bool whole = got == kDirEntrySize;
     if (!whole) {
       progress.showCorruptDirFile();

@@ -14,6 +14,8 @@
 
 namespace qx {
 
+class Clock;
+
 /// The panel operations an area's listing drives.
 class AreaProgress {
  public:
@@ -35,14 +37,15 @@ struct AreaResult {
 
 /// Lists the area whose .DIR file is `dirPath` (opened by `dirRule`) and whose files are in
 /// `areaDir` into `lists`; `requestList`, when given, gets a line for each entry listed (the
-/// complete form).
+/// complete form). Whether an entry is new is told by today's date as `clock` gives it.
 AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWriter* requestList,
-                    AreaProgress& progress, std::string_view areaDir, std::string_view dirPath,
-                    OpenRule dirRule);
+                    AreaProgress& progress, Clock& clock, std::string_view areaDir,
+                    std::string_view dirPath, OpenRule dirRule);
 /// The same over the .DIR file `dirFile`, open for reading and writing at its start, as the area
 /// pass has it from making sure that it opens; closes it.
 AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWriter* requestList,
-                    AreaProgress& progress, std::string_view areaDir, RecordFile& dirFile);
+                    AreaProgress& progress, Clock& clock, std::string_view areaDir,
+                    RecordFile& dirFile);
 
 }  // namespace qx
 

@@ -254,23 +254,23 @@ ImportResult skipped(std::string reason) {
 }
 
 /// A validated entry uploaded today. The fields for the host (hostWord, hostByte, tailByte) are 0.
-DirEntry newEntry(std::string_view uploaderName, const std::string& name,
+DirEntry newEntry(Clock& clock, std::string_view uploaderName, const std::string& name,
                   std::string_view description, uint16_t blocks) {
   DirEntry entry;
   entry.fileName.assign(name);
   entry.description.assign(description);
   entry.sizeBlocks = blocks;
   entry.uploader.assign(uploaderName);
-  entry.dateText.assign(shortDateText());
-  entry.dayNumber = todayDayNumber();
+  entry.dateText.assign(shortDateText(clock));
+  entry.dayNumber = todayDayNumber(clock);
   return entry;
 }
 
 }  // namespace
 
-ImportResult importFilesBbs(ImportProgress& progress, std::string_view uploaderName,
-                            std::string_view filePath, std::string_view dirPath,
-                            OpenRule dirRule) {
+ImportResult importFilesBbs(ImportProgress& progress, Clock& clock,
+                            std::string_view uploaderName, std::string_view filePath,
+                            std::string_view dirPath, OpenRule dirRule) {
   const std::string bbsPath = std::string(filePath) + "Files.BBS";
   const std::string workPath = std::string(filePath) + "files.qdx";
 
@@ -298,7 +298,7 @@ ImportResult importFilesBbs(ImportProgress& progress, std::string_view uploaderN
   const bool unchangedSinceLastLook = unfinishedIn == thisVersion;
   // Day numbers before the board's first day wrap round to ones far in the future: entries so
   // dated would stay new for a century and more.
-  if (clockBeforeDayOne()) return {ImportResult::Outcome::kClockBeforeDayOne, {}};
+  if (clockBeforeDayOne(clock)) return {ImportResult::Outcome::kClockBeforeDayOne, {}};
   // Until the import is complete, files.qdx must not look finished, or a run stopped on the way
   // would leave it so and the next run would import nothing: one there already has another
   // stamp or its version line; one made now is made first, unfinished, so that an area whose
@@ -337,7 +337,7 @@ ImportResult importFilesBbs(ImportProgress& progress, std::string_view uploaderN
     if (blocks == 0) continue;
     std::string_view description =
         text.size() > kDescriptionStart ? text.substr(kDescriptionStart, kDescriptionWidth) : "";
-    if (auto dirTrouble = dir.append(newEntry(uploaderName, name, description, blocks)))
+    if (auto dirTrouble = dir.append(newEntry(clock, uploaderName, name, description, blocks)))
       return skipped(std::string(*dirTrouble));
   }
   if (auto dirTrouble = dir.finish()) return skipped(std::string(*dirTrouble));

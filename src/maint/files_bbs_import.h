@@ -10,6 +10,8 @@
 
 namespace qx {
 
+class Clock;
+
 /// The panel operation the import drives.
 class ImportProgress {
  public:
@@ -39,9 +41,10 @@ struct ImportResult {
 /// as their uploader. Files.BBS and files.qdx are never read through a link. A last line without
 /// its end is left, uncounted, for a later run. Every entry goes to the file the path names when
 /// files.qdx is written: one that another node renamed over the .DIR file meanwhile gets again
-/// what it lacks.
-ImportResult importFilesBbs(ImportProgress& progress, std::string_view uploaderName,
-                            std::string_view filePath, std::string_view dirPath, OpenRule dirRule);
+/// what it lacks. Each new entry is dated as `clock` stands when it is made.
+ImportResult importFilesBbs(ImportProgress& progress, Clock& clock,
+                            std::string_view uploaderName, std::string_view filePath,
+                            std::string_view dirPath, OpenRule dirRule);
 
 }  // namespace qx
 

@@ -25,7 +25,8 @@ namespace {
 /// Rewrites every entry (records 1 on) whose name is exactly `entryName` with today's date and the
 /// size of `archivePath`. The archive is measured when the first entry matches, so a missing one
 /// ends the run before that entry is written, and goes unnoticed when nothing names it.
-void refreshEntries(RecordFile& dir, const std::string& entryName, const std::string& archivePath) {
+void refreshEntries(RecordFile& dir, const std::string& entryName, const std::string& archivePath,
+                    Clock& clock) {
   std::optional<uint16_t> archiveBlocks;
   DirEntry entry;
   // A partial record at the end is not an entry; it is left as it is.
@@ -37,8 +38,8 @@ void refreshEntries(RecordFile& dir, const std::string& entryName, const std::st
     uint8_t current[kDirEntrySize];
     if (!readEntryStillNamed(dir, index, entryName, current)) return;
     decodeDirEntry(current, entry);
-    entry.dateText.assign(shortDateText());
-    entry.dayNumber = todayDayNumber();
+    entry.dateText.assign(shortDateText(clock));
+    entry.dayNumber = todayDayNumber(clock);
     if (!archiveBlocks) {
       // Measured, not opened: an archive left read-only by its archiver or umask is as new.
       uint64_t archiveLength = 0;
@@ -81,11 +82,11 @@ void openListDirFile(RecordFile& dir, std::string_view dirFilePath, OpenRule dir
 }
 
 bool refreshListEntries(RecordFile& dir, std::string_view compression,
-                        const std::vector<ListArchive>& archives) {
+                        const std::vector<ListArchive>& archives, Clock& clock) {
   // A day number before the first wraps to one decades ahead: the archive would stay new.
-  if (!archives.empty() && clockBeforeDayOne()) return false;
+  if (!archives.empty() && clockBeforeDayOne(clock)) return false;
   for (const ListArchive& archive : archives)
-    refreshEntries(dir, listEntryName(archive.listName, compression), archive.path);
+    refreshEntries(dir, listEntryName(archive.listName, compression), archive.path, clock);
   return true;
 }
 

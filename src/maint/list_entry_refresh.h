@@ -12,6 +12,7 @@
 
 namespace qx {
 
+class Clock;
 struct SystemRecord;
 
 /// The area that receives the list archives.
@@ -39,11 +40,11 @@ struct ListArchive {
 void openListDirFile(RecordFile& dir, std::string_view dirFilePath, OpenRule dirRule);
 
 /// Gives every entry of `dir` named like one of `archives` (with extension `compression`) today's
-/// date and that archive's size, measured at its path. A clock before the board's first day
-/// (reset to 1970) has no day number to give: then no entry is touched, and false says the
-/// refresh was held back.
+/// date, as `clock` gives it when the entry is written, and that archive's size, measured at its
+/// path. A clock before the board's first day (reset to 1970) has no day number to give: then no
+/// entry is touched, and false says the refresh was held back.
 bool refreshListEntries(RecordFile& dir, std::string_view compression,
-                        const std::vector<ListArchive>& archives);
+                        const std::vector<ListArchive>& archives, Clock& clock);
 
 }  // namespace qx
 

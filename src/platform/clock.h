@@ -1,5 +1,6 @@
 // The system date and time of day, read through the C library's local time so that an ordinary
-// clock override steers a whole run; unit tests set a fixed moment instead.
+// clock override (faketime) steers a whole run. The run reads it; a unit that looks at the date
+// again while it works takes a Clock from its caller, so that its tests hand in one of their own.
 #ifndef QUENDRIX_PLATFORM_CLOCK_H_
 #define QUENDRIX_PLATFORM_CLOCK_H_
 
@@ -15,19 +16,15 @@ struct DateTime {
   int second = 0;
 };
 
-/// Where the date and time come from when not from the host: a clock of the caller's own, such as
-/// one that stands at a fixed moment.
-class ClockSource {
+/// Where a unit reads the date and time at the moment it needs them.
+class Clock {
  public:
-  virtual ~ClockSource() = default;
+  virtual ~Clock() = default;
   virtual DateTime now() = 0;
 };
 
-/// The current local date and time, from the clock source in use when there is one.
-DateTime clockNow();
-
-/// Makes clockNow() ask `source` (which must outlive its use); nullptr returns to the host's clock.
-void useClockSource(ClockSource* source);
+/// The host's local date and time: the clock a run hands down.
+Clock& hostClock();
 
 }  // namespace qx
 

@@ -1,5 +1,5 @@
 // The clock from the C library's local time: an override of the process's clock (faketime)
-// reaches every date the system prints; a clock source of the caller's own stands in for it.
+// reaches every date the system prints.
 #include "platform/clock.h"
 
 #include <ctime>
@@ -8,34 +8,39 @@ namespace qx {
 
 namespace {
 
-ClockSource* source = nullptr;
+class HostClock : public Clock {
+ public:
+  DateTime now() override {
+    timespec moment{};
+    clock_gettime(CLOCK_REALTIME, &moment);
+    // The import asks for the date for every entry it makes; the conversion to local time is
+    // made once a second.
+    if (moment.tv_sec != convertedSecond_) {
+      tm local{};
+      localtime_r(&moment.tv_sec, &local);
+      converted_.year = local.tm_year + 1900;
+      converted_.month = local.tm_mon + 1;
+      converted_.day = local.tm_mday;
+      converted_.dayOfWeek = local.tm_wday;
+      converted_.hour = local.tm_hour;
+      converted_.minute = local.tm_min;
+      // A leap second shows as 59, as the system clock it stands for never counts to 60.
+      converted_.second = local.tm_sec > 59 ? 59 : local.tm_sec;
+      convertedSecond_ = moment.tv_sec;
+    }
+    return converted_;
+  }
+
+ private:
+  time_t convertedSecond_ = -1;
+  DateTime converted_;
+};
 
 }  // namespace
 
-DateTime clockNow() {
-  if (source) return source->now();
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  // The date is asked for before every record of a listing; the conversion to local time is
-  // made once a second.
-  static time_t convertedSecond = -1;
-  static DateTime converted;
-  if (now.tv_sec != convertedSecond) {
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    converted.year = local.tm_year + 1900;
-    converted.month = local.tm_mon + 1;
-    converted.day = local.tm_mday;
-    converted.dayOfWeek = local.tm_wday;
-    converted.hour = local.tm_hour;
-    converted.minute = local.tm_min;
-    // A leap second shows as 59, as the system clock it stands for never counts to 60.
-    converted.second = local.tm_sec > 59 ? 59 : local.tm_sec;
-    convertedSecond = now.tv_sec;
-  }
-  return converted;
+Clock& hostClock() {
+  static HostClock clock;
+  return clock;
 }
-
-void useClockSource(ClockSource* clock) { source = clock; }
 
 }  // namespace qx

@@ -62,7 +62,7 @@ uint64_t countListedAreas(const RunOptions& options, std::string_view tablePath)
 }
 
 AreaPassResult runAreaPass(const RunOptions& options, const SystemRecord& system,
-                           ListOutputs& outputs, StatusPanel& panel) {
+                           ListOutputs& outputs, StatusPanel& panel, Clock& clock) {
   std::string tablePath = areaTablePath(system);
   const uint64_t areasToList = countListedAreas(options, tablePath);
 
@@ -117,8 +117,8 @@ AreaPassResult runAreaPass(const RunOptions& options, const SystemRecord& system
     if (isYes(options.useFilesBbs)) {
       // The import writes the file through its own opening; the listing opens it after.
       dirFile.close();
-      ImportResult imported =
-          importFilesBbs(panel, system.uploaderName, area.filePath.text(), dirPath, dirRule);
+      ImportResult imported = importFilesBbs(panel, clock, system.uploaderName,
+                                             area.filePath.text(), dirPath, dirRule);
       // One area's trouble stays in its area: it is listed as it stands, and the run goes on.
       if (imported.outcome == ImportResult::Outcome::kSkipped) {
         ++pass.importsSkipped;
@@ -135,12 +135,12 @@ AreaPassResult runAreaPass(const RunOptions& options, const SystemRecord& system
         continue;
       }
       panel.showProcessingTitle(title);
-      result = listArea(listOptions, lists, completeRequestList, areaProgress, pass.lastAreaDir,
-                        dirFile);
+      result = listArea(listOptions, lists, completeRequestList, areaProgress, clock,
+                        pass.lastAreaDir, dirFile);
     } else {
       // The file just opened to see that it opens is the one listed, not opened a second time.
-      result = listArea(listOptions, lists, completeRequestList, areaProgress, pass.lastAreaDir,
-                        dirFile);
+      result = listArea(listOptions, lists, completeRequestList, areaProgress, clock,
+                        pass.lastAreaDir, dirFile);
     }
     if (lists.output) lists.output->endArea(result.entriesListed, result.bytes);
     ++pass.areasListed;

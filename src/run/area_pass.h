@@ -12,6 +12,7 @@
 
 namespace qx {
 
+class Clock;
 struct ListOutputs;
 struct RunOptions;
 struct SystemRecord;
@@ -49,9 +50,10 @@ struct AreaPassResult {
   std::string filesText() const;
 };
 
-/// The whole pass over the board's area table, into `outputs`.
+/// The whole pass over the board's area table, into `outputs`; `clock` dates the imported entries
+/// and tells which entries are new.
 AreaPassResult runAreaPass(const RunOptions& options, const SystemRecord& system,
-                           ListOutputs& outputs, StatusPanel& panel);
+                           ListOutputs& outputs, StatusPanel& panel, Clock& clock);
 
 }  // namespace qx
 

@@ -217,7 +217,7 @@ class BoardCheck {
 int checkBoard(const std::vector<std::string>& switches) {
   // No terminal: every message of a run is a plain line on standard error, as under cron.
   Console console;
-  StatusPanel panel(console, clockNow());
+  StatusPanel panel(console, hostClock().now());
   BoardCheck check(panel);
   try {
     return check.check(switches);

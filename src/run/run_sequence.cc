@@ -82,7 +82,7 @@ int stopOnConfiguration(StatusPanel& panel, const OptionError& error) {
 /// The run's steps in their order; returns the exit status of a run that reaches its end, or of
 /// one stopped on its configuration. Every file it opens is closed when it returns or throws, so
 /// every list keeps what was written to it.
-int runSteps(Console& console, StatusPanel& panel, const DateTime& start,
+int runSteps(Console& console, StatusPanel& panel, Clock& clock, const DateTime& start,
              const std::vector<std::string>& arguments) {
   console.clearScreen();
   /// Held from before the first file is made to the end: the working directory's and the board's.
@@ -115,7 +115,7 @@ int runSteps(Console& console, StatusPanel& panel, const DateTime& start,
   panel.paint(options, *system);
   writeBanner(outputs.lists(), system->boardName, start, options.newDays);
 
-  AreaPassResult pass = runAreaPass(options, *system, outputs, panel);
+  AreaPassResult pass = runAreaPass(options, *system, outputs, panel, clock);
 
   writeTrailer(outputs.completeList, pass.filesText(), pass.bytesListed);
   if (web) web->finish();
@@ -149,10 +149,11 @@ int runSteps(Console& console, StatusPanel& panel, const DateTime& start,
     try {
       moved = commitListArchives(packProgress, staged);
     } catch (const IoError&) {
-      refreshListEntries(listDir, options.compression, refreshedArchives(options, staged));
+      refreshListEntries(listDir, options.compression, refreshedArchives(options, staged), clock);
       throw;
     }
-    if (!refreshListEntries(listDir, options.compression, refreshedArchives(options, staged))) {
+    if (!refreshListEntries(listDir, options.compression, refreshedArchives(options, staged),
+                            clock)) {
       // Held back as the imports are: told once, and the run ends saying something was skipped.
       ++pass.importsSkipped;
       if (!pass.clockAlarmShown) panel.showClockBeforeDayOne();
@@ -179,12 +180,14 @@ int runSteps(Console& console, StatusPanel& panel, const DateTime& start,
 }  // namespace
 
 int runQuendrix(Console& console, const std::vector<std::string>& arguments) {
-  // Read once: the panel's date stamp and the banner's moment are the same.
-  const DateTime start = clockNow();
+  // Read once: the panel's date stamp and the banner's moment are the same. The steps that date
+  // what they write as they go read the same clock again.
+  Clock& clock = hostClock();
+  const DateTime start = clock.now();
   StatusPanel panel(console, start);
   int exitCode = 0;
   try {
-    exitCode = runSteps(console, panel, start, arguments);
+    exitCode = runSteps(console, panel, clock, start, arguments);
   } catch (const StopSignalled& stopped) {
     exitCode = stopped.exitCode;
   } catch (const RunLockHeld& held) {

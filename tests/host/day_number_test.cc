@@ -67,8 +67,8 @@ TEST_F(Today, DateTextAndDayNumber) {
   };
   for (const Case& c : cases) {
     setDate(c.year, c.month, c.day);
-    EXPECT_EQ(c.text, shortDateText());
-    EXPECT_EQ(dayNumberOf(c.year, c.month, c.day), todayDayNumber()) << c.text;
+    EXPECT_EQ(c.text, shortDateText(clock_));
+    EXPECT_EQ(dayNumberOf(c.year, c.month, c.day), todayDayNumber(clock_)) << c.text;
   }
 }
 

@@ -48,8 +48,8 @@ class AreaSection : public testing::ListFixture {
   /// Lists the area of kDirPath, its files in AREA\, into the complete list (and the new-files
   /// list when `withNewList`).
   AreaResult list(bool withNewList = false, TextWriter* requests = nullptr) {
-    return listArea(options_, lists(withNewList), requests, progress_, "AREA\\", kDirPath,
-                    OpenRule::kRefuseLinks);
+    return listArea(options_, lists(withNewList), requests, progress_, clock_, "AREA\\",
+                    kDirPath, OpenRule::kRefuseLinks);
   }
 
   void writeDir(const std::vector<uint8_t>& bytes) {
@@ -92,8 +92,8 @@ TEST_F(AreaSection, EmptyAndHeaderOnlyFiles) {
                                 : std::vector<uint8_t>{});
     TextWriter complete;
     complete.create("FILES.lst");
-    AreaResult result = listArea(options_, ListFiles{complete}, nullptr, progress_, "AREA\\",
-                                 kDirPath, OpenRule::kRefuseLinks);
+    AreaResult result = listArea(options_, ListFiles{complete}, nullptr, progress_, clock_,
+                                 "AREA\\", kDirPath, OpenRule::kRefuseLinks);
     complete.close();
     EXPECT_EQ(countLine("0", "0"), board::readText(dir.file("FILES.lst"))) << headerOnly;
     EXPECT_EQ(0u, result.entriesListed);
@@ -149,7 +149,7 @@ TEST_F(AreaSection, SkipRulesAndCompleteRequestLines) {
     TextWriter requests;
     complete.create("FILES.lst");
     requests.create("okfile.lst");
-    AreaResult result = listArea(options_, ListFiles{complete}, &requests, progress_,
+    AreaResult result = listArea(options_, ListFiles{complete}, &requests, progress_, clock_,
                                  "C:\\FILES\\UTIL\\", kDirPath, OpenRule::kRefuseLinks);
     complete.close();
     requests.close();
@@ -228,8 +228,8 @@ TEST_F(AreaSection, EveryCutOfTheFileIsHandled) {
     testing::RecordedProgress progress;
     TextWriter complete;
     complete.create("FILES.lst");
-    AreaResult result =
-        listArea(options_, ListFiles{complete}, nullptr, progress, "AREA\\", kDirPath, OpenRule::kRefuseLinks);
+    AreaResult result = listArea(options_, ListFiles{complete}, nullptr, progress, clock_, "AREA\\",
+                                 kDirPath, OpenRule::kRefuseLinks);
     complete.close();
     size_t records = (cut + kDirEntrySize - 1) / kDirEntrySize;
     size_t entries = records > 0 ? records - 1 : 0;
@@ -354,7 +354,7 @@ TEST_F(AreaSection, AnEmptyDirectoryIsNotReached) {
     for (const std::string& name : c.onDisk)
       board::writeFile(dir_.file("SHARE/" + name), std::string(7 * 128, 'x'));
     progress_.unreachable.clear();
-    listArea(options_, lists(false), nullptr, progress_, "SHARE\\", kDirPath,
+    listArea(options_, lists(false), nullptr, progress_, clock_, "SHARE\\", kDirPath,
              OpenRule::kRefuseLinks);
     std::vector<uint8_t> after = dirBytes();
     for (size_t record = 1; record <= 3; ++record)

@@ -67,7 +67,7 @@ class FilesBbsImport : public ::testing::Test {
   }
 
   ImportResult importResult() {
-    return importFilesBbs(progress_, "Board Sysop", "AREA\\", "AREA\\AREA.DIR",
+    return importFilesBbs(progress_, clock_, "Board Sysop", "AREA\\", "AREA\\AREA.DIR",
                           OpenRule::kRefuseLinks);
   }
   /// Whether the import ran to its end.

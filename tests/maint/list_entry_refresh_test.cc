@@ -61,7 +61,7 @@ class ListEntryRefresh : public ::testing::Test {
     openListDirFile(dir, "LISTS\\LISTS.DIR", OpenRule::kRefuseLinks);
     std::vector<ListArchive> archives;
     for (const std::string& name : listNames) archives.push_back({name, name + "." + compression_});
-    refreshListEntries(dir, compression_, archives);
+    refreshListEntries(dir, compression_, archives, clock_);
     dir.close();
   }
 

@@ -1,6 +1,5 @@
-// The clock: the C library's local time, or a moment fixed by a test.
+// The host's clock: the C library's local time.
 #include "platform/clock.h"
-#include "support/fixed_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +21,7 @@ TEST(Clock, FollowsTheLocalTimeOfTheCLibrary) {
   };
   for (std::time_t after = -1; before != after;) {
     before = seconds();
-    now = clockNow();
+    now = hostClock().now();
     after = seconds();
   }
   std::tm local = *std::localtime(&before);
@@ -33,18 +32,6 @@ TEST(Clock, FollowsTheLocalTimeOfTheCLibrary) {
   EXPECT_EQ(now.hour, local.tm_hour);
   EXPECT_EQ(now.minute, local.tm_min);
   EXPECT_EQ(now.second, local.tm_sec);
-}
-
-TEST(Clock, AClockSourceStandsInUntilItIsLifted) {
-  {
-    testing::FixedClock fixed(DateTime{1993, 12, 22, 3, 10, 30, 5});
-    DateTime now = clockNow();
-    EXPECT_EQ(now.year, 1993);
-    EXPECT_EQ(now.day, 22);
-    EXPECT_EQ(now.dayOfWeek, 3);
-  }
-  std::time_t real = std::time(nullptr);
-  EXPECT_EQ(clockNow().year, std::localtime(&real)->tm_year + 1900);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The clock held at one moment for as long as a test needs it, through the platform's clock
-// source; the host's clock again once it goes.
+// A clock that stands at one moment for as long as a test needs it, handed to the units that read
+// the date as they work.
 #ifndef QUENDRIX_TESTS_SUPPORT_FIXED_CLOCK_H_
 #define QUENDRIX_TESTS_SUPPORT_FIXED_CLOCK_H_
 
@@ -7,14 +7,9 @@
 
 namespace qx::testing {
 
-class FixedClock : public ClockSource {
+class FixedClock : public Clock {
  public:
-  explicit FixedClock(const DateTime& moment = DateTime{}) : moment_(moment) {
-    useClockSource(this);
-  }
-  ~FixedClock() override { useClockSource(nullptr); }
-  FixedClock(const FixedClock&) = delete;
-  FixedClock& operator=(const FixedClock&) = delete;
+  explicit FixedClock(const DateTime& moment = DateTime{}) : moment_(moment) {}
 
   DateTime now() override { return moment_; }
   /// The clock stands at `moment` (its dayOfWeek as given) from now on.

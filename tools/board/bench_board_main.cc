@@ -125,7 +125,7 @@ std::string realDescription(Draw& draw) {
 /// The MM/DD/YY text of the day `daysAgo` days before today, as the board wrote it at upload.
 std::string dateTextBefore(int daysAgo) {
   using namespace std::chrono;
-  qx::DateTime now = qx::clockNow();
+  qx::DateTime now = qx::hostClock().now();
   sys_days day = sys_days(year_month_day(year(now.year), month(static_cast<unsigned>(now.month)),
                                          std::chrono::day(static_cast<unsigned>(now.day)))) -
                  days(daysAgo);
@@ -186,7 +186,7 @@ void writeBoard(const fs::path& root, int areas, int entries, Kind kind) {
   system.uploaderName = "Sysop";
   qx::board::writeFile((bbs / "status.dat").string(), qx::board::statusRecordBytes(system));
 
-  qx::DateTime now = qx::clockNow();
+  qx::DateTime now = qx::hostClock().now();
   uint16_t today = qx::dayNumberOf(now.year, now.month, now.day);
   std::vector<qx::board::AreaSpec> table;
   for (int area = 0; area < areas; ++area) {

@@ -30,7 +30,7 @@ struct Day {
 
 /// The date `daysAgo` days before today, as a .DIR entry stores it.
 Day daysBefore(int daysAgo) {
-  qx::DateTime now = qx::clockNow();
+  qx::DateTime now = qx::hostClock().now();
   // Walk back through the calendar by whole days; the board's leap-year rule matches the
   // calendar's for every year this can reach.
   int year = now.year, month = now.month, day = now.day;
