@@ -15,9 +15,12 @@
 #include "host/dir_entry.h"
 #include "host/dir_name.h"
 #include "list/area_section.h"
+#include "list/complete_list.h"
+#include "list/new_files_list.h"
 #include "list/request_list.h"
 #include "list/text_helpers.h"
 #include "platform/open_rules.h"
+#include "platform/record_file.h"
 #include "platform/text_writer.h"
 
 namespace qx::fuzz {
@@ -142,13 +145,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qx::TextWriter newList;
     qx::TextWriter requestList;
     complete.create("FILES.lst");
-    if (listing.makeNewList) newList.create("NEWFILES.lst");
+    qx::CompleteList completeList(complete, listing.options, "-");
+    qx::NewFilesList newFilesList(newList, listing.options, "-", completeList);
+    qx::RequestList requests(requestList, listing.requestFormat);
+    std::vector<qx::ListingOutput*> outputs{&completeList};
+    if (listing.makeNewList) {
+      newList.create("NEWFILES.lst");
+      outputs.push_back(&newFilesList);
+    }
     char format = listing.requestFormat;
-    if (format == 'C' || format == 'F' || format == 'B') requestList.create("okfile.lst");
-    result = qx::listArea(listing.options,
-                          qx::ListFiles{complete, listing.makeNewList ? &newList : nullptr},
-                          format == 'C' ? &requestList : nullptr, progress, fixedClock(),
-                          kAreaDir, "DATA\\AREA.DIR", qx::OpenRule::kFollowLinks);
+    if (format == 'C' || format == 'F' || format == 'B') {
+      requestList.create("okfile.lst");
+      outputs.push_back(&requests);
+    }
+    qx::RecordFile dirFile;
+    dirFile.openOrThrow("DATA\\AREA.DIR", qx::kDirEntrySize, qx::kOpenReadWrite,
+                        qx::OpenRule::kFollowLinks);
+    result = qx::listArea(listing.options, outputs, progress, fixedClock(), {1, "Area", kAreaDir},
+                          dirFile);
+    for (qx::ListingOutput* output : outputs) output->endArea(result);
   });
   require(listed, "an area is listed to its end, whatever its .DIR file holds");
 

@@ -1,7 +1,10 @@
 // The .DIR form of a Files.BBS name field, on any bytes: upper case, no drive or directory left,
-// a base of exactly 8 and an extension of at most 4 that starts with its dot.
+// a base of exactly 8 and an extension of at most 4 that starts with its dot. And the name on disk
+// of a stored name, as the listing puts it in place: nameOnDisk's, with the kinds of its bytes.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "fuzz_support.h"
@@ -29,5 +32,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(qx::toDirName(field.substr(cut + 1)) == name, "only the last part counts");
   // The form is settled: applied to its own result, padding blanks included, it changes nothing.
   require(qx::toDirName(name) == name, "the .DIR form of a .DIR-form name is itself");
+
+  // The input as a stored name's length byte and room, whatever the room holds past the length.
+  if (size > 0) {
+    qx::CountedField<qx::kStoredNameBytes> stored;
+    stored.length = data[0];
+    std::memcpy(stored.chars.data(), data + 1, std::min(size - 1, stored.chars.size()));
+    qx::NameOnDisk onDisk;
+    qx::putNameOnDisk(stored, onDisk);
+    require(onDisk.text() == qx::nameOnDisk(stored.text()), "the name put is nameOnDisk's");
+    uint8_t kinds = 0;
+    for (char c : stored.text()) {
+      auto byte = static_cast<unsigned char>(c);
+      if (byte == '\\' || byte == '/' || byte == ':' || byte == 0) kinds |= qx::name_byte::kUnsafe;
+      if (byte < 0x20 || byte == 0x7F) kinds |= qx::name_byte::kControl;
+      if (byte == '*' || byte == '?') kinds |= qx::name_byte::kWildcard;
+    }
+    require(onDisk.byteKinds == kinds, "the kinds are those of the name's bytes");
+    require(onDisk.isSafe() == qx::isSafeDataName(onDisk.text()), "a safe name is one to open");
+  }
   return 0;
 }

@@ -28,6 +28,11 @@ struct CountedField {
     std::memcpy(chars.data(), value.data(), n);
     length = static_cast<uint8_t>(n);
   }
+  /// text() of the field encoded at `bytes`, where it stands.
+  static std::string_view textAt(const uint8_t* bytes) {
+    return std::string_view(reinterpret_cast<const char*>(bytes + 1),
+                            std::min<size_t>(bytes[0], Capacity));
+  }
   void decode(const uint8_t* bytes) {
     length = bytes[0];
     std::memcpy(chars.data(), bytes + 1, Capacity);

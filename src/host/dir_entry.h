@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "host/counted_field.h"
 
@@ -54,6 +55,11 @@ void decodeDirEntry(const uint8_t* bytes, DirEntry& entry);
 /// day number and the flags. The others keep what they held; such an entry is never encoded.
 void decodeListedFields(const uint8_t* bytes, DirEntry& entry);
 void encodeDirEntry(const DirEntry& entry, uint8_t* bytes);
+/// The uploader of the record at `bytes`, where it stands: a listing hands it on without a copy
+/// to the one output that shows it.
+inline std::string_view uploaderAt(const uint8_t* bytes) {
+  return decltype(DirEntry::uploader)::textAt(bytes + dir_entry_offset::kUploader);
+}
 
 }  // namespace qx
 

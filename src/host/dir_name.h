@@ -3,9 +3,12 @@
 #ifndef QUENDRIX_HOST_DIR_NAME_H_
 #define QUENDRIX_HOST_DIR_NAME_H_
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "host/counted_field.h"
 #include "platform/dos_path.h"
 
 namespace qx {
@@ -20,11 +23,32 @@ std::string toDirName(std::string_view nameField);
 /// import all open this one name.
 std::string nameOnDisk(std::string_view dirName);
 
-/// nameOnDisk(dirName) put at `out`, which has room for max(dirName.size(), 12) + 1 bytes (those
-/// past the name may be overwritten), in one walk that also tests each of its bytes against
-/// `refused`: its length, or npos at the first byte refused. The request list takes every listed
-/// entry's name, and so walks each name once.
-size_t putNameOnDisk(std::string_view dirName, const ByteTable& refused, char* out);
+/// The kinds of byte that the users of a name on disk refuse, one bit each.
+namespace name_byte {
+constexpr uint8_t kUnsafe = 1;    ///< those of kUnsafeDataNameBytes: the name reaches elsewhere
+constexpr uint8_t kControl = 2;   ///< 0x00 to 0x1F and 0x7F
+constexpr uint8_t kWildcard = 4;  ///< '*' and '?'
+}  // namespace name_byte
+
+/// The room of a stored name in a .DIR record.
+constexpr size_t kStoredNameBytes = 12;
+
+/// The name on disk of an entry's stored name, put in place once for every user of it, with the
+/// kinds of byte it holds, so that none of them walks the name again to refuse it.
+struct NameOnDisk {
+  /// A stored name's bytes, and one more that the walk may write past the name.
+  std::array<char, kStoredNameBytes + 1> chars;
+  uint8_t length = 0;
+  uint8_t byteKinds = 0;  ///< the name_byte bits of its bytes, or-ed
+
+  std::string_view text() const { return {chars.data(), length}; }
+  bool holds(uint8_t kinds) const { return (byteKinds & kinds) != 0; }
+  /// isSafeDataName(text()).
+  bool isSafe() const { return !holds(name_byte::kUnsafe) && !isReservedDataName(text()); }
+};
+
+/// nameOnDisk(storedName.text()) into `name`: every listed entry's name goes through here.
+void putNameOnDisk(const CountedField<kStoredNameBytes>& storedName, NameOnDisk& name);
 
 /// The .DIR form of the list archive's name, as its entry in the list area holds it: the list
 /// name upper-cased and padded to 8, ".", the compression.

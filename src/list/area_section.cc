@@ -1,6 +1,6 @@
-// One area's section of the lists: its .DIR file walked record by record, with the skip rules,
-// the optional size confirmation and directory update, each entry's lines, the request-list lines
-// of the complete form, the task bar and the count line.
+// One area's listing: its .DIR file walked record by record, with the skip rules, the optional
+// size confirmation and directory update, each listed entry handed to the outputs, and the task
+// bar.
 #include "list/area_section.h"
 
 #include <algorithm>
@@ -8,23 +8,15 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <string>
 
 #include "host/day_number.h"
 #include "host/dir_entry.h"
 #include "host/dir_file.h"
 #include "host/dir_name.h"
-#include "list/area_heading.h"
-#include "list/entry_lines.h"
 #include "list/listing_output.h"
-#include "list/request_list.h"
-#include "list/text_helpers.h"
 #include "platform/directory_files.h"
 #include "platform/dos_error.h"
-#include "platform/dos_path.h"
-#include "platform/open_rules.h"
 #include "platform/record_file.h"
-#include "platform/text_writer.h"
 
 namespace qx {
 
@@ -44,11 +36,10 @@ int32_t entrySizeOf(int64_t bytes) {
 /// Measures the listed file on disk: 0 with its length, 2 when it is missing (or its stored name
 /// would reach outside the area's directory), another DOS number when the area's directory itself
 /// cannot be reached.
-int measureListedFile(DirectoryFiles& areaFiles, std::string_view fileName, uint64_t& length) {
+int measureListedFile(DirectoryFiles& areaFiles, const NameOnDisk& name, uint64_t& length) {
   length = 0;
-  std::string name = nameOnDisk(fileName);
-  if (name.empty() || !isSafeDataName(name)) return kFileNotFound;
-  return areaFiles.measure(name, length);
+  if (!name.isSafe()) return kFileNotFound;
+  return areaFiles.measure(name.text(), length);
 }
 
 /// Writes a confirmed size back into record `index`, which held `fileName` when it was listed.
@@ -66,17 +57,8 @@ void writeBackSize(RecordFile& dirFile, uint64_t index, std::string_view fileNam
 
 }  // namespace
 
-AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWriter* requestList,
-                    AreaProgress& progress, Clock& clock, std::string_view areaDir,
-                    std::string_view dirPath, OpenRule dirRule) {
-  RecordFile dirFile;
-  dirFile.openOrThrow(dirPath, kDirEntrySize, kOpenReadWrite, dirRule);
-  return listArea(options, lists, requestList, progress, clock, areaDir, dirFile);
-}
-
-AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWriter* requestList,
-                    AreaProgress& progress, Clock& clock, std::string_view areaDir,
-                    RecordFile& dirFile) {
+AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProgress& progress,
+                    Clock& clock, const ListedArea& area, RecordFile& dirFile) {
   // The task bar measures against the file as it was opened; entries another node appends
   // meanwhile are listed all the same.
   uint64_t recordsInFile = std::max<uint64_t>(dirFile.recordCountAtOpen(), 1);
@@ -87,6 +69,8 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
   uint64_t recordIndex = 0;
   int64_t areaTotal = 0;
   ListedEntry listed;
+  listed.area = &area;
+  std::string_view areaDir = area.filePath;
   // The area's directory, mapped onto the host once for all the sizes confirmed in it.
   std::optional<DirectoryFiles> areaFiles;
   if (options.confirmSizes) areaFiles.emplace(areaDir);
@@ -143,13 +127,14 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
                               static_cast<double>(recordsInFile) * 100);
     if (!options.confirmSizes) areaTotal += entry.sizeBlocks;
 
+    putNameOnDisk(entry.fileName, listed.name);
     // The mailer would serve a file through another user's link: with the sizes confirmed, such
     // an entry is not offered.
-    bool offered = true;
+    listed.offered = true;
     if (options.confirmSizes) {
       uint64_t length = 0;
-      int measured = measureListedFile(*areaFiles, entry.fileName.text(), length);
-      offered = !areaFiles->measuredForeignLink();
+      int measured = measureListedFile(*areaFiles, listed.name, length);
+      listed.offered = !areaFiles->measuredForeignLink();
       size = measured == 0 ? static_cast<int64_t>(length) : 0;
       // Only a file found, or known to be missing, has a size to write back. When the area's
       // directory cannot be reached nothing is known of its files: they are listed as missing,
@@ -175,29 +160,17 @@ AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWrit
         writeBackSize(dirFile, recordIndex, entry.fileName.text(), blocks);
       }
     }
-    if (requestList && offered)
-      writeFileRequestLine(*requestList, areaDir, entry.fileName.text());
 
     listed.isNew = static_cast<uint16_t>(entry.dayNumber + options.newDays) > today;
-    if (lists.output) {
-      entry.uploader.decode(asRead + dir_entry_offset::kUploader);
-      lists.output->listEntry(listed);
-    }
-    writeEntryLines(lists.complete, options, listed);
-    if (lists.newList) writeNewEntryLines(*lists.newList, options, listed);
+    listed.uploader = uploaderAt(asRead);
+    for (ListingOutput* output : outputs) output->listEntry(listed);
     ++listedCounter;
   }
 
   AreaResult result;
   result.entriesListed = listedCounter > 0 ? listedCounter - 1 : 0;
   result.bytes = options.confirmSizes ? areaTotal : areaTotal * kBlockBytes;
-
-  lists.complete.writeLine("");
-  std::string countLine = "**** File Count " + groupThousands(result.entriesListed) +
-                          " For A Total of " + groupThousands(static_cast<uint64_t>(result.bytes)) +
-                          " Bytes ****";
-  lists.complete.write(centringBlanks(countLine.size()));
-  lists.complete.writeLine(countLine);
+  result.dirFileListed = true;
   dirFile.close();
   return result;
 }

@@ -1,6 +1,6 @@
-// The body of one area's section: its entries walked with the skip rules, sizes confirmed and
-// written back when configured, each entry's lines, the request-list lines of the complete form,
-// the task bar and the centred count line.
+// The walk over one area's .DIR file: its entries taken with the skip rules, sizes confirmed and
+// written back when configured, each listed entry decoded once and handed to every output, and
+// the task bar.
 #ifndef QUENDRIX_LIST_AREA_SECTION_H_
 #define QUENDRIX_LIST_AREA_SECTION_H_
 
@@ -8,9 +8,8 @@
 #include <string_view>
 
 #include "list/list_options.h"
-#include "platform/open_rules.h"
+#include "list/listing_output.h"
 #include "platform/record_file.h"
-#include "platform/text_writer.h"
 
 namespace qx {
 
@@ -29,23 +28,11 @@ class AreaProgress {
   virtual void showUnreachableDirectory(std::string_view directory) = 0;
 };
 
-/// What one area added to the lists.
-struct AreaResult {
-  uint64_t entriesListed = 0;
-  int64_t bytes = 0;  ///< the sizes listed: confirmed bytes, or 128 bytes a stored block
-};
-
-/// Lists the area whose .DIR file is `dirPath` (opened by `dirRule`) and whose files are in
-/// `areaDir` into `lists`; `requestList`, when given, gets a line for each entry listed (the
-/// complete form). Whether an entry is new is told by today's date as `clock` gives it.
-AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWriter* requestList,
-                    AreaProgress& progress, Clock& clock, std::string_view areaDir,
-                    std::string_view dirPath, OpenRule dirRule);
-/// The same over the .DIR file `dirFile`, open for reading and writing at its start, as the area
-/// pass has it from making sure that it opens; closes it.
-AreaResult listArea(const ListOptions& options, const ListFiles& lists, TextWriter* requestList,
-                    AreaProgress& progress, Clock& clock, std::string_view areaDir,
-                    RecordFile& dirFile);
+/// Lists the area `area` into every output of `outputs`, from its .DIR file `dirFile`, open for
+/// reading and writing at its start, as the area pass has it from making sure that it opens;
+/// closes the file. Whether an entry is new is told by today's date as `clock` gives it.
+AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProgress& progress,
+                    Clock& clock, const ListedArea& area, RecordFile& dirFile);
 
 }  // namespace qx
 

@@ -181,7 +181,8 @@ inline void putMiddleColumns(LineFill& line, Columns columns, const DirEntry& en
 
 }  // namespace
 
-void writeEntryLines(TextWriter& list, const ListOptions& options, ListedEntry& listed) {
+void writeEntryLines(TextWriter& list, const ListOptions& options, const ListedEntry& listed,
+                     CompleteEntryLines& written) {
   Columns columns = columnsOf(options.detailColumns);
   const DirEntry& entry = listed.entry;
   LineFill line(list);
@@ -191,11 +192,12 @@ void writeEntryLines(TextWriter& list, const ListOptions& options, ListedEntry& 
                       kOfflineComplete);
 
   // The entry itself stays whole: the record may yet be written back, and the new-files list
-  // takes the same cut from descriptionKept.
+  // takes the same cut.
   DescriptionCut cut = cutDescription(entry.description.text(), cutLimit(columns));
-  listed.descriptionKept = cut.kept.size();
-  listed.blankBeforeRest = cut.blankBeforeRest;
-  line.put(entry.description, listed.descriptionKept);
+  written.descriptionKept = cut.kept.size();
+  written.descriptionRest = cut.rest;
+  written.blankBeforeRest = cut.blankBeforeRest;
+  line.put(entry.description, written.descriptionKept);
   line.lineEnd();
   if (!cut.rest.empty()) {
     line.blanks(completeIndent(columns));
@@ -203,10 +205,11 @@ void writeEntryLines(TextWriter& list, const ListOptions& options, ListedEntry& 
     line.putPiece(cut.rest);
     line.lineEnd();
   }
-  listed.completeText = line.done();
+  written.text = line.done();
 }
 
-void writeNewEntryLines(TextWriter& list, const ListOptions& options, ListedEntry& listed) {
+void writeNewEntryLines(TextWriter& list, const ListOptions& options, const ListedEntry& listed,
+                        const CompleteEntryLines& complete) {
   if (!listed.isNew || (!options.listOffline && listed.entrySize == 0)) return;
   Columns columns = columnsOf(options.detailColumns);
   const DirEntry& entry = listed.entry;
@@ -219,23 +222,21 @@ void writeNewEntryLines(TextWriter& list, const ListOptions& options, ListedEntr
   bool sameAsComplete = (columns == Columns::kSize || columns == Columns::kBoth) &&
                         present == (listed.entrySize > 0) &&
                         (!present || bytes == listed.sizeBytes);
-  listed.entrySize = entry.sizeBlocks;
   LineFill line(list);
   if (sameAsComplete) {
-    line.put(listed.completeText);
+    line.put(complete.text);
     line.putAt(entry.fileName.text().size(), ' ');
     line.done();
     return;
   }
   line.put(entry.fileName);
   putMiddleColumns<10>(line, columns, entry, present, bytes, kOfflineNew);
-  line.put(entry.description, listed.descriptionKept);
+  line.put(entry.description, complete.descriptionKept);
   line.lineEnd();
-  std::string_view rest = listed.descriptionRest();
-  if (!rest.empty()) {
+  if (!complete.descriptionRest.empty()) {
     line.blanks(newListIndent(columns));
-    if (listed.blankBeforeRest) line.put(' ');
-    line.putPiece(rest);
+    if (complete.blankBeforeRest) line.put(' ');
+    line.putPiece(complete.descriptionRest);
     line.lineEnd();
   }
   line.done();

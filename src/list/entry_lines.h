@@ -9,26 +9,20 @@
 #include <string>
 #include <string_view>
 
-#include "host/dir_entry.h"
 #include "list/list_options.h"
+#include "list/listing_output.h"
 
 namespace qx {
 
+class TextWriter;
 
-/// What the area section writer has prepared for the entry it lists.
-struct ListedEntry {
-  DirEntry entry;           ///< the record as read (or as its size was written back)
-  int32_t entrySize = 0;    ///< 0: offline (or missing when sizes are confirmed)
-  int64_t sizeBytes = 0;    ///< the size the complete list shows, in bytes
-  bool isNew = false;
-  size_t descriptionKept = 0;    ///< set by writeEntryLines: the description's first-line part
-  bool blankBeforeRest = false;  ///< set by writeEntryLines: the cut was hard (DescriptionCut)
-  /// Set by writeEntryLines: what it put in the complete list, the name first, in that list's
-  /// buffer, so it is good only until the complete list is written again.
-  std::string_view completeText;
-
-  /// The description after its first-line part: from the cut space on, or empty.
-  std::string_view descriptionRest() const { return entry.description.text().substr(descriptionKept); }
+/// What writeEntryLines put in the complete list, which the new-files list takes up.
+struct CompleteEntryLines {
+  /// The lines, the name first, in the list's buffer: good only until the list is written again.
+  std::string_view text;
+  size_t descriptionKept = 0;     ///< the description's first-line part
+  std::string_view descriptionRest;  ///< the description after it: from the cut space on, or empty
+  bool blankBeforeRest = false;   ///< the cut was hard (DescriptionCut)
 };
 
 /// A description divided between the first line of an entry and its continuation.
@@ -68,13 +62,15 @@ inline DescriptionCut cutDescription(std::string_view description, size_t limit)
   return {description.substr(0, limit), description.substr(limit), true};
 }
 
-/// The entry in the complete list: name, mark, middle columns, description, continuation.
-void writeEntryLines(TextWriter& list, const ListOptions& options, ListedEntry& listed);
+/// The entry in the complete list: name, mark, middle columns, description, continuation; sets
+/// `written`.
+void writeEntryLines(TextWriter& list, const ListOptions& options, const ListedEntry& listed,
+                     CompleteEntryLines& written);
 
-/// The whole entry in the new-files list when it is new and (listOffline or entrySize != 0); sets
-/// entrySize to sizeBlocks. Called after writeEntryLines of the same entry, before the complete
-/// list is written again.
-void writeNewEntryLines(TextWriter& list, const ListOptions& options, ListedEntry& listed);
+/// The whole entry in the new-files list when it is new and (listOffline or entrySize != 0), from
+/// what writeEntryLines of the same entry put in the complete list.
+void writeNewEntryLines(TextWriter& list, const ListOptions& options, const ListedEntry& listed,
+                        const CompleteEntryLines& complete);
 
 }  // namespace qx
 

@@ -28,22 +28,21 @@ void writeBannerTop(TextWriter& list, const std::string& moment) {
 
 }  // namespace
 
-void copyIntoLists(TextReader& source, const ListFiles& lists) {
+void copyIntoLists(TextReader& source, TextWriter& completeList, TextWriter* newList) {
   std::string line;
   while (source.readLine(line)) {
-    lists.complete.writeLine(line);
-    if (lists.newList) lists.newList->writeLine(line);
+    completeList.writeLine(line);
+    if (newList) newList->writeLine(line);
   }
 }
 
-void writeBanner(const ListFiles& lists, std::string_view boardName, const DateTime& start,
-                 uint8_t newDays) {
+void writeBanner(TextWriter& completeList, TextWriter* newList, std::string_view boardName,
+                 const DateTime& start, uint8_t newDays) {
   std::string moment = "For " + std::string(boardName) + " on " + longDate(start) + " at " +
                        twoDigits(start.hour) + ":" + twoDigits(start.minute);
-  writeBannerTop(lists.complete, moment);
-  lists.complete.writeLine("* Indicates Files Less Than " + std::to_string(newDays) +
-                           " Days Old.");
-  if (lists.newList) writeBannerTop(*lists.newList, moment);
+  writeBannerTop(completeList, moment);
+  completeList.writeLine("* Indicates Files Less Than " + std::to_string(newDays) + " Days Old.");
+  if (newList) writeBannerTop(*newList, moment);
 }
 
 void writeTrailer(TextWriter& completeList, std::string_view filesText, int64_t totalBytes) {

@@ -1,28 +1,61 @@
-// A further output of the listing beside the list files, such as the web pages: the area pass
-// hands it each listed area and each entry as the lists get them, so that every .DIR file is
-// still read once. The listing calls it only when the run has one.
+// The outputs of the listing: the complete list, the new-files list, the request list and the web
+// pages each get every listed area and every entry from the one pass over the area table, so that
+// every .DIR file is read, and every entry decoded, once.
 #ifndef QUENDRIX_LIST_LISTING_OUTPUT_H_
 #define QUENDRIX_LIST_LISTING_OUTPUT_H_
 
 #include <cstdint>
+#include <span>
 #include <string_view>
+
+#include "host/dir_entry.h"
+#include "host/dir_name.h"
 
 namespace qx {
 
-struct ListedEntry;
+/// A listed area, as the outputs get it when it starts.
+struct ListedArea {
+  uint64_t position = 0;        ///< its record number in the area table, from 1
+  std::string_view plainTitle;  ///< its title as the lists show it
+  std::string_view filePath;    ///< the DOS directory of its files, as its record gives it
+};
+
+/// An entry as the listing hands it to every output, good only for the call.
+struct ListedEntry {
+  /// The fields decodeListedFields takes, as read, or with the size written back.
+  DirEntry entry;
+  const ListedArea* area = nullptr;  ///< the area it is listed in
+  NameOnDisk name;                   ///< the name of its file on disk
+  std::string_view uploader;         ///< the uploader, which `entry` does not hold
+  int32_t entrySize = 0;  ///< 0: offline (or missing when sizes are confirmed)
+  int64_t sizeBytes = 0;  ///< the size the complete list shows, in bytes
+  bool isNew = false;
+  /// False when the mailer would serve the file through another user's link, which the
+  /// listing sees only when it confirms the sizes: such an entry is not offered for request.
+  bool offered = true;
+};
+
+/// What one area added to the listing.
+struct AreaResult {
+  uint64_t entriesListed = 0;
+  int64_t bytes = 0;  ///< the sizes listed: confirmed bytes, or 128 bytes a stored block
+  /// False when the area's .DIR file could not be opened, and nothing of it was listed.
+  bool dirFileListed = false;
+};
 
 class ListingOutput {
  public:
   virtual ~ListingOutput() = default;
-  /// A listed area starts: `position` is its record number in the area table, from 1;
-  /// `plainTitle` its title as the lists show it.
-  virtual void beginArea(uint64_t position, std::string_view plainTitle) = 0;
-  /// An entry listed in the area begun last, with the size and new-file mark the lists give it
-  /// and the uploader decoded. Good only for the call.
+  /// A listed area starts, before its .DIR file is opened.
+  virtual void beginArea(const ListedArea& area) = 0;
+  /// An entry of the area begun last.
   virtual void listEntry(const ListedEntry& listed) = 0;
-  /// The area begun last is done: its count of entries and of bytes, as its count line says.
-  virtual void endArea(uint64_t entriesListed, int64_t bytes) = 0;
+  /// The area begun last is done.
+  virtual void endArea(const AreaResult& result) = 0;
 };
+
+/// The outputs that are on, in the order in which each gets every call.
+using ListingOutputs = std::span<ListingOutput* const>;
 
 }  // namespace qx
 

@@ -2,7 +2,6 @@
 // another system may request.
 #include "list/request_list.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "host/dir_name.h"
@@ -21,12 +20,12 @@ void copyAliasFile(TextWriter& requestList) {
   alias.close();
 }
 
-void writeAreaRequestLine(TextWriter& requestList, char requestFormat, std::string_view filePath) {
-  if (requestFormat == 'B') {
-    requestList.write(filePath);
-    requestList.writeLine("*.*");
-  } else if (requestFormat == 'F') {
-    requestList.writeLine(filePath);
+void RequestList::beginArea(const ListedArea& area) {
+  if (format_ == 'B') {
+    list_.write(area.filePath);
+    list_.writeLine("*.*");
+  } else if (format_ == 'F') {
+    list_.writeLine(area.filePath);
   }
 }
 
@@ -36,29 +35,26 @@ namespace {
 /// could reach outside the area); the control characters, which could end the line early and add
 /// a line of its own ("C:\\*.*"); and the mailer's wildcards, with which one line would offer
 /// every file of the directory ("C:\\FILES\\UPLOADS\\*.*").
-constexpr ByteTable kUnrequestableBytes = [] {
-  ByteTable refused = kUnsafeDataNameBytes;
-  for (unsigned char c = 0; c < 0x20; ++c) refused[c] = true;
-  refused[0x7F] = true;
-  refused['*'] = true;
-  refused['?'] = true;
-  return refused;
-}();
+constexpr uint8_t kUnrequestable = name_byte::kUnsafe | name_byte::kControl | name_byte::kWildcard;
 
 }  // namespace
 
-void writeFileRequestLine(TextWriter& requestList, std::string_view areaDir,
-                          std::string_view fileName) {
-  // The line is built in the list's buffer and kept only when the name may be requested.
-  // Room for the name as putNameOnDisk asks, or its line end, whichever is more.
-  char* line = requestList.beginFill(areaDir.size() + std::max<size_t>(fileName.size(), 12) + 3);
+void RequestList::listEntry(const ListedEntry& listed) {
+  const NameOnDisk& name = listed.name;
+  if (format_ != 'C' || !listed.offered || name.holds(kUnrequestable) ||
+      isReservedDataName(name.text()))
+    return;
+  std::string_view areaDir = listed.area->filePath;
+  // The whole room of the name is copied, a copy of known size; the line end goes over what
+  // lies beyond the name.
+  char* line = list_.beginFill(areaDir.size() + name.chars.size() + 2);
   std::memcpy(line, areaDir.data(), areaDir.size());
-  char* name = line + areaDir.size();
-  size_t length = putNameOnDisk(fileName, kUnrequestableBytes, name);
-  if (length == std::string_view::npos || isReservedDataName({name, length})) return;
-  name[length] = '\r';
-  name[length + 1] = '\n';
-  requestList.endFill(name + length + 2);
+  char* end = line + areaDir.size();
+  std::memcpy(end, name.chars.data(), name.chars.size());
+  end += name.length;
+  end[0] = '\r';
+  end[1] = '\n';
+  list_.endFill(end + 2);
 }
 
 }  // namespace qx

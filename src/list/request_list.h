@@ -1,10 +1,11 @@
-// The mailer's request list, okfile.lst: the alias lines and one line per area (Binkley), one
-// line per area (FrontDoor), or one line per listed file (complete).
+// The mailer's request list, okfile.lst, as an output of the listing: after the alias lines, one
+// line per area (Binkley, with "*.*"; FrontDoor) or one line per listed file (complete).
 #ifndef QUENDRIX_LIST_REQUEST_LIST_H_
 #define QUENDRIX_LIST_REQUEST_LIST_H_
 
-#include <string>
 #include <string_view>
+
+#include "list/listing_output.h"
 
 namespace qx {
 
@@ -16,14 +17,22 @@ constexpr std::string_view kAliasFileName = "alias.txt";
 /// Copies alias.txt, when it can be opened, into the request list.
 void copyAliasFile(TextWriter& requestList);
 
-/// The per-area line of forms 'B' (the directory and "*.*") and 'F' (the directory); nothing else.
-void writeAreaRequestLine(TextWriter& requestList, char requestFormat, std::string_view filePath);
+class RequestList final : public ListingOutput {
+ public:
+  /// `requestFormat` is 'B', 'F' or 'C'; any other letter writes no line.
+  RequestList(TextWriter& list, char requestFormat) : list_(list), format_(requestFormat) {}
 
-/// The per-file line of form 'C': the area's directory and the name without blanks; nothing for
-/// a name on disk that must not be offered for request: one the run would never open, or one
-/// holding a control character.
-void writeFileRequestLine(TextWriter& requestList, std::string_view areaDir,
-                          std::string_view fileName);
+  /// The area's directory, forms 'B' (with "*.*") and 'F'.
+  void beginArea(const ListedArea& area) override;
+  /// Form 'C': the area's directory and the entry's name on disk, unless the entry is not
+  /// offered or its name must not be requested.
+  void listEntry(const ListedEntry& listed) override;
+  void endArea(const AreaResult&) override {}
+
+ private:
+  TextWriter& list_;
+  char format_;
+};
 
 }  // namespace qx
 

@@ -4,13 +4,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/area_record.h"
 #include "host/dir_entry.h"
 #include "host/system_record.h"
-#include "list/area_heading.h"
 #include "list/area_section.h"
+#include "list/complete_list.h"
 #include "list/listing_output.h"
+#include "list/new_files_list.h"
 #include "list/request_list.h"
 #include "list/text_helpers.h"
 #include "maint/files_bbs_import.h"
@@ -62,14 +64,21 @@ uint64_t countListedAreas(const RunOptions& options, std::string_view tablePath)
 }
 
 AreaPassResult runAreaPass(const RunOptions& options, const SystemRecord& system,
-                           ListOutputs& outputs, StatusPanel& panel, Clock& clock) {
+                           ListOutputs& files, ListingOutput* web, StatusPanel& panel,
+                           Clock& clock) {
   std::string tablePath = areaTablePath(system);
   const uint64_t areasToList = countListedAreas(options, tablePath);
 
+  // The outputs that are on, in a fixed order: the new-files list takes up the lines the complete
+  // list has just written for the same entry.
   const ListOptions listOptions = listOptionsOf(options);
-  const ListFiles lists = outputs.lists();
-  TextWriter& requestList = outputs.requestList;
-  TextWriter* completeRequestList = options.requestFormat == 'C' ? &requestList : nullptr;
+  CompleteList completeList(files.completeList, listOptions, options.underline);
+  NewFilesList newList(files.newList, listOptions, options.underline, completeList);
+  RequestList requestList(files.requestList, options.requestFormat);
+  std::vector<ListingOutput*> outputs{&completeList};
+  if (files.newList.isOpen()) outputs.push_back(&newList);
+  if (files.requestList.isOpen()) outputs.push_back(&requestList);
+  if (web) outputs.push_back(web);
 
   AreaPassResult pass;
   AreaTable table(tablePath);
@@ -84,16 +93,11 @@ AreaPassResult runAreaPass(const RunOptions& options, const SystemRecord& system
     OpenRule dirRule = dirFileOpenRule(area.dirName.text());
     const AreaSelection selection = selectArea(area, options);
 
-    std::string title;
+    const std::string title = selection.listed ? plainTitle(area.title.text()) : std::string();
+    const ListedArea listed{position, title, pass.lastAreaDir};
     if (selection.listed) {
-      lists.complete.writeLine("");
-      if (requestList.isOpen())
-        writeAreaRequestLine(requestList, options.requestFormat, area.filePath.text());
-      title = plainTitle(area.title.text());
-      writeAreaHeading(lists.complete, title, options.underline);
       panel.showProcessingTitle(title);
-      if (lists.newList) writeAreaHeading(*lists.newList, title, options.underline);
-      if (lists.output) lists.output->beginArea(position, title);
+      for (ListingOutput* output : outputs) output->beginArea(listed);
     }
 
     // Shown for every area the operator's flags name, listed or not: a missing .DIR file is a
@@ -103,7 +107,8 @@ AreaPassResult runAreaPass(const RunOptions& options, const SystemRecord& system
         panel.showMissingDirFile();
         panel.showNaming(dirFileNaming({position, plainTitle(area.title.text()), dirPath, dirRule}));
       }
-      if (selection.listed && lists.output) lists.output->endArea(0, 0);
+      if (selection.listed)
+        for (ListingOutput* output : outputs) output->endArea(AreaResult{});
     };
     RecordFile dirFile;
     if (dirFile.open(dirPath, kDirEntrySize, kOpenReadWrite, dirRule) != 0) {
@@ -113,7 +118,6 @@ AreaPassResult runAreaPass(const RunOptions& options, const SystemRecord& system
     if (!selection.listed) continue;
 
     NamedAreaProgress areaProgress(panel, {position, title, dirPath, dirRule});
-    AreaResult result;
     if (isYes(options.useFilesBbs)) {
       // The import writes the file through its own opening; the listing opens it after.
       dirFile.close();
@@ -135,14 +139,11 @@ AreaPassResult runAreaPass(const RunOptions& options, const SystemRecord& system
         continue;
       }
       panel.showProcessingTitle(title);
-      result = listArea(listOptions, lists, completeRequestList, areaProgress, clock,
-                        pass.lastAreaDir, dirFile);
-    } else {
-      // The file just opened to see that it opens is the one listed, not opened a second time.
-      result = listArea(listOptions, lists, completeRequestList, areaProgress, clock,
-                        pass.lastAreaDir, dirFile);
     }
-    if (lists.output) lists.output->endArea(result.entriesListed, result.bytes);
+    // Without an import, the file just opened to see that it opens is the one listed, not
+    // opened a second time.
+    AreaResult result = listArea(listOptions, outputs, areaProgress, clock, listed, dirFile);
+    for (ListingOutput* output : outputs) output->endArea(result);
     ++pass.areasListed;
     pass.filesListed += static_cast<int64_t>(result.entriesListed);
     pass.bytesListed += result.bytes;

@@ -1,5 +1,5 @@
 // The area pass: a count of the areas to list, then every record of the area table in order,
-// each selected area's heading and request-list line, its .DIR file opened, imported into and
+// each selected area handed to the listing's outputs, its .DIR file opened, imported into and
 // listed, and the total bar moved.
 #ifndef QUENDRIX_RUN_AREA_PASS_H_
 #define QUENDRIX_RUN_AREA_PASS_H_
@@ -13,6 +13,7 @@
 namespace qx {
 
 class Clock;
+class ListingOutput;
 struct ListOutputs;
 struct RunOptions;
 struct SystemRecord;
@@ -50,10 +51,12 @@ struct AreaPassResult {
   std::string filesText() const;
 };
 
-/// The whole pass over the board's area table, into `outputs`; `clock` dates the imported entries
-/// and tells which entries are new.
+/// The whole pass over the board's area table, into the lists of `files` that are open and into
+/// `web` when the run has the web output; `clock` dates the imported entries and tells which
+/// entries are new.
 AreaPassResult runAreaPass(const RunOptions& options, const SystemRecord& system,
-                           ListOutputs& outputs, StatusPanel& panel, Clock& clock);
+                           ListOutputs& files, ListingOutput* web, StatusPanel& panel,
+                           Clock& clock);
 
 }  // namespace qx
 

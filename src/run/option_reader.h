@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "list/list_options.h"
 #include "platform/run_lock.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
@@ -38,17 +37,14 @@ struct OptionFiles {
   TextReader footer;
 };
 
-/// The files a run writes its lists into, and the web output beside them.
+/// The files a run writes its lists into.
 struct ListOutputs {
   TextWriter completeList;
   TextWriter newList;      ///< open only when a new-files list is made
   TextWriter requestList;  ///< okfile.lst; open only for request formats 'C', 'F', 'B'
-  ListingOutput* web = nullptr;  ///< the web pages and the feed, with /W only
 
-  /// The complete list, the new-files list when one is made, and the web output when it is on.
-  ListFiles lists() {
-    return ListFiles{completeList, newList.isOpen() ? &newList : nullptr, web};
-  }
+  /// The new-files list when one is made.
+  TextWriter* madeNewList() { return newList.isOpen() ? &newList : nullptr; }
 };
 
 /// What reading the options makes for a run: the board's lock, once line 1 names the board, and

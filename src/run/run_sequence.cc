@@ -97,7 +97,8 @@ int runSteps(Console& console, StatusPanel& panel, Clock& clock, const DateTime&
   const OptionOutputs made{locks, outputs};
   if (auto error = readOptions(optionFiles.config, options, &made))
     return stopOnConfiguration(panel, *error);
-  if (options.headerOpen) copyIntoLists(optionFiles.header, outputs.lists());
+  if (options.headerOpen)
+    copyIntoLists(optionFiles.header, outputs.completeList, outputs.madeNewList());
   optionFiles.config.close();
 
   std::optional<SystemRecord> system = readSystemRecord(options.systemPath);
@@ -107,19 +108,18 @@ int runSteps(Console& console, StatusPanel& panel, Clock& clock, const DateTime&
   }
 
   std::unique_ptr<WebOutput> web;
-  if (options.webOutput) {
-    web = startWebOutput(options, *system, start);
-    outputs.web = web.get();
-  }
+  if (options.webOutput) web = startWebOutput(options, *system, start);
 
   panel.paint(options, *system);
-  writeBanner(outputs.lists(), system->boardName, start, options.newDays);
+  writeBanner(outputs.completeList, outputs.madeNewList(), system->boardName, start,
+              options.newDays);
 
-  AreaPassResult pass = runAreaPass(options, *system, outputs, panel, clock);
+  AreaPassResult pass = runAreaPass(options, *system, outputs, web.get(), panel, clock);
 
   writeTrailer(outputs.completeList, pass.filesText(), pass.bytesListed);
   if (web) web->finish();
-  if (options.footerOpen) copyIntoLists(optionFiles.footer, outputs.lists());
+  if (options.footerOpen)
+    copyIntoLists(optionFiles.footer, outputs.completeList, outputs.madeNewList());
   // The files of the list-writing phase, in their order: lists, header, footer, request list.
   outputs.completeList.close();
   outputs.newList.close();

@@ -4,8 +4,7 @@
 #include "web/web_output.h"
 
 #include "host/dir_entry.h"
-#include "host/dir_name.h"
-#include "list/entry_lines.h"
+#include "list/listing_output.h"
 #include "list/text_helpers.h"
 #include "platform/dos_path.h"
 #include "platform/text_reader.h"
@@ -19,7 +18,6 @@ namespace {
 constexpr std::string_view kIndexName = "index.html";
 constexpr std::string_view kNewPageName = "new.html";
 constexpr std::string_view kFeedName = "new.atom";
-constexpr ByteTable kNoByteRefused{};
 
 }  // namespace
 
@@ -36,11 +34,11 @@ void WebOutput::start() {
   newPage_.write("<h2>New files</h2>\n");
 }
 
-void WebOutput::beginArea(uint64_t position, std::string_view plainTitle) {
-  areas_.push_back({position, std::string(plainTitle), 0, 0});
+void WebOutput::beginArea(const ListedArea& area) {
+  areas_.push_back({area.position, std::string(area.plainTitle), 0, 0});
   areaHasNewFiles_ = false;
-  directory_.createWorkFile(page_, areaPageName(position));
-  std::string titleHtml = webText(plainTitle);
+  directory_.createWorkFile(page_, areaPageName(area.position));
+  std::string titleHtml = webText(area.plainTitle);
   writePageStart(page_, boardHtml_ + ": " + titleHtml, boardHtml_, momentHtml_);
   page_.write("<h2>");
   page_.write(titleHtml);
@@ -50,9 +48,7 @@ void WebOutput::beginArea(uint64_t position, std::string_view plainTitle) {
 
 void WebOutput::listEntry(const ListedEntry& listed) {
   const DirEntry& entry = listed.entry;
-  std::string_view storedName = entry.fileName.text();
-  char nameBytes[sizeof entry.fileName.chars + 1];  // the room putNameOnDisk asks for
-  std::string_view name(nameBytes, putNameOnDisk(storedName, kNoByteRefused, nameBytes));
+  std::string_view name = listed.name.text();
   FileRow row;
   row.fileName = name;
   row.description = entry.description.text();
@@ -84,17 +80,17 @@ void WebOutput::listEntry(const ListedEntry& listed) {
   writeFileRow(newPage_, row, uploadDates_);
   if (newest_.wouldKeep(entry.dayNumber)) {
     newest_.offer({entry.dayNumber, entriesSeen_, area.position, area.title, std::string(name),
-                   std::string(entry.uploader.text()), std::string(entry.description.text())});
+                   std::string(listed.uploader), std::string(entry.description.text())});
   }
 }
 
-void WebOutput::endArea(uint64_t entriesListed, int64_t bytes) {
+void WebOutput::endArea(const AreaResult& result) {
   AreaSummary& area = areas_.back();
-  area.entries = entriesListed;
-  area.bytes = bytes;
+  area.entries = result.entriesListed;
+  area.bytes = result.bytes;
   if (areaHasFiles_) writeFileTableEnd(page_);
-  page_.write("<p>" + groupThousands(entriesListed) + " files, " +
-              groupThousands(static_cast<uint64_t>(bytes)) + " bytes</p>\n");
+  page_.write("<p>" + groupThousands(result.entriesListed) + " files, " +
+              groupThousands(static_cast<uint64_t>(result.bytes)) + " bytes</p>\n");
   writePageEnd(page_);
   closeWorkFile(page_);
   if (areaHasNewFiles_) writeFileTableEnd(newPage_);

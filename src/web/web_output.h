@@ -42,9 +42,9 @@ class WebOutput final : public ListingOutput {
   /// Makes the directory and starts the page of new files: a directory that cannot be made or
   /// written ends the run here, before any area is listed. Throws IoError.
   void start();
-  void beginArea(uint64_t position, std::string_view plainTitle) override;
+  void beginArea(const ListedArea& area) override;
   void listEntry(const ListedEntry& listed) override;
-  void endArea(uint64_t entriesListed, int64_t bytes) override;
+  void endArea(const AreaResult& result) override;
   /// Writes the index and the feed and puts every work file on the disk. Throws IoError.
   void finish();
   /// Puts tonight's files in place of last night's. Throws IoError.

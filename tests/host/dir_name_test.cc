@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -44,12 +46,14 @@ TEST(DirName, NameOnDiskHasNoBlanks) {
   EXPECT_EQ(nameOnDisk("ABCDEFGHIJ KLMNOP Q"), "ABCDEFGHIJKLMNOPQ");  // longer than a stored name
 }
 
-TEST(DirName, EveryStoredNameLosesEveryBlankAndIsRefusedForAnyByteRefused) {
-  // Names of eight to twelve bytes, as stored, with blanks anywhere (padding, inside, leading, none) and
-  // a refused byte here and there; the short and long names go the general way. Each is set
-  // against what the rule says: every blank removed, npos when a byte that stays is refused.
-  ByteTable refused{};
-  refused['*'] = refused['\x01'] = refused[0xFF] = true;
+TEST(DirName, EveryStoredNameLosesEveryBlankAndHoldsTheKindsOfTheBytesThatStay) {
+  // Names of up to twelve bytes, as stored, with blanks anywhere (padding, inside, leading, none)
+  // and a byte of some kind here and there, the room past them filled; the longer names go the
+  // general way. Each is set against what the rule says: every blank removed, and the kinds
+  // those of the bytes that stay.
+  std::array<uint8_t, 256> kinds{};
+  kinds['*'] = name_byte::kWildcard;
+  kinds['\x01'] = name_byte::kControl;
   const std::string alphabet = "  AZ09._-*\x01\xFF";
   uint32_t seed = 12345;
   auto next = [&] { return seed = seed * 1103515245 + 12345, (seed >> 16) % alphabet.size(); };
@@ -71,21 +75,69 @@ TEST(DirName, EveryStoredNameLosesEveryBlankAndIsRefusedForAnyByteRefused) {
   }
   for (const std::string& name : names) {
     std::string expected;
-    bool anyRefused = false;
+    uint8_t expectedKinds = 0;
     for (char c : name) {
       if (c == ' ') continue;
       expected += c;
-      anyRefused |= refused[static_cast<unsigned char>(c)];
+      expectedKinds |= kinds[static_cast<unsigned char>(c)];
     }
     EXPECT_EQ(nameOnDisk(name), expected) << '"' << name << '"';
-    char out[32];
-    size_t length = putNameOnDisk(name, refused, out);
-    if (anyRefused) {
-      EXPECT_EQ(length, std::string_view::npos) << '"' << name << '"';
-    } else {
-      ASSERT_NE(length, std::string_view::npos) << '"' << name << '"';
-      EXPECT_EQ(std::string(out, length), expected) << '"' << name << '"';
-    }
+    if (name.size() > kStoredNameBytes) continue;
+    CountedField<kStoredNameBytes> stored;
+    stored.chars.fill('Z');
+    stored.assign(name);
+    NameOnDisk onDisk;
+    putNameOnDisk(stored, onDisk);
+    EXPECT_EQ(onDisk.text(), expected) << '"' << name << '"';
+    EXPECT_EQ(int{onDisk.byteKinds}, int{expectedKinds}) << '"' << name << '"';
+  }
+}
+
+// The name on disk of a listed entry, put in place: the same name as nameOnDisk, whatever the
+// stored name's room holds past its length, with the kinds of byte that its users refuse.
+TEST(DirName, TheNameOnDiskPutInPlace) {
+  struct Case {
+    std::string stored;
+    uint8_t length;
+    std::string name;
+    uint8_t kinds;
+  };
+  using namespace name_byte;
+  const Case cases[] = {
+      {"FOO     .ZIP", 12, "FOO.ZIP", 0},
+      {"ABCDEFGH.ZIP", 12, "ABCDEFGH.ZIP", 0},
+      {"FOO     .C  ", 12, "FOO.C", 0},
+      {"FOO     .ZIP", 200, "FOO.ZIP", 0},  // a length beyond the room is the room
+      {"FOO     .CXX", 10, "FOO.C", 0},  // the room past the length is not the name's
+      {"README  ZZZZ", 8, "README", 0},
+      {"README*?\\/:Z", 6, "README", 0},
+      {"ABCDEFGHZZZZ", 8, "ABCDEFGH", 0},
+      {"X???????????", 1, "X", 0},
+      {"ZZZZZZZZZZZZ", 0, "", 0},
+      {"        .   ", 12, ".", 0},
+      {"MY FILE .ZIP", 12, "MYFILE.ZIP", 0},  // blanks inside the base
+      {" LEADING.ZIP", 12, "LEADING.ZIP", 0},
+      {"FOO     .Z P", 12, "FOO.ZP", 0},
+      {"FOO     .Z P", 11, "FOO.Z", 0},
+      {"..\\OUT  .ZIP", 12, "..\\OUT.ZIP", kUnsafe},
+      {"A/B     .C:D", 12, "A/B.C:D", kUnsafe},
+      {std::string("NUL\0    .ZIP", 12), 12, std::string("NUL\0.ZIP", 8), kUnsafe | kControl},
+      {"BELL\x07   .ZIP", 12, "BELL\x07.ZIP", kControl},
+      {"DEL\x7F    .ZIP", 12, "DEL\x7F.ZIP", kControl},
+      {"X\r\nC:\\*.*   ", 9, "X\r\nC:\\*.*", kUnsafe | kControl | kWildcard},
+      {"FILE?   .ZIP", 12, "FILE?.ZIP", kWildcard},
+      {"R\x8ESUM\x90  .TXT", 12, "R\x8ESUM\x90.TXT", 0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.stored.size(), kStoredNameBytes) << '"' << c.stored << '"';
+    CountedField<kStoredNameBytes> stored;
+    std::memcpy(stored.chars.data(), c.stored.data(), stored.chars.size());
+    stored.length = c.length;
+    NameOnDisk name;
+    putNameOnDisk(stored, name);
+    EXPECT_EQ(name.text(), c.name) << '"' << c.stored << "\" " << int{c.length};
+    EXPECT_EQ(name.text(), nameOnDisk(stored.text())) << '"' << c.stored << '"';
+    EXPECT_EQ(int{name.byteKinds}, int{c.kinds}) << '"' << c.stored << '"';
   }
 }
 

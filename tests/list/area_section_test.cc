@@ -7,15 +7,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/dir_entry.h"
 #include "host/dir_name.h"
+#include "list/complete_list.h"
 #include "list/list_fixture.h"
+#include "list/new_files_list.h"
 #include "list/request_list.h"
 #include "platform/dos_error.h"
 #include "platform/open_rules.h"
+#include "platform/record_file.h"
 #include "platform/text_writer.h"
 
 namespace qx {
@@ -47,9 +51,25 @@ class AreaSection : public testing::ListFixture {
  protected:
   /// Lists the area of kDirPath, its files in AREA\, into the complete list (and the new-files
   /// list when `withNewList`).
-  AreaResult list(bool withNewList = false, TextWriter* requests = nullptr) {
-    return listArea(options_, lists(withNewList), requests, progress_, clock_, "AREA\\",
-                    kDirPath, OpenRule::kRefuseLinks);
+  AreaResult list(bool withNewList = false) {
+    return listInto(completeList_, newList(withNewList), nullptr, progress_, "AREA\\");
+  }
+  /// Lists the area of kDirPath, its files in `areaDir`, as the area pass does once it has
+  /// written the area's headings: into `complete`, and into `newFiles` and `requests` (the
+  /// complete form) when given.
+  AreaResult listInto(TextWriter& complete, TextWriter* newFiles, TextWriter* requests,
+                      AreaProgress& progress, std::string_view areaDir) {
+    CompleteList completeList(complete, options_, "-");
+    std::vector<ListingOutput*> outputs{&completeList};
+    std::optional<NewFilesList> newList;
+    if (newFiles) outputs.push_back(&newList.emplace(*newFiles, options_, "-", completeList));
+    std::optional<RequestList> requestList;
+    if (requests) outputs.push_back(&requestList.emplace(*requests, 'C'));
+    RecordFile dirFile;
+    dirFile.openOrThrow(kDirPath, kDirEntrySize, kOpenReadWrite, OpenRule::kRefuseLinks);
+    AreaResult result = listArea(options_, outputs, progress, clock_, {1, "Area", areaDir}, dirFile);
+    for (ListingOutput* output : outputs) output->endArea(result);
+    return result;
   }
 
   void writeDir(const std::vector<uint8_t>& bytes) {
@@ -92,8 +112,7 @@ TEST_F(AreaSection, EmptyAndHeaderOnlyFiles) {
                                 : std::vector<uint8_t>{});
     TextWriter complete;
     complete.create("FILES.lst");
-    AreaResult result = listArea(options_, ListFiles{complete}, nullptr, progress_, clock_,
-                                 "AREA\\", kDirPath, OpenRule::kRefuseLinks);
+    AreaResult result = listInto(complete, nullptr, nullptr, progress_, "AREA\\");
     complete.close();
     EXPECT_EQ(countLine("0", "0"), board::readText(dir.file("FILES.lst"))) << headerOnly;
     EXPECT_EQ(0u, result.entriesListed);
@@ -149,8 +168,8 @@ TEST_F(AreaSection, SkipRulesAndCompleteRequestLines) {
     TextWriter requests;
     complete.create("FILES.lst");
     requests.create("okfile.lst");
-    AreaResult result = listArea(options_, ListFiles{complete}, &requests, progress_, clock_,
-                                 "C:\\FILES\\UTIL\\", kDirPath, OpenRule::kRefuseLinks);
+    AreaResult result =
+        listInto(complete, nullptr, &requests, progress_, "C:\\FILES\\UTIL\\");
     complete.close();
     requests.close();
 
@@ -228,8 +247,7 @@ TEST_F(AreaSection, EveryCutOfTheFileIsHandled) {
     testing::RecordedProgress progress;
     TextWriter complete;
     complete.create("FILES.lst");
-    AreaResult result = listArea(options_, ListFiles{complete}, nullptr, progress, clock_, "AREA\\",
-                                 kDirPath, OpenRule::kRefuseLinks);
+    AreaResult result = listInto(complete, nullptr, nullptr, progress, "AREA\\");
     complete.close();
     size_t records = (cut + kDirEntrySize - 1) / kDirEntrySize;
     size_t entries = records > 0 ? records - 1 : 0;
@@ -354,8 +372,7 @@ TEST_F(AreaSection, AnEmptyDirectoryIsNotReached) {
     for (const std::string& name : c.onDisk)
       board::writeFile(dir_.file("SHARE/" + name), std::string(7 * 128, 'x'));
     progress_.unreachable.clear();
-    listArea(options_, lists(false), nullptr, progress_, clock_, "SHARE\\", kDirPath,
-             OpenRule::kRefuseLinks);
+    listInto(completeList_, nullptr, nullptr, progress_, "SHARE\\");
     std::vector<uint8_t> after = dirBytes();
     for (size_t record = 1; record <= 3; ++record)
       EXPECT_EQ(c.blocksAfter[record - 1],

@@ -44,8 +44,9 @@ class EntryLines : public ::testing::Test {
     TextWriter newFiles;
     complete.create("FILES.lst");
     newFiles.create("NEW.lst");
-    writeEntryLines(complete, options_, listed);
-    writeNewEntryLines(newFiles, options_, listed);
+    CompleteEntryLines completeLines;
+    writeEntryLines(complete, options_, listed, completeLines);
+    writeNewEntryLines(newFiles, options_, listed, completeLines);
     complete.close();
     newFiles.close();
     return {board::readText(dir_.file("FILES.lst")), board::readText(dir_.file("NEW.lst"))};
@@ -283,16 +284,17 @@ TEST_F(EntryLines, TheCutLeavesTheEntryWholeAndRestIsReset) {
   options_.detailColumns = 'S';
   TextWriter list;
   list.create("FILES.lst");
-  writeEntryLines(list, options_, listed);
+  CompleteEntryLines lines;
+  writeEntryLines(list, options_, listed, lines);
   EXPECT_EQ(kClubCalc, listed.entry.description.text());
   EXPECT_EQ(std::string_view("Spreadsheet templates for club accounts, members, dues").size(),
-            listed.descriptionKept);
-  EXPECT_EQ(" and yearly report forms", listed.descriptionRest());
+            lines.descriptionKept);
+  EXPECT_EQ(" and yearly report forms", lines.descriptionRest);
 
   ListedEntry shortOne = listed;
   shortOne.entry.description.assign("Short");
-  writeEntryLines(list, options_, shortOne);
-  EXPECT_EQ("", shortOne.descriptionRest());
+  writeEntryLines(list, options_, shortOne, lines);
+  EXPECT_EQ("", lines.descriptionRest);
   list.close();
 }
 

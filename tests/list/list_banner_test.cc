@@ -40,7 +40,7 @@ TEST_F(ListBanner, HeaderCopiedIntoBothListsUpToCtrlZ) {
   TextReader header;
   openText(header, "header.txt",
            "Welcome\r\n" + std::string(300, 'h') + "\r\n\r\nlast line\x1Aignored\r\n");
-  copyIntoLists(header, lists(true));
+  copyIntoLists(header, completeList_, newList(true));
   std::string expected = board::crlfLines({"Welcome", std::string(255, 'h'), "", "last line"});
   EXPECT_EQ(expected, completeText());
   EXPECT_EQ(expected, newText());
@@ -49,13 +49,13 @@ TEST_F(ListBanner, HeaderCopiedIntoBothListsUpToCtrlZ) {
 TEST_F(ListBanner, NoNewListNoNewListFile) {
   TextReader header;
   openText(header, "header.txt", "Welcome\r\n");
-  copyIntoLists(header, lists(false));
+  copyIntoLists(header, completeList_, newList(false));
   EXPECT_EQ("Welcome\r\n", completeText());
   EXPECT_FALSE(std::filesystem::exists(dir_.file("NEW.lst")));
 }
 
 TEST_F(ListBanner, BannerLines) {
-  writeBanner(lists(true), "The Quiet Harbour", startedAt(9, 5), 14);
+  writeBanner(completeList_, newList(true), "The Quiet Harbour", startedAt(9, 5), 14);
   EXPECT_EQ(board::crlfLines({"", programLine,
                               "For The Quiet Harbour on Tuesday November 2, 1993 at 09:05",
                               "* Indicates Files Less Than 14 Days Old."}),
@@ -66,7 +66,7 @@ TEST_F(ListBanner, BannerLines) {
 }
 
 TEST_F(ListBanner, BannerAtMidnightWithoutBoardName) {
-  writeBanner(lists(false), "", startedAt(0, 0), 0);
+  writeBanner(completeList_, newList(false), "", startedAt(0, 0), 0);
   EXPECT_EQ(board::crlfLines({"", programLine, "For  on Tuesday November 2, 1993 at 00:00",
                               "* Indicates Files Less Than 0 Days Old."}),
             completeText());
@@ -100,12 +100,11 @@ TEST_F(ListBanner, TrailerTotals) {
 }
 
 TEST_F(ListBanner, FooterIntoBothListsTotalsOnlyInTheComplete) {
-  ListFiles both = lists(true);
-  writeTrailer(both.complete, "2", 2048);
+  writeTrailer(completeList_, "2", 2048);
   TextReader footer;
   openText(footer, "Footer.txt",
            "Thanks for calling\r\n" + std::string(300, 'f') + "\r\n\x1A" "after the end\r\n");
-  copyIntoLists(footer, both);
+  copyIntoLists(footer, completeList_, newList(true));
   EXPECT_EQ(board::crlfLines({"", "", stars, "", "Total Files = 2 For A Total Of 2,048 Bytes", "",
                               stars, "Thanks for calling", std::string(255, 'f')}),
             completeText());

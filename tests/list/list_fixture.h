@@ -49,10 +49,11 @@ class ListFixture : public ::testing::Test {
 
   ListFixture() : cwd_(dir_.path()), clock_(testMoment()) { completeList_.create("FILES.lst"); }
 
-  /// The complete list, and the new-files list when `withNewList`.
-  ListFiles lists(bool withNewList) {
-    if (withNewList && !newList_.isOpen()) newList_.create("NEW.lst");
-    return ListFiles{completeList_, withNewList ? &newList_ : nullptr};
+  /// The new-files list when `withNewList`, else none.
+  TextWriter* newList(bool withNewList) {
+    if (!withNewList) return nullptr;
+    if (!newList_.isOpen()) newList_.create("NEW.lst");
+    return &newList_;
   }
   TextWriter* requestList() {
     if (!requestList_.isOpen()) requestList_.create("okfile.lst");

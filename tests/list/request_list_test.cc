@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "board/board_writer.h"
+#include "host/dir_name.h"
 #include "platform/text_writer.h"
 #include "support/temp_dir.h"
 
@@ -13,12 +14,28 @@ namespace {
 using testing::ScopedWorkingDir;
 using testing::TempDir;
 
-class RequestList : public ::testing::Test {
+class RequestListLines : public ::testing::Test {
  protected:
-  RequestList() : cwd_(dir_.path()) { list_.create("okfile.lst"); }
+  RequestListLines() : cwd_(dir_.path()) { list_.create("okfile.lst"); }
   std::string text() {
     list_.close();
     return board::readText(dir_.file("okfile.lst"));
+  }
+  /// What the list of form `format` writes as an area of `filePath` begins.
+  void beginArea(char format, std::string_view filePath) {
+    RequestList(list_, format).beginArea({1, "Area", filePath});
+  }
+  /// What the list of form `format` writes for an entry of stored name `storedName` in the area
+  /// of `filePath`.
+  void listEntry(std::string_view filePath, std::string_view storedName, bool offered = true,
+                 char format = 'C') {
+    ListedArea area{1, "Area", filePath};
+    ListedEntry listed;
+    listed.area = &area;
+    listed.entry.fileName.assign(storedName);
+    putNameOnDisk(listed.entry.fileName, listed.name);
+    listed.offered = offered;
+    RequestList(list_, format).listEntry(listed);
   }
 
   TempDir dir_;
@@ -26,7 +43,7 @@ class RequestList : public ::testing::Test {
   TextWriter list_;
 };
 
-TEST_F(RequestList, AliasFileCopiedWithLongLinesCut) {
+TEST_F(RequestListLines, AliasFileCopiedWithLongLinesCut) {
   std::string longLine(300, 'a');
   board::writeFile(dir_.file("alias.txt"),
                    "FILES C:\\FILES\\\r\n" + longLine + "\r\nlast\n\x1Anot this\r\n");
@@ -34,37 +51,42 @@ TEST_F(RequestList, AliasFileCopiedWithLongLinesCut) {
   EXPECT_EQ(board::crlfLines({"FILES C:\\FILES\\", std::string(255, 'a'), "last"}), text());
 }
 
-TEST_F(RequestList, NoAliasFileNoLines) {
+TEST_F(RequestListLines, NoAliasFileNoLines) {
   copyAliasFile(list_);
   EXPECT_EQ("", text());
 }
 
-TEST_F(RequestList, AreaLinesByForm) {
-  writeAreaRequestLine(list_, 'B', "C:\\FILES\\UTIL\\");
-  writeAreaRequestLine(list_, 'F', "C:\\FILES\\GAMES\\");
-  writeAreaRequestLine(list_, 'C', "C:\\FILES\\NONE\\");
-  writeAreaRequestLine(list_, 'N', "C:\\FILES\\NONE\\");
+TEST_F(RequestListLines, AreaLinesByForm) {
+  beginArea('B', "C:\\FILES\\UTIL\\");
+  beginArea('F', "C:\\FILES\\GAMES\\");
+  beginArea('C', "C:\\FILES\\NONE\\");
+  beginArea('N', "C:\\FILES\\NONE\\");
+  // Only the complete form names files.
+  listEntry("C:\\FILES\\NONE\\", "DISKED  .EXE", true, 'B');
+  listEntry("C:\\FILES\\NONE\\", "DISKED  .EXE", true, 'F');
   EXPECT_EQ(board::crlfLines({"C:\\FILES\\UTIL\\*.*", "C:\\FILES\\GAMES\\"}), text());
 }
 
-TEST_F(RequestList, FileLinesWithoutBlanks) {
-  writeFileRequestLine(list_, "C:\\FILES\\UTIL\\", "DISKED  .EXE");
+TEST_F(RequestListLines, FileLinesWithoutBlanks) {
+  listEntry("C:\\FILES\\UTIL\\", "DISKED  .EXE");
   // Only the name loses its blanks.
-  writeFileRequestLine(list_, "C:\\MY FILES\\", "README  .1");
+  listEntry("C:\\MY FILES\\", "README  .1");
+  // A file the mailer would serve through another user's link is not offered.
+  listEntry("C:\\FILES\\UTIL\\", "LINKED  .EXE", false);
   EXPECT_EQ(board::crlfLines({"C:\\FILES\\UTIL\\DISKED.EXE", "C:\\MY FILES\\README.1"}), text());
 }
 
 // A name the run would never open, one with a control character or a wildcard, gets no line: a
 // remote system could otherwise request files outside the areas, or every file of one.
-TEST_F(RequestList, FileLinesOnlyForNamesInsideTheArea) {
+TEST_F(RequestListLines, FileLinesOnlyForNamesInsideTheArea) {
   const std::vector<std::string> refused = {
       "X\r\nC:\\*.*", "..\\..\\DATA\\", "../ETC", "C:AUTOEXEC", ".", "..", ". .",
       "        ", std::string("NUL\0.ZIP", 8), "BELL\x07.ZIP", "ESC\x1B[2J", "DEL\x7F.ZIP",
       "*.*", "FILE?.ZIP", "*"};
-  for (const std::string& name : refused) writeFileRequestLine(list_, "C:\\FILES\\UTIL\\", name);
+  for (const std::string& name : refused) listEntry("C:\\FILES\\UTIL\\", name);
   // Every other byte stays as it is: code page 437 letters, dots.
-  writeFileRequestLine(list_, "C:\\FILES\\UTIL\\", "R\x8ESUM\x90 .TXT");
-  writeFileRequestLine(list_, "C:\\FILES\\UTIL\\", "...");
+  listEntry("C:\\FILES\\UTIL\\", "R\x8ESUM\x90 .TXT");
+  listEntry("C:\\FILES\\UTIL\\", "...");
   EXPECT_EQ(board::crlfLines({"C:\\FILES\\UTIL\\R\x8ESUM\x90.TXT", "C:\\FILES\\UTIL\\..."}),
             text());
 }
