@@ -58,43 +58,25 @@ void putByteByByte(std::string_view dirName, NameOnDisk& name) {
   name.length = static_cast<uint8_t>(putWithoutBlanks(dirName, name.chars.data()));
 }
 
-/// `word` with its bytes from the `count`th on (the first in the low bits) made blanks.
-template <typename Word>
-Word keepBytes(Word word, size_t count) {
-  constexpr Word kBlanks = static_cast<Word>(~Word{0}) / 0xFF * ' ';
-  Word kept = count >= sizeof(Word) ? static_cast<Word>(~Word{0})
-                                    : static_cast<Word>((Word{1} << (8 * count)) - 1);
-  return static_cast<Word>((word & kept) | (kBlanks & ~kept));
+// A stored name's room as sixteen bytes taken together, the four after it blanks, so that a name
+// is made without a look at any byte of it alone.
+using Bytes = uint8_t __attribute__((vector_size(16)));
+constexpr Bytes kPlaces = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+/// Whether any byte of `mask` (of comparisons, each 0 or all ones) is set.
+bool anyOf(Bytes mask) {
+  uint64_t halves[2];
+  std::memcpy(halves, &mask, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
 }
 
-/// One bit (the high bit of its byte) for each blank among the bytes of `word`.
-template <typename Word>
-Word blankBits(Word word) {
-  constexpr Word kOnes = static_cast<Word>(~Word{0}) / 0xFF;
-  constexpr Word kLow7 = kOnes * 0x7F;
-  Word zeroed = word ^ (kOnes * ' ');  // a blank becomes a zero byte
-  return static_cast<Word>(~(((zeroed & kLow7) + kLow7) | zeroed) & (kOnes * 0x80));
-}
-
-/// How many bytes of `word` come before its first blank, when every byte from that one on is a
-/// blank too; -1 when a blank stands before a byte that is not one. Without a branch: whether a
-/// name fills its room changes from one entry to the next.
-template <typename Word>
-int lengthBeforePadding(Word word) {
-  Word blanks = blankBits(word);
-  // Padding: each blank is followed by a blank, up to the end of the word.
-  bool padding = (static_cast<Word>(blanks << 8) & ~blanks) == 0;
+/// How many bytes of `blanks` (eight, each all ones for a blank) come before the first blank,
+/// when every byte from that one on is a blank too; -1 when a blank stands before a byte that is
+/// not one. Without a branch: whether a name fills its room changes from one entry to the next.
+int lengthBeforePadding(uint64_t blanks) {
+  bool padding = ((blanks << 8) & ~blanks) == 0;
   int first = std::countr_zero(blanks) / 8;
   return padding ? first : -1;
-}
-
-/// The name_byte kinds of the bytes of `word`.
-template <typename Word>
-uint8_t kindsOfBytes(Word word) {
-  uint8_t kinds = 0;
-#pragma GCC unroll 8
-  for (size_t i = 0; i < sizeof(Word); ++i) kinds |= kByteKinds[(word >> (8 * i)) & 0xFF];
-  return kinds;
 }
 
 }  // namespace
@@ -130,18 +112,29 @@ void putNameOnDisk(const CountedField<kStoredNameBytes>& storedName, NameOnDisk&
   // the extension's overwriting the base's padding. The bytes of the room past the name are
   // taken for blanks, which are of no kind.
   if constexpr (std::endian::native == std::endian::little) {
-    size_t size = storedName.text().size();
-    uint64_t base;
-    uint32_t extension;
-    std::memcpy(&base, storedName.chars.data(), sizeof base);
-    std::memcpy(&extension, storedName.chars.data() + sizeof base, sizeof extension);
-    base = keepBytes(base, size);
-    extension = keepBytes(extension, size > sizeof base ? size - sizeof base : 0);
-    int baseLength = lengthBeforePadding(base);
-    int extensionLength = lengthBeforePadding(extension);
+    Bytes bytes = Bytes{} + ' ';
+    std::memcpy(&bytes, storedName.chars.data(), kStoredNameBytes);
+    Bytes inName = kPlaces < static_cast<uint8_t>(storedName.text().size());
+    bytes = (bytes & inName) | (' ' & ~inName);
+    uint64_t words[2];
+    uint64_t blanks[2];
+    std::memcpy(words, &bytes, sizeof words);
+    Bytes blank = bytes == ' ';
+    std::memcpy(blanks, &blank, sizeof blanks);
+    int baseLength = lengthBeforePadding(blanks[0]);
+    int extensionLength = lengthBeforePadding(blanks[1]);
     if (baseLength >= 0 && extensionLength >= 0) {
-      name.byteKinds = kindsOfBytes(base) | kindsOfBytes(extension);
-      std::memcpy(name.chars.data(), &base, sizeof base);
+      Bytes unsafe = (bytes == '\\') | (bytes == '/') | (bytes == ':') | (bytes == 0);
+      Bytes control = (bytes < 0x20) | (bytes == 0x7F);
+      Bytes wildcard = (bytes == '*') | (bytes == '?');
+      name.byteKinds = 0;
+      if (anyOf(unsafe | control | wildcard)) {
+        name.byteKinds = static_cast<uint8_t>((anyOf(unsafe) ? name_byte::kUnsafe : 0) |
+                                              (anyOf(control) ? name_byte::kControl : 0) |
+                                              (anyOf(wildcard) ? name_byte::kWildcard : 0));
+      }
+      auto extension = static_cast<uint32_t>(words[1]);
+      std::memcpy(name.chars.data(), &words[0], sizeof words[0]);
       std::memcpy(name.chars.data() + baseLength, &extension, sizeof extension);
       name.length = static_cast<uint8_t>(baseLength + extensionLength);
       return;
