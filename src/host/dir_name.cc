@@ -61,12 +61,12 @@ void putByteByByte(std::string_view dirName, NameOnDisk& name) {
 // A stored name's room as sixteen bytes taken together, the four after it blanks, so that a name
 // is made without a look at any byte of it alone.
 using Bytes = uint8_t __attribute__((vector_size(16)));
+using Words = uint64_t __attribute__((vector_size(16)));
 constexpr Bytes kPlaces = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
 /// Whether any byte of `mask` (of comparisons, each 0 or all ones) is set.
 bool anyOf(Bytes mask) {
-  uint64_t halves[2];
-  std::memcpy(halves, &mask, sizeof halves);
+  Words halves = reinterpret_cast<Words>(mask);
   return (halves[0] | halves[1]) != 0;
 }
 
@@ -112,15 +112,15 @@ void putNameOnDisk(const CountedField<kStoredNameBytes>& storedName, NameOnDisk&
   // the extension's overwriting the base's padding. The bytes of the room past the name are
   // taken for blanks, which are of no kind.
   if constexpr (std::endian::native == std::endian::little) {
-    Bytes bytes = Bytes{} + ' ';
-    std::memcpy(&bytes, storedName.chars.data(), kStoredNameBytes);
+    uint64_t base;
+    uint32_t extension;
+    std::memcpy(&base, storedName.chars.data(), sizeof base);
+    std::memcpy(&extension, storedName.chars.data() + sizeof base, sizeof extension);
+    Bytes bytes = reinterpret_cast<Bytes>(Words{base, extension | 0x2020202000000000u});
     Bytes inName = kPlaces < static_cast<uint8_t>(storedName.text().size());
     bytes = (bytes & inName) | (' ' & ~inName);
-    uint64_t words[2];
-    uint64_t blanks[2];
-    std::memcpy(words, &bytes, sizeof words);
-    Bytes blank = bytes == ' ';
-    std::memcpy(blanks, &blank, sizeof blanks);
+    Words words = reinterpret_cast<Words>(bytes);
+    Words blanks = reinterpret_cast<Words>(bytes == ' ');
     int baseLength = lengthBeforePadding(blanks[0]);
     int extensionLength = lengthBeforePadding(blanks[1]);
     if (baseLength >= 0 && extensionLength >= 0) {
@@ -133,8 +133,9 @@ void putNameOnDisk(const CountedField<kStoredNameBytes>& storedName, NameOnDisk&
                                               (anyOf(control) ? name_byte::kControl : 0) |
                                               (anyOf(wildcard) ? name_byte::kWildcard : 0));
       }
-      auto extension = static_cast<uint32_t>(words[1]);
-      std::memcpy(name.chars.data(), &words[0], sizeof words[0]);
+      base = words[0];
+      extension = static_cast<uint32_t>(words[1]);
+      std::memcpy(name.chars.data(), &base, sizeof base);
       std::memcpy(name.chars.data() + baseLength, &extension, sizeof extension);
       name.length = static_cast<uint8_t>(baseLength + extensionLength);
       return;

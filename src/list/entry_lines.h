@@ -20,9 +20,9 @@ class TextWriter;
 struct CompleteEntryLines {
   /// The lines, the name first, in the list's buffer: good only until the list is written again.
   std::string_view text;
-  size_t descriptionKept = 0;     ///< the description's first-line part
+  size_t descriptionKept = 0;        ///< the description's first-line part
   std::string_view descriptionRest;  ///< the description after it: from the cut space on, or empty
-  bool blankBeforeRest = false;   ///< the cut was hard (DescriptionCut)
+  bool blankBeforeRest = false;      ///< the cut was hard (DescriptionCut)
 };
 
 /// A description divided between the first line of an entry and its continuation.
