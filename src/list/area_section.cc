@@ -116,6 +116,7 @@ AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProg
 
     DirEntry& entry = listed.entry;
     decodeListedFields(bytes, entry);
+    listed.entryChanged();
     if (entry.sizeBlocks == 0 && !options.listOffline) continue;
     if ((entry.entryFlags & kEntryNotValidated) != 0 && !options.listNonValidated) continue;
 
@@ -127,13 +128,12 @@ AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProg
                               static_cast<double>(recordsInFile) * 100);
     if (!options.confirmSizes) areaTotal += entry.sizeBlocks;
 
-    putNameOnDisk(entry.fileName, listed.name);
     // The mailer would serve a file through another user's link: with the sizes confirmed, such
     // an entry is not offered.
     listed.offered = true;
     if (options.confirmSizes) {
       uint64_t length = 0;
-      int measured = measureListedFile(*areaFiles, listed.name, length);
+      int measured = measureListedFile(*areaFiles, listed.name(), length);
       listed.offered = !areaFiles->measuredForeignLink();
       size = measured == 0 ? static_cast<int64_t>(length) : 0;
       // Only a file found, or known to be missing, has a size to write back. When the area's
@@ -162,7 +162,7 @@ AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProg
     }
 
     listed.isNew = static_cast<uint16_t>(entry.dayNumber + options.newDays) > today;
-    listed.uploader = uploaderAt(asRead);
+    listed.asRead = asRead;
     for (ListingOutput* output : outputs) output->listEntry(listed);
     ++listedCounter;
   }

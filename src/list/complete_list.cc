@@ -1,5 +1,5 @@
-// The complete list's part of each area: an empty line and the heading, every listed entry, and
-// the count of what was listed.
+// The complete list's part of each area: an empty line and the heading before its entries, which
+// are written with the new-files list's in entry_lines.cc, and the count of what was listed.
 #include "list/complete_list.h"
 
 #include "list/area_heading.h"
@@ -11,10 +11,6 @@ namespace qx {
 void CompleteList::beginArea(const ListedArea& area) {
   list_.writeLine("");
   writeAreaHeading(list_, area.plainTitle, underline_);
-}
-
-void CompleteList::listEntry(const ListedEntry& listed) {
-  writeEntryLines(list_, options_, listed, lastEntryLines_);
 }
 
 void CompleteList::endArea(const AreaResult& result) {

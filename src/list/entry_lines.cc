@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "list/complete_list.h"
+#include "list/new_files_list.h"
 #include "list/text_helpers.h"
 #include "platform/text_writer.h"
 
@@ -179,8 +181,7 @@ inline void putMiddleColumns(LineFill& line, Columns columns, const DirEntry& en
   }
 }
 
-}  // namespace
-
+/// The entry in the complete list: name, mark, middle columns, description, continuation.
 void writeEntryLines(TextWriter& list, const ListOptions& options, const ListedEntry& listed,
                      CompleteEntryLines& written) {
   Columns columns = columnsOf(options.detailColumns);
@@ -208,6 +209,8 @@ void writeEntryLines(TextWriter& list, const ListOptions& options, const ListedE
   written.text = line.done();
 }
 
+/// The whole entry in the new-files list when it is new and (listOffline or entrySize != 0), from
+/// what the complete list put for it.
 void writeNewEntryLines(TextWriter& list, const ListOptions& options, const ListedEntry& listed,
                         const CompleteEntryLines& complete) {
   if (!listed.isNew || (!options.listOffline && listed.entrySize == 0)) return;
@@ -240,6 +243,18 @@ void writeNewEntryLines(TextWriter& list, const ListOptions& options, const List
     line.lineEnd();
   }
   line.done();
+}
+
+}  // namespace
+
+// Here rather than beside the lists' other parts: every listed entry is written through these
+// two, and each call to a writer of another unit would be one more for every entry.
+void CompleteList::listEntry(const ListedEntry& listed) {
+  writeEntryLines(list_, options_, listed, lastEntryLines_);
+}
+
+void NewFilesList::listEntry(const ListedEntry& listed) {
+  writeNewEntryLines(list_, options_, listed, complete_.lastEntryLines());
 }
 
 }  // namespace qx

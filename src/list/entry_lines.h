@@ -1,5 +1,7 @@
 // The lines of one listed file: in the complete list after its name, and whole in the new-files
-// list. The detail columns choose size and date; the description is cut once, at a space.
+// list. The detail columns choose size and date; the description is cut once, at a space. They
+// are written by CompleteList::listEntry and NewFilesList::listEntry, which entry_lines.cc holds
+// with the rest of the lines' text.
 #ifndef QUENDRIX_LIST_ENTRY_LINES_H_
 #define QUENDRIX_LIST_ENTRY_LINES_H_
 
@@ -14,9 +16,7 @@
 
 namespace qx {
 
-class TextWriter;
-
-/// What writeEntryLines put in the complete list, which the new-files list takes up.
+/// What the complete list put for an entry, which the new-files list takes up.
 struct CompleteEntryLines {
   /// The lines, the name first, in the list's buffer: good only until the list is written again.
   std::string_view text;
@@ -61,16 +61,6 @@ inline DescriptionCut cutDescription(std::string_view description, size_t limit)
     return {description.substr(0, space), description.substr(space), false};
   return {description.substr(0, limit), description.substr(limit), true};
 }
-
-/// The entry in the complete list: name, mark, middle columns, description, continuation; sets
-/// `written`.
-void writeEntryLines(TextWriter& list, const ListOptions& options, const ListedEntry& listed,
-                     CompleteEntryLines& written);
-
-/// The whole entry in the new-files list when it is new and (listOffline or entrySize != 0), from
-/// what writeEntryLines of the same entry put in the complete list.
-void writeNewEntryLines(TextWriter& list, const ListOptions& options, const ListedEntry& listed,
-                        const CompleteEntryLines& complete);
 
 }  // namespace qx
 

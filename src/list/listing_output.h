@@ -25,14 +25,30 @@ struct ListedEntry {
   /// The fields decodeListedFields takes, as read, or with the size written back.
   DirEntry entry;
   const ListedArea* area = nullptr;  ///< the area it is listed in
-  NameOnDisk name;                   ///< the name of its file on disk
-  std::string_view uploader;         ///< the uploader, which `entry` does not hold
+  /// The record as read: the uploader, which `entry` does not hold, is taken from it for the
+  /// one output that shows it.
+  const uint8_t* asRead = nullptr;
   int32_t entrySize = 0;  ///< 0: offline (or missing when sizes are confirmed)
   int64_t sizeBytes = 0;  ///< the size the complete list shows, in bytes
   bool isNew = false;
   /// False when the mailer would serve the file through another user's link, which the
   /// listing sees only when it confirms the sizes: such an entry is not offered for request.
   bool offered = true;
+
+  std::string_view uploader() const { return uploaderAt(asRead); }
+  /// The name of its file on disk, put once, when first asked for: a run that measures no file
+  /// and has no output that takes the names puts none.
+  const NameOnDisk& name() const {
+    if (!namePut_) putNameOnDisk(entry.fileName, name_);
+    namePut_ = true;
+    return name_;
+  }
+  /// `entry` holds another record now: its name is put afresh when asked for.
+  void entryChanged() { namePut_ = false; }
+
+ private:
+  mutable NameOnDisk name_;
+  mutable bool namePut_ = false;
 };
 
 /// What one area added to the listing.

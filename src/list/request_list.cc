@@ -40,7 +40,7 @@ constexpr uint8_t kUnrequestable = name_byte::kUnsafe | name_byte::kControl | na
 }  // namespace
 
 void RequestList::listEntry(const ListedEntry& listed) {
-  const NameOnDisk& name = listed.name;
+  const NameOnDisk& name = listed.name();
   if (format_ != 'C' || !listed.offered || name.holds(kUnrequestable) ||
       isReservedDataName(name.text()))
     return;

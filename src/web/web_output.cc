@@ -48,7 +48,7 @@ void WebOutput::beginArea(const ListedArea& area) {
 
 void WebOutput::listEntry(const ListedEntry& listed) {
   const DirEntry& entry = listed.entry;
-  std::string_view name = listed.name.text();
+  std::string_view name = listed.name().text();
   FileRow row;
   row.fileName = name;
   row.description = entry.description.text();
@@ -80,7 +80,7 @@ void WebOutput::listEntry(const ListedEntry& listed) {
   writeFileRow(newPage_, row, uploadDates_);
   if (newest_.wouldKeep(entry.dayNumber)) {
     newest_.offer({entry.dayNumber, entriesSeen_, area.position, area.title, std::string(name),
-                   std::string(listed.uploader), std::string(entry.description.text())});
+                   std::string(listed.uploader()), std::string(entry.description.text())});
   }
 }
 

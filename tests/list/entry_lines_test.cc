@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "board/board_writer.h"
+#include "list/complete_list.h"
+#include "list/new_files_list.h"
 #include "platform/text_writer.h"
 #include "support/temp_dir.h"
 
@@ -44,9 +46,10 @@ class EntryLines : public ::testing::Test {
     TextWriter newFiles;
     complete.create("FILES.lst");
     newFiles.create("NEW.lst");
-    CompleteEntryLines completeLines;
-    writeEntryLines(complete, options_, listed, completeLines);
-    writeNewEntryLines(newFiles, options_, listed, completeLines);
+    CompleteList completeList(complete, options_, "-");
+    NewFilesList newList(newFiles, options_, "-", completeList);
+    completeList.listEntry(listed);
+    newList.listEntry(listed);
     complete.close();
     newFiles.close();
     return {board::readText(dir_.file("FILES.lst")), board::readText(dir_.file("NEW.lst"))};
@@ -284,8 +287,9 @@ TEST_F(EntryLines, TheCutLeavesTheEntryWholeAndRestIsReset) {
   options_.detailColumns = 'S';
   TextWriter list;
   list.create("FILES.lst");
-  CompleteEntryLines lines;
-  writeEntryLines(list, options_, listed, lines);
+  CompleteList completeList(list, options_, "-");
+  completeList.listEntry(listed);
+  const CompleteEntryLines& lines = completeList.lastEntryLines();
   EXPECT_EQ(kClubCalc, listed.entry.description.text());
   EXPECT_EQ(std::string_view("Spreadsheet templates for club accounts, members, dues").size(),
             lines.descriptionKept);
@@ -293,7 +297,7 @@ TEST_F(EntryLines, TheCutLeavesTheEntryWholeAndRestIsReset) {
 
   ListedEntry shortOne = listed;
   shortOne.entry.description.assign("Short");
-  writeEntryLines(list, options_, shortOne, lines);
+  completeList.listEntry(shortOne);
   EXPECT_EQ("", lines.descriptionRest);
   list.close();
 }

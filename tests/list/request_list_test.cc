@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "board/board_writer.h"
-#include "host/dir_name.h"
 #include "platform/text_writer.h"
 #include "support/temp_dir.h"
 
@@ -33,7 +32,6 @@ class RequestListLines : public ::testing::Test {
     ListedEntry listed;
     listed.area = &area;
     listed.entry.fileName.assign(storedName);
-    putNameOnDisk(listed.entry.fileName, listed.name);
     listed.offered = offered;
     RequestList(list_, format).listEntry(listed);
   }
