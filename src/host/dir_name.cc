@@ -56,6 +56,9 @@ void putByteByByte(std::string_view dirName, NameOnDisk& name) {
   for (char c : dirName) kinds |= kByteKinds[static_cast<unsigned char>(c)];
   name.byteKinds = kinds;
   name.length = static_cast<uint8_t>(putWithoutBlanks(dirName, name.chars.data()));
+  std::memcpy(&name.head, name.chars.data(), sizeof name.head);
+  std::memcpy(&name.tail, name.chars.data() + sizeof name.head, sizeof name.tail);
+  name.headLength = sizeof name.head;
 }
 
 // A stored name's room as sixteen bytes taken together, the four after it blanks, so that a name
@@ -133,10 +136,11 @@ void putNameOnDisk(const CountedField<kStoredNameBytes>& storedName, NameOnDisk&
                                               (anyOf(control) ? name_byte::kControl : 0) |
                                               (anyOf(wildcard) ? name_byte::kWildcard : 0));
       }
-      base = words[0];
-      extension = static_cast<uint32_t>(words[1]);
-      std::memcpy(name.chars.data(), &base, sizeof base);
-      std::memcpy(name.chars.data() + baseLength, &extension, sizeof extension);
+      name.head = words[0];
+      name.tail = static_cast<uint32_t>(words[1]);
+      name.headLength = static_cast<uint8_t>(baseLength);
+      std::memcpy(name.chars.data(), &name.head, sizeof name.head);
+      std::memcpy(name.chars.data() + baseLength, &name.tail, sizeof name.tail);
       name.length = static_cast<uint8_t>(baseLength + extensionLength);
       return;
     }

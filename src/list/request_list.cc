@@ -45,13 +45,10 @@ void RequestList::listEntry(const ListedEntry& listed) {
       isReservedDataName(name.text()))
     return;
   std::string_view areaDir = listed.area->filePath;
-  // The whole room of the name is copied, a copy of known size; the line end goes over what
-  // lies beyond the name.
-  char* line = list_.beginFill(areaDir.size() + name.chars.size() + 2);
+  // The name is put in copies of known size; the line end goes over what they put past it.
+  char* line = list_.beginFill(areaDir.size() + kStoredNameBytes + 2);
   std::memcpy(line, areaDir.data(), areaDir.size());
-  char* end = line + areaDir.size();
-  std::memcpy(end, name.chars.data(), name.chars.size());
-  end += name.length;
+  char* end = name.putAt(line + areaDir.size());
   end[0] = '\r';
   end[1] = '\n';
   list_.endFill(end + 2);

@@ -90,6 +90,8 @@ TEST(DirName, EveryStoredNameLosesEveryBlankAndHoldsTheKindsOfTheBytesThatStay) 
     putNameOnDisk(stored, onDisk);
     EXPECT_EQ(onDisk.text(), expected) << '"' << name << '"';
     EXPECT_EQ(int{onDisk.byteKinds}, int{expectedKinds}) << '"' << name << '"';
+    char put[kStoredNameBytes];
+    EXPECT_EQ(std::string(put, onDisk.putAt(put)), expected) << '"' << name << '"';
   }
 }
 
