@@ -18,8 +18,8 @@ namespace qx {
 class TextWriter {
  public:
   TextWriter();
-  /// A writer whose buffer holds `bufferBytes` (a MiB by default), for a run that keeps more
-  /// files open than the lists and must stay small all the same.
+  /// A writer whose buffer holds `bufferBytes` (a quarter MiB by default), for a run that keeps
+  /// more files open than the lists and must stay small all the same.
   explicit TextWriter(size_t bufferBytes);
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;

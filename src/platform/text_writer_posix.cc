@@ -18,10 +18,12 @@ namespace qx {
 
 namespace {
 
-// Lists are written in pieces of a MiB: a large board then costs few system calls (the host's
-// writes of a MiB cost less time a byte than its writes of a quarter), and the three lists open
-// at once still keep the run under 8 MiB.
-constexpr size_t kWriteBufferBytes = 1024 * 1024;
+// Lists are written in pieces of a quarter MiB: the three lists' buffers and the .DIR file's then
+// fit the processor's own cache together, so the host copies each piece while it is still there.
+// Written over last night's list, the four times as many calls as pieces of a MiB would need
+// cost less than those copies from further out do (a tenth of the listing, measured on
+// 1,000 x 1,000); smaller pieces save nothing more.
+constexpr size_t kWriteBufferBytes = 256 * 1024;
 
 }  // namespace
 

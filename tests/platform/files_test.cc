@@ -123,12 +123,12 @@ TEST_F(FilesTest, TextIsWrittenWithCrLfLineEndsAndItsBytesUnchanged) {
 }
 
 TEST_F(FilesTest, PiecesOfEverySizeArriveInOrderAcrossTheBuffer) {
-  // Pieces of one byte to more than a buffer's worth (a MiB), so that some end exactly where a
-  // buffer does and some run across several.
+  // Pieces of one byte to more than a buffer's worth (a quarter MiB), so that some end exactly
+  // where a buffer does and some run across several.
   TextWriter writer;
   writer.create("PIECES.LST");
   std::string expected;
-  for (size_t size : {1, 7, 1048567, 1, 1048576, 0, 2400000, 3, 1048565, 2097152, 5}) {
+  for (size_t size : {1, 7, 262135, 1, 262144, 0, 600000, 3, 186429, 524288, 5, 1048576, 2400000}) {
     std::string piece(size, static_cast<char>('a' + expected.size() % 26));
     writer.write(piece);
     expected += piece;
