@@ -55,6 +55,18 @@ void writeBackSize(RecordFile& dirFile, uint64_t index, std::string_view fileNam
   dirFile.writeField(index, dir_entry_offset::kSizeBlocks, field, sizeof field);
 }
 
+/// Hands `listed` to every output in their order. Each place in the order has a call of its own:
+/// a call that goes to the same output for every entry is one the processor foresees, where one
+/// call going to each output in turn would be foreseen wrong nearly every time.
+void handEntry(ListingOutputs outputs, const ListedEntry& listed) {
+  const size_t count = outputs.size();
+  if (count > 0) outputs[0]->listEntry(listed);
+  if (count > 1) outputs[1]->listEntry(listed);
+  if (count > 2) outputs[2]->listEntry(listed);
+  if (count > 3) outputs[3]->listEntry(listed);
+  for (size_t i = 4; i < count; ++i) outputs[i]->listEntry(listed);
+}
+
 }  // namespace
 
 AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProgress& progress,
@@ -163,7 +175,7 @@ AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProg
 
     listed.isNew = static_cast<uint16_t>(entry.dayNumber + options.newDays) > today;
     listed.asRead = asRead;
-    for (ListingOutput* output : outputs) output->listEntry(listed);
+    handEntry(outputs, listed);
     ++listedCounter;
   }
 

@@ -209,11 +209,13 @@ void writeEntryLines(TextWriter& list, const ListOptions& options, const ListedE
   written.text = line.done();
 }
 
-/// The whole entry in the new-files list when it is new and (listOffline or entrySize != 0), from
-/// what the complete list put for it.
-void writeNewEntryLines(TextWriter& list, const ListOptions& options, const ListedEntry& listed,
-                        const CompleteEntryLines& complete) {
-  if (!listed.isNew || (!options.listOffline && listed.entrySize == 0)) return;
+/// The whole entry, new, in the new-files list when listOffline or entrySize != 0, from what the
+/// complete list put for it. Not inlined: most entries are not new, and their call
+/// of NewFilesList::listEntry then returns before it has set up anything this needs.
+[[gnu::noinline]] void writeNewEntryLines(TextWriter& list, const ListOptions& options,
+                                          const ListedEntry& listed,
+                                          const CompleteEntryLines& complete) {
+  if (!options.listOffline && listed.entrySize == 0) return;
   Columns columns = columnsOf(options.detailColumns);
   const DirEntry& entry = listed.entry;
   // This list shows the size as stored, after any directory update of this run.
@@ -254,7 +256,7 @@ void CompleteList::listEntry(const ListedEntry& listed) {
 }
 
 void NewFilesList::listEntry(const ListedEntry& listed) {
-  writeNewEntryLines(list_, options_, listed, complete_.lastEntryLines());
+  if (listed.isNew) writeNewEntryLines(list_, options_, listed, complete_.lastEntryLines());
 }
 
 }  // namespace qx

@@ -40,10 +40,9 @@ constexpr uint8_t kUnrequestable = name_byte::kUnsafe | name_byte::kControl | na
 }  // namespace
 
 void RequestList::listEntry(const ListedEntry& listed) {
+  if (format_ != 'C' || !listed.offered) return;
   const NameOnDisk& name = listed.name();
-  if (format_ != 'C' || !listed.offered || name.holds(kUnrequestable) ||
-      isReservedDataName(name.text()))
-    return;
+  if (name.holds(kUnrequestable) || isReservedDataName(name.text())) return;
   std::string_view areaDir = listed.area->filePath;
   // The name is put in copies of known size; the line end goes over what they put past it.
   char* line = list_.beginFill(areaDir.size() + kStoredNameBytes + 2);
