@@ -2,7 +2,7 @@
 // the host's system calls in large pieces, so that the listing's time can be set against what the
 // disk cache and the kernel take anyway.
 //
-//   bench-floor [-p PIECE] [-s FILES SYNCED_BYTES DIRECTORY] OUTPUT BYTES DIR_LIST [FILE_LIST]
+//   bench-floor [-o] [-p PIECE] [-s FILES SYNCED_BYTES DIRECTORY] OUTPUT BYTES DIR_LIST [FILE_LIST]
 //
 // reads every .DIR file named in DIR_LIST (one path a line) whole, in 1 MiB reads; writes BYTES
 // bytes to OUTPUT (created or emptied), in 1 MiB writes; and with FILE_LIST opens, fstats and
@@ -11,9 +11,10 @@
 // they are copied into stays in the processor's cache. -s also writes SYNCED_BYTES in FILES files
 // of DIRECTORY as files that replace others must be: each under a work name, all of them synced,
 // then each renamed over the old one and the directory synced; the floor of the web output with
-// the syncs its publication needs. The measuring apparatus
-// states the calls it makes exactly, so it talks to the host directly and shares no code with the
-// program it measures.
+// the syncs its publication needs. -o writes OUTPUT over what it holds and cuts it at BYTES, as
+// the listing writes its lists over last night's, instead of emptying it first. The measuring
+// apparatus states the calls it makes exactly, so it talks to the host directly and shares no code
+// with the program it measures.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,6 +103,12 @@ void writeSyncedFiles(unsigned long files, unsigned long long bytes, const std::
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool writtenOver = false;
+  if (argc > 1 && std::strcmp(argv[1], "-o") == 0) {
+    writtenOver = true;
+    argc -= 1;
+    argv += 1;
+  }
   if (argc > 2 && std::strcmp(argv[1], "-p") == 0) {
     piece = std::strtoul(argv[2], nullptr, 10);
     argc -= 2;
@@ -118,8 +125,8 @@ int main(int argc, char** argv) {
     argv += 4;
   }
   if ((argc != 4 && argc != 5) || piece == 0 || (!syncedDirectory.empty() && syncedFiles == 0)) {
-    std::fprintf(stderr, "usage: bench-floor [-p PIECE] [-s FILES SYNCED_BYTES DIRECTORY] OUTPUT "
-                         "BYTES DIR_LIST [FILE_LIST]\n");
+    std::fprintf(stderr, "usage: bench-floor [-o] [-p PIECE] [-s FILES SYNCED_BYTES DIRECTORY] "
+                         "OUTPUT BYTES DIR_LIST [FILE_LIST]\n");
     return 2;
   }
   const char* output = argv[1];
@@ -138,10 +145,11 @@ int main(int argc, char** argv) {
     });
   }
 
-  int fd = ::open(output, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = ::open(output, O_WRONLY | O_CREAT | (writtenOver ? 0 : O_TRUNC) | O_CLOEXEC, 0666);
   if (fd < 0) fail("creating", output);
   std::memset(buffer.data(), 'x', piece);
   writeBytes(fd, buffer, bytes, output);
+  if (writtenOver && ::ftruncate(fd, static_cast<off_t>(bytes)) != 0) fail("cutting", output);
   if (::close(fd) != 0) fail("closing", output);
   if (syncedFiles > 0) writeSyncedFiles(syncedFiles, syncedBytes, syncedDirectory, buffer);
   return 0;

@@ -113,6 +113,14 @@ list_floor64_once() { timed_floor -p 65536 "$BOARD/work/floor.out" "$LIST_BYTES"
 alternate list_once list_floor64_once 5
 printf '%-15s %s s processor time in 64 KiB pieces: the listing is %s x that\n' "floor (64 KiB):" \
   "$SECOND_CPU" "$(ratio "$FIRST_CPU" "$SECOND_CPU")"
+# The listing writes its lists over last night's and cuts them at their end, which the host does
+# for far less than it empties a file and fills it anew; the floor that does the same, for
+# comparison: what the listing's own work costs beyond reading and writing the bytes.
+list_floor_over_once() { timed_floor -o "$BOARD/work/floor.out" "$LIST_BYTES" "$BOARD/dirs.txt"; }
+alternate list_once list_floor_over_once 5
+printf '%-15s %s s processor time, %s s elapsed, the output written over: the listing is %s x that, %s x elapsed\n' \
+  "floor (over):" "$SECOND_CPU" "$SECOND_SECONDS" "$(ratio "$FIRST_CPU" "$SECOND_CPU")" \
+  "$(ratio "$FIRST_SECONDS" "$SECOND_SECONDS")"
 rm -f "$BOARD/work/floor.out"
 
 # The same listing with the web pages and the feed: its floor writes the web files' bytes too, and
