@@ -27,6 +27,9 @@ namespace {
 /// date within a few thousand records (a millisecond of work), without a clock read per entry.
 constexpr uint64_t kRecordsPerClockRead = 4096;
 
+/// The most times an area's task bar is told of the count.
+constexpr uint64_t kProgressSteps = 1024;
+
 /// Only the sign and zero-ness of entrySize matter to the entry lines; a file of 2 GiB or more
 /// must still count as present.
 int32_t entrySizeOf(int64_t bytes) {
@@ -74,6 +77,11 @@ AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProg
   // The task bar measures against the file as it was opened; entries another node appends
   // meanwhile are listed all the same.
   uint64_t recordsInFile = std::max<uint64_t>(dirFile.recordCountAtOpen(), 1);
+  // The bar is told of the count in steps of a 1,024th of the file at most: finer than its cells
+  // and its whole percentages show, without a division and a call through the panel for each of
+  // a million entries.
+  const uint64_t progressStep = std::max<uint64_t>(recordsInFile / kProgressSteps, 1);
+  uint64_t nextProgressAt = 0;
 
   // Counters wider than the board's own 16 bits: an area may hold more than 65,535 entries,
   // and a wrapped record index would rewrite the wrong record.
@@ -136,8 +144,11 @@ AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProg
     listed.entrySize = entry.sizeBlocks;
     listed.sizeBytes = size;
 
-    progress.showTaskProgress(static_cast<double>(listedCounter) /
-                              static_cast<double>(recordsInFile) * 100);
+    if (listedCounter >= nextProgressAt) {
+      progress.showTaskProgress(static_cast<double>(listedCounter) /
+                                static_cast<double>(recordsInFile) * 100);
+      nextProgressAt = listedCounter + progressStep;
+    }
     if (!options.confirmSizes) areaTotal += entry.sizeBlocks;
 
     // The mailer would serve a file through another user's link: with the sizes confirmed, such

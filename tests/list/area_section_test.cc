@@ -471,5 +471,25 @@ TEST_F(AreaSection, TheTaskBarCountsListedEntriesAgainstEveryRecord) {
   EXPECT_DOUBLE_EQ(60, progress_.percents[2]);
 }
 
+// A large area tells the bar of its count in steps of a 1,024th of the file: never further from
+// the count than that, and so no whole percentage is skipped.
+TEST_F(AreaSection, ALargeAreaMovesTheTaskBarInSmallStepsOnly) {
+  constexpr size_t kEntries = 20000;
+  std::vector<std::string> names;
+  for (size_t i = 0; i < kEntries; ++i) names.push_back("f" + std::to_string(i) + ".zip");
+  std::vector<board::EntrySpec> entries;
+  for (const std::string& name : names) entries.push_back(entry(name.c_str(), 1));
+  writeDir(entries);
+  list();
+  const std::vector<double>& percents = progress_.percents;
+  // About 1,024 times: a step is a whole number of records, 19 of these 20,001.
+  EXPECT_LE(percents.size(), 20001u / 19 + 1);
+  EXPECT_GE(percents.size(), 1000u);
+  const double step = 100.0 * (static_cast<double>(kEntries + 1) / 1024) / (kEntries + 1);
+  for (size_t i = 1; i < percents.size(); ++i) EXPECT_LE(percents[i] - percents[i - 1], step + 1e-9);
+  ASSERT_FALSE(percents.empty());
+  EXPECT_GE(percents.back(), 100.0 - step - 1e-9);
+}
+
 }  // namespace
 }  // namespace qx

@@ -55,10 +55,6 @@ class ListFixture : public ::testing::Test {
     if (!newList_.isOpen()) newList_.create("NEW.lst");
     return &newList_;
   }
-  TextWriter* requestList() {
-    if (!requestList_.isOpen()) requestList_.create("okfile.lst");
-    return &requestList_;
-  }
   /// Closes the lists and gives their text.
   std::string completeText() {
     completeList_.close();
@@ -68,10 +64,6 @@ class ListFixture : public ::testing::Test {
     newList_.close();
     return board::readText(dir_.file("NEW.lst"));
   }
-  std::string requestText() {
-    requestList_.close();
-    return board::readText(dir_.file("okfile.lst"));
-  }
 
   TempDir dir_;
   ScopedWorkingDir cwd_;
@@ -79,7 +71,6 @@ class ListFixture : public ::testing::Test {
   ListOptions options_;
   TextWriter completeList_;
   TextWriter newList_;
-  TextWriter requestList_;
 };
 
 }  // namespace qx::testing
