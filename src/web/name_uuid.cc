@@ -60,7 +60,7 @@ std::array<uint8_t, 20> sha1(std::string_view bytes) {
     compressBlock(state, reinterpret_cast<const uint8_t*>(bytes.data()) + at);
   // The last bytes, the 80h that ends them, zeros, and the length in bits in the last 8 bytes.
   uint8_t tail[128] = {};
-  size_t rest = bytes.size() - whole;
+  size_t rest = bytes.size() % 64;  // the bytes after the whole blocks
   for (size_t i = 0; i < rest; ++i) tail[i] = static_cast<uint8_t>(bytes[whole + i]);
   tail[rest] = 0x80;
   size_t tailSize = rest + 1 + 8 <= 64 ? 64 : 128;
