@@ -6,12 +6,16 @@
 
 #include "host/dir_name.h"
 #include "platform/dos_path.h"
+#include "platform/file_status.h"
 #include "platform/text_reader.h"
 #include "platform/text_writer.h"
 
 namespace qx {
 
 void copyAliasFile(TextWriter& requestList) {
+  // An alias file that is the request list itself holds last night's list, which is being
+  // written over: copied in, it would grow the list by itself every night.
+  if (sameFile(kAliasFileName, requestList.dosPath())) return;
   TextReader alias;
   // A board without aliases simply has none; it is not worth a message.
   if (alias.open(kAliasFileName) != 0) return;

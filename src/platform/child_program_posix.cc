@@ -289,13 +289,15 @@ int spawnAndWait(const std::string& program, const HeldProgram* held,
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
-  // The run ignores SIGPIPE for its console; the child gets the host's usual signal handling.
+  // The run ignores SIGPIPE for its console and SIGXFSZ for its writes; the child gets the
+  // host's usual signal handling.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t signals;
   sigemptyset(&signals);
   posix_spawnattr_setsigmask(&attributes, &signals);
   sigaddset(&signals, SIGPIPE);
+  sigaddset(&signals, SIGXFSZ);
   posix_spawnattr_setsigdefault(&attributes, &signals);
   // A session of its own: without a controlling terminal, an archiver that would ask for a
   // password fails at once instead of waiting on the operator's terminal, and a Ctrl-C there

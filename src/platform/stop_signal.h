@@ -1,6 +1,7 @@
-// The signals that stop a run (SIGINT, SIGTERM, SIGHUP): a dropped session, a schedule's time
-// limit, Ctrl-C. The handler only notes the signal; the run stops at its next safe point, between
-// two records, so that every output it then closes is whole.
+// The signals that stop a run: SIGINT, SIGTERM, SIGHUP (Ctrl-C, a schedule's time limit, a
+// dropped session), and SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2 and SIGXCPU, which would otherwise end
+// it where it stands. The handler only notes the signal; the run stops at its next safe point,
+// between two records, so that every output it then closes is whole.
 #ifndef QUENDRIX_PLATFORM_STOP_SIGNAL_H_
 #define QUENDRIX_PLATFORM_STOP_SIGNAL_H_
 
@@ -13,9 +14,10 @@ struct StopSignalled {
 };
 
 /// Installs the handlers of the stop signals (one that the caller ignores, as for a run started
-/// with nohup, stays ignored) and ignores SIGPIPE: a console that can no longer be written to
-/// drops its messages and never ends the run. A second stop signal ends the process at once,
-/// after the emergency restore.
+/// with nohup, stays ignored) and ignores SIGPIPE, so that a console that can no longer be written
+/// to drops its messages and never ends the run, and SIGXFSZ, so that a write past a file-size
+/// limit fails as on a full disk. A second stop signal ends the process at once, after the
+/// emergency restore.
 void installStopSignals();
 
 /// The stop signal that has come, or 0.

@@ -60,7 +60,13 @@ void installStopSignals() {
     wakeWrite = aboveStandardDescriptors(fds[1]);
   }
   signal(SIGPIPE, SIG_IGN);
-  for (int stop : {SIGINT, SIGTERM, SIGHUP}) {
+  // A write past a file-size limit (ulimit -f in a cron shell) then fails as a full disk does,
+  // and the run reports it and closes its files, instead of dying with a list half written.
+  signal(SIGXFSZ, SIG_IGN);
+  // Every signal whose default would end the run where it stands, with last night's text still
+  // behind tonight's in a list written over: Ctrl-\, a supervisor's alarm or user signal, a
+  // processor-time limit. Each stops the run as the usual three do.
+  for (int stop : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU}) {
     struct sigaction previous {};
     sigaction(stop, nullptr, &previous);
     if (previous.sa_handler == SIG_IGN) continue;

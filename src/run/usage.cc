@@ -50,6 +50,8 @@ constexpr std::string_view kUsageRest =
     "  124             an archiver ran past its time limit and was stopped\n"
     "                  (QUENDRIX_ARCHIVER_LIMIT sets the limit in seconds)\n"
     "  129, 130, 143   stopped by SIGHUP, SIGINT or SIGTERM\n"
+    "  131, 138, 140,  stopped by SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM or SIGXCPU\n"
+    "  142, 152\n"
     "\n"
     "See man quendrix for the configuration lines and what every message means.\n";
 

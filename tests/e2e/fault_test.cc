@@ -549,15 +549,22 @@ TEST_F(Faults, ImportTroubleStaysInItsArea) {
 }
 
 // The disk fills up while the complete list is written (a file size limit of 1000 bytes stands in
-// for it): the run ends on the report, and no board file is touched.
+// for it): the run ends on the report, and no board file is touched. So it does whether the shell
+// that starts it ignores SIGXFSZ or leaves it as the host does, which would end the run at the
+// write; and last night's list, longer, leaves nothing of itself behind what was written.
 TEST_F(Faults, DiskFullWhileWritingTheList) {
   QX_NEEDS_PROGRAM("prlimit");
-  Snapshot board = boardFiles();
-  WholeRun result = runScript("trap '' XFSZ; " + programCommand("prlimit --fsize=1000") +
-                              " </dev/null >\"$OUT\" 2>\"$ERR\"");
-  EXPECT_EQ(result.exitCode, 101);
-  EXPECT_EQ(result.standardError, "I/O Error 101 (Disk write error) writing FILES.lst\n");
-  EXPECT_EQ(changedFiles(board, boardFiles(), {}), std::vector<std::string>());
+  for (const char* shell : {"trap '' XFSZ; ", ""}) {
+    SCOPED_TRACE(shell);
+    writeFile(work("FILES.lst"), std::string(5000, '#'));
+    Snapshot board = boardFiles();
+    WholeRun result = runScript(shell + programCommand("prlimit --fsize=1000") +
+                                " </dev/null >\"$OUT\" 2>\"$ERR\"");
+    EXPECT_EQ(result.exitCode, 101);
+    EXPECT_EQ(result.standardError, "I/O Error 101 (Disk write error) writing FILES.lst\n");
+    EXPECT_EQ(readText(work("FILES.lst")).find('#'), std::string::npos);
+    EXPECT_EQ(changedFiles(board, boardFiles(), {}), std::vector<std::string>());
+  }
 }
 
 // The update rewrites record after record in place, which needs no new room on the disk; a file

@@ -245,6 +245,13 @@ TEST_F(Lists, BinkleyRequestList) {
   result = run();
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
   EXPECT_TRUE(workFileMatches("binkley_no_alias", "okfile.lst"));
+
+  // alias.txt linked to okfile.lst holds last night's request list, which tonight's is written
+  // over: it is not copied into itself, and the list is tonight's alone.
+  fs::create_hard_link(work("okfile.lst"), work("alias.txt"));
+  result = run();
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_TRUE(workFileMatches("binkley_no_alias", "okfile.lst"));
 }
 
 }  // namespace

@@ -30,7 +30,10 @@ struct StopSignal {
   const char* name;
   int number;
 };
-constexpr StopSignal kStopSignals[] = {{"TERM", 15}, {"HUP", 1}, {"INT", 2}};
+// The usual three, and those that would otherwise end the run where it stands: Ctrl-\, a
+// supervisor's alarm or user signal, a processor-time limit.
+constexpr StopSignal kStopSignals[] = {{"TERM", 15}, {"HUP", 1},  {"INT", 2},   {"QUIT", 3},
+                                       {"ALRM", 14}, {"USR1", 10}, {"USR2", 12}, {"XCPU", 24}};
 
 class StoppedRuns : public BoardFixture {
  protected:

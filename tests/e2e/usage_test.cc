@@ -80,7 +80,8 @@ TEST_F(UsageOnABoard, EveryExitStatusIsNamedInTheHelpTheManualAndTheReadme) {
   };
   for (const auto& [name, table] : tables) {
     EXPECT_FALSE(table.empty()) << name;
-    for (int status : {0, 1, 2, 3, 4, 5, 15, 31, 64, 65, 75, 78, 100, 101, 124, 129, 130, 143})
+    for (int status : {0,   1,   2,   3,   4,   5,   15,  31,  64,  65,  75,  78,  100,
+                       101, 124, 129, 130, 131, 138, 140, 142, 143, 152})
       EXPECT_TRUE(namesNumber(table, status)) << name << " does not name " << status;
   }
 }
