@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 
@@ -50,6 +51,31 @@ TEST(GroupThousands, PutsCommasBetweenGroupsOfThree) {
     putGroupedInRoom<11>(static_cast<uint32_t>(c.value), column.data());
     std::string text(c.text);
     EXPECT_EQ(column, std::string(11 - text.size(), ' ') + text) << c.value;
+  }
+}
+
+// The size column's widths, for a number of every length and at each end of it.
+TEST(GroupThousands, TheSizeColumnIsTheTextRightAligned) {
+  std::vector<uint32_t> values = {0, 1, 9, 10, 99, 100, 999};
+  for (uint32_t power = 1000; power <= 100000000; power *= 10)
+    for (uint32_t value : {power - 1, power, power + 1, power * 5 + 7}) values.push_back(value);
+  values.push_back(999999999);
+  auto aligned = [](uint32_t value, size_t width) {
+    std::string text = groupThousands(value);
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+  };
+  for (uint32_t value : values) {
+    std::string nine(9, '?'), ten(10, '?'), eleven(11, '?');
+    if (aligned(value, 9).size() == 9) {
+      putGroupedInRoom<9>(value, nine.data());
+      EXPECT_EQ(nine, aligned(value, 9)) << value;
+    }
+    if (aligned(value, 10).size() == 10) {
+      putGroupedInRoom<10>(value, ten.data());
+      EXPECT_EQ(ten, aligned(value, 10)) << value;
+    }
+    putGroupedInRoom<11>(value, eleven.data());
+    EXPECT_EQ(eleven, aligned(value, 11)) << value;
   }
 }
 
