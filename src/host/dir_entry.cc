@@ -24,16 +24,6 @@ void decodeDirEntry(const uint8_t* bytes, DirEntry& entry) {
   entry.tailByte = bytes[at::kTailByte];
 }
 
-void decodeListedFields(const uint8_t* bytes, DirEntry& entry) {
-  namespace at = dir_entry_offset;
-  entry.fileName.decode(bytes + at::kFileName);
-  entry.description.decode(bytes + at::kDescription);
-  entry.sizeBlocks = readWord(bytes + at::kSizeBlocks);
-  entry.dateText.decode(bytes + at::kDateText);
-  entry.dayNumber = readWord(bytes + at::kDayNumber);
-  entry.entryFlags = bytes[at::kEntryFlags];
-}
-
 void encodeDirEntry(const DirEntry& entry, uint8_t* bytes) {
   namespace at = dir_entry_offset;
   entry.fileName.encode(bytes + at::kFileName);
