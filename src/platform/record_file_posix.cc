@@ -53,6 +53,13 @@ struct RecordFile::Impl {
   /// that call would; a write, a seek or a look at the file's length forgets the end.
   uint64_t endSeenAt = UINT64_MAX;
 
+  /// Nothing read before is taken for the file any longer: another file is open, or this one
+  /// was cut.
+  void forgetReads() {
+    bufferLength = 0;
+    endSeenAt = UINT64_MAX;
+  }
+
   void requireOpen(const char* operation) const {
     if (fd < 0) throw IoError(kFileNotOpen, operation, dosPath);
   }
@@ -205,7 +212,7 @@ int RecordFile::open(std::string_view dosPath, size_t recordSize, int openMode, 
   impl_->rule = rule;
   impl_->recordSize = recordSize;
   impl_->offset = 0;
-  impl_->bufferLength = 0;
+  impl_->forgetReads();
   impl_->sizeAtOpen = static_cast<uint64_t>(info.st_size);
   return 0;
 }
@@ -220,7 +227,7 @@ void RecordFile::adopt(int descriptor, std::string_view dosPath, size_t recordSi
   impl_->hostPath.clear();
   impl_->recordSize = recordSize;
   impl_->offset = 0;
-  impl_->bufferLength = 0;
+  impl_->forgetReads();
 }
 
 void RecordFile::openOrThrow(std::string_view dosPath, size_t recordSize, int openMode,
@@ -241,7 +248,7 @@ void RecordFile::create(std::string_view dosPath, size_t recordSize, CreateRule 
   impl_->written = true;
   impl_->recordSize = recordSize;
   impl_->offset = 0;
-  impl_->bufferLength = 0;
+  impl_->forgetReads();
   impl_->sizeAtOpen = 0;
 }
 
@@ -376,7 +383,7 @@ void RecordFile::truncate(uint64_t length) {
   if (ftruncate(impl_->fd, static_cast<off_t>(length)) != 0)
     throw IoError(writeFailure(errno), "writing", impl_->dosPath);
   impl_->written = true;
-  impl_->bufferLength = 0;
+  impl_->forgetReads();
 }
 
 void RecordFile::close() {
@@ -384,7 +391,7 @@ void RecordFile::close() {
   bool written = impl_->written;
   impl_->fd = -1;
   impl_->written = false;
-  impl_->bufferLength = 0;
+  impl_->forgetReads();
   if (fd < 0) return;
   if (::close(fd) != 0 && errno != EINTR && written)
     throw IoError(writeFailure(errno), "writing", impl_->dosPath);

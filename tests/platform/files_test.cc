@@ -669,6 +669,19 @@ TEST_F(FilesTest, SameFileIsDecidedByTheHostNotByThePathText) {
   EXPECT_FALSE(sameFile("A.ZIP", "GONE.ZIP"));
 }
 
+TEST_F(FilesTest, AReopenedRecordFileReadsTheNewFileFromItsStart) {
+  // The end one file's read found says nothing of the next file opened through the same object.
+  writeBytes(dir_.path() / "EMPTY.DIR", "");
+  writeBytes(dir_.path() / "FILES.DIR", std::string(10, 'a') + std::string(10, 'b'));
+  RecordFile reader;
+  uint8_t record[10];
+  ASSERT_EQ(reader.open("EMPTY.DIR", 10, 0), 0);
+  EXPECT_EQ(reader.readNext(record), 0u);
+  ASSERT_EQ(reader.open("FILES.DIR", 10, 0), 0);
+  ASSERT_EQ(reader.readNext(record), 10u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(record), 10), std::string(10, 'a'));
+}
+
 TEST_F(FilesTest, AtEndNoticesRecordsAnotherWriterAppended) {
   writeBytes(dir_.path() / "FILES.DIR", std::string(20, 'a'));
   RecordFile reader;
