@@ -40,7 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(stored.chars.data(), data + 1, std::min(size - 1, stored.chars.size()));
     qx::NameOnDisk onDisk;
     qx::putNameOnDisk(stored, onDisk);
-    require(onDisk.text() == qx::nameOnDisk(stored.text()), "the name put is nameOnDisk's");
+    // The name on disk is the stored text without its blanks, wherever they stand.
+    std::string withoutBlanks;
+    for (char c : stored.text())
+      if (c != ' ') withoutBlanks += c;
+    require(onDisk.text() == withoutBlanks, "the name put is the text without its blanks");
+    char put[qx::kStoredNameBytes];
+    require(std::string_view(put, onDisk.putAt(put)) == withoutBlanks, "the name is put whole");
     uint8_t kinds = 0;
     for (char c : stored.text()) {
       auto byte = static_cast<unsigned char>(c);

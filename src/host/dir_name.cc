@@ -10,6 +10,10 @@
 
 #include "platform/dos_case.h"
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace qx {
 
 namespace {
@@ -50,8 +54,8 @@ size_t putWithoutBlanks(std::string_view dirName, char* out) {
   return length;
 }
 
-/// putNameOnDisk for any name, a byte at a time.
-void putByteByByte(std::string_view dirName, NameOnDisk& name) {
+/// putNameOnDisk for any name, a byte at a time. Apart, and out of the way: hardly a name needs it.
+[[gnu::noinline, gnu::cold]] void putByteByByte(std::string_view dirName, NameOnDisk& name) {
   uint8_t kinds = 0;
   for (char c : dirName) kinds |= kByteKinds[static_cast<unsigned char>(c)];
   name.byteKinds = kinds;
@@ -61,26 +65,16 @@ void putByteByByte(std::string_view dirName, NameOnDisk& name) {
   name.headLength = sizeof name.head;
 }
 
-// A stored name's room as sixteen bytes taken together, the four after it blanks, so that a name
-// is made without a look at any byte of it alone.
-using Bytes = uint8_t __attribute__((vector_size(16)));
-using Words = uint64_t __attribute__((vector_size(16)));
-constexpr Bytes kPlaces = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-
-/// Whether any byte of `mask` (of comparisons, each 0 or all ones) is set.
-bool anyOf(Bytes mask) {
-  Words halves = reinterpret_cast<Words>(mask);
-  return (halves[0] | halves[1]) != 0;
-}
-
-/// How many bytes of `blanks` (eight, each all ones for a blank) come before the first blank,
-/// when every byte from that one on is a blank too; -1 when a blank stands before a byte that is
-/// not one. Without a branch: whether a name fills its room changes from one entry to the next.
-int lengthBeforePadding(uint64_t blanks) {
-  bool padding = ((blanks << 8) & ~blanks) == 0;
-  int first = std::countr_zero(blanks) / 8;
-  return padding ? first : -1;
-}
+#if defined(__SSE2__) && defined(__x86_64__)
+/// kInName[length]: all ones on the first `length` of the sixteen places a stored name is looked
+/// at in, whose rest are then taken for blanks.
+constexpr auto kInName = [] {
+  std::array<std::array<uint8_t, 16>, kStoredNameBytes + 1> masks{};
+  for (size_t length = 0; length < masks.size(); ++length)
+    for (size_t place = 0; place < length; ++place) masks[length][place] = 0xFF;
+  return masks;
+}();
+#endif
 
 }  // namespace
 
@@ -111,40 +105,45 @@ std::string nameOnDisk(std::string_view dirName) {
 
 void putNameOnDisk(const CountedField<kStoredNameBytes>& storedName, NameOnDisk& name) {
   // Nearly every stored name is a base of eight bytes and an extension of up to four (its dot
-  // included), each padded with blanks at its end: two copies of known size then make the name,
-  // the extension's overwriting the base's padding. The bytes of the room past the name are
-  // taken for blanks, which are of no kind.
-  if constexpr (std::endian::native == std::endian::little) {
-    uint64_t base;
-    uint32_t extension;
-    std::memcpy(&base, storedName.chars.data(), sizeof base);
-    std::memcpy(&extension, storedName.chars.data() + sizeof base, sizeof extension);
-    Bytes bytes = reinterpret_cast<Bytes>(Words{base, extension | 0x2020202000000000u});
-    Bytes inName = kPlaces < static_cast<uint8_t>(storedName.text().size());
-    bytes = (bytes & inName) | (' ' & ~inName);
-    Words words = reinterpret_cast<Words>(bytes);
-    Words blanks = reinterpret_cast<Words>(bytes == ' ');
-    int baseLength = lengthBeforePadding(blanks[0]);
-    int extensionLength = lengthBeforePadding(blanks[1]);
-    if (baseLength >= 0 && extensionLength >= 0) {
-      Bytes unsafe = (bytes == '\\') | (bytes == '/') | (bytes == ':') | (bytes == 0);
-      Bytes control = (bytes < 0x20) | (bytes == 0x7F);
-      Bytes wildcard = (bytes == '*') | (bytes == '?');
-      name.byteKinds = 0;
-      if (anyOf(unsafe | control | wildcard)) {
-        name.byteKinds = static_cast<uint8_t>((anyOf(unsafe) ? name_byte::kUnsafe : 0) |
-                                              (anyOf(control) ? name_byte::kControl : 0) |
-                                              (anyOf(wildcard) ? name_byte::kWildcard : 0));
-      }
-      name.head = words[0];
-      name.tail = static_cast<uint32_t>(words[1]);
-      name.headLength = static_cast<uint8_t>(baseLength);
-      std::memcpy(name.chars.data(), &name.head, sizeof name.head);
-      std::memcpy(name.chars.data() + baseLength, &name.tail, sizeof name.tail);
-      name.length = static_cast<uint8_t>(baseLength + extensionLength);
-      return;
-    }
+  // included), each padded with blanks at its end, and holds no byte of any kind: two copies of
+  // known size then make the name, the extension's overwriting the base's padding. The name's
+  // room is looked at as sixteen bytes at once, the places past its text taken for blanks, so
+  // that no byte of it is looked at alone, and no branch taken on where its blanks stand.
+#if defined(__SSE2__) && defined(__x86_64__)
+  uint64_t base;
+  uint32_t extension;
+  std::memcpy(&base, storedName.chars.data(), sizeof base);
+  std::memcpy(&extension, storedName.chars.data() + sizeof base, sizeof extension);
+  const __m128i inName =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kInName[storedName.text().size()].data()));
+  const __m128i blank = _mm_set1_epi8(' ');
+  __m128i bytes = _mm_set_epi64x(extension, static_cast<int64_t>(base));
+  bytes = _mm_or_si128(_mm_and_si128(bytes, inName), _mm_andnot_si128(inName, blank));
+  auto each = [&bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+  __m128i control = _mm_or_si128(
+      _mm_cmpeq_epi8(_mm_subs_epu8(bytes, _mm_set1_epi8(0x1F)), _mm_setzero_si128()), each(0x7F));
+  __m128i special = _mm_or_si128(
+      _mm_or_si128(control, _mm_or_si128(each('*'), each('?'))),
+      _mm_or_si128(each('\\'), _mm_or_si128(each('/'), each(':'))));
+  // One bit a place: the blanks, and the bytes of any kind.
+  auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, blank)));
+  auto specials = static_cast<unsigned>(_mm_movemask_epi8(special));
+  // A blank before a byte that is not one, in the base (places 0 to 7) or in the extension.
+  unsigned inner = (blanks << 1) & ~blanks & 0xFEFEu;
+  if ((inner | specials) == 0) {
+    int baseLength = std::countr_zero((blanks & 0xFFu) | 0x100u);
+    // Places 12 to 15 are blanks: the extension is at most four.
+    int extensionLength = std::countr_zero(blanks >> 8);
+    name.byteKinds = 0;
+    name.head = static_cast<uint64_t>(_mm_cvtsi128_si64(bytes));
+    name.tail = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 8)));
+    name.headLength = static_cast<uint8_t>(baseLength);
+    std::memcpy(name.chars.data(), &name.head, sizeof name.head);
+    std::memcpy(name.chars.data() + baseLength, &name.tail, sizeof name.tail);
+    name.length = static_cast<uint8_t>(baseLength + extensionLength);
+    return;
   }
+#endif
   putByteByByte(storedName.text(), name);
 }
 

@@ -27,8 +27,9 @@ namespace {
 /// date within a few thousand records (a millisecond of work), without a clock read per entry.
 constexpr uint64_t kRecordsPerClockRead = 4096;
 
-/// The most times an area's task bar is told of the count.
-constexpr uint64_t kProgressSteps = 1024;
+/// The most times an area's task bar is told of the count: once a whole percentage of the file,
+/// which is as fine as the bar shows it (its percentage, and its cells of four).
+constexpr uint64_t kProgressSteps = 100;
 
 /// Only the sign and zero-ness of entrySize matter to the entry lines; a file of 2 GiB or more
 /// must still count as present.
@@ -77,9 +78,9 @@ AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProg
   // The task bar measures against the file as it was opened; entries another node appends
   // meanwhile are listed all the same.
   uint64_t recordsInFile = std::max<uint64_t>(dirFile.recordCountAtOpen(), 1);
-  // The bar is told of the count in steps of a 1,024th of the file at most: finer than its cells
-  // and its whole percentages show, without a division and a call through the panel for each of
-  // a million entries.
+  // The bar is told of the count in steps of a hundredth of the file at most, so that it skips no
+  // whole percentage, without a division and a call through the panel for each entry: an area of
+  // a thousand entries would otherwise make a thousand calls to move the bar a hundred times.
   const uint64_t progressStep = std::max<uint64_t>(recordsInFile / kProgressSteps, 1);
   uint64_t nextProgressAt = 0;
 

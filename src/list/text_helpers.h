@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/clock.h"
@@ -46,27 +47,30 @@ inline constexpr auto kDigitGroups = [] {
 }();
 
 /// groupThousands(value) right-aligned in the `Width` characters at `room`, blanks before it, for
-/// a value whose text fits them (Width at most 11, so the value is under 10^9): the size column of
-/// every listed entry. Each character is chosen, digit or blank, by a comparison of its place
-/// rather than a branch on the number's length, which differs from one entry to the next; and
-/// each is taken from the table, not from digits just stored, which the processor would have to
-/// wait for.
+/// a value whose text fits them (Width 8 to 11, so the value is under 10^9): the size column of
+/// every listed entry. The three groups of the number, each with its comma, are taken from the
+/// table as words and the places before the first digit turned to blanks by a mask, rather than
+/// by a branch on the number's length, which differs from one entry to the next.
 template <size_t Width>
 inline void putGroupedInRoom(uint32_t value, char* room) {
-  static_assert(Width <= 11);
-  const std::array<char, 4>* groups[3] = {&kDigitGroups[value / 1000000 % 1000],
-                                          &kDigitGroups[value / 1000 % 1000],
-                                          &kDigitGroups[value % 1000]};
-  // Places 0 to 11 of the three groups with their commas; the number takes the last ones.
+  static_assert(Width >= 8 && Width <= 11 && std::endian::native == std::endian::little);
+  // Places 0 to 7 of the twelve of three groups with their commas, and places 8 to 11.
+  uint32_t millions, thousands, units;
+  std::memcpy(&millions, kDigitGroups[value / 1000000].data(), sizeof millions);
+  std::memcpy(&thousands, kDigitGroups[value / 1000 % 1000].data(), sizeof thousands);
+  std::memcpy(&units, kDigitGroups[value % 1000].data(), sizeof units);
+  uint64_t head = millions | uint64_t{thousands} << 32;
+  // The number takes the last places; place 0, a comma, is always a blank.
   size_t firstDigit = 12 - groupedLength(value);
-#pragma GCC unroll 11
-  for (size_t i = 0; i < Width; ++i) {
-    size_t place = 12 - Width + i;
-    // The digit or the blank by a mask: a conditional here comes out as a jump.
-    int digit = (*groups[place / 4])[place % 4];
-    int keep = -static_cast<int>(place >= firstDigit);
-    room[i] = static_cast<char>(' ' ^ ((digit ^ ' ') & keep));
-  }
+  constexpr uint64_t kBlanks = 0x2020202020202020u;
+  uint64_t headBlanks = firstDigit >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * firstDigit)) - 1;
+  uint32_t unitBlanks = firstDigit > 8 ? (uint32_t{1} << (8 * (firstDigit - 8))) - 1 : 0;
+  head = (head & ~headBlanks) | (kBlanks & headBlanks);
+  units = (units & ~unitBlanks) | (static_cast<uint32_t>(kBlanks) & unitBlanks);
+  // Places 12 - Width to 7, then 8 to 11 over what the first store put past them.
+  uint64_t shown = head >> (8 * (12 - Width));
+  std::memcpy(room, &shown, sizeof shown);
+  std::memcpy(room + Width - 4, &units, sizeof units);
 }
 
 /// 0 to 99 in two places with a leading zero: 9 gives 09.

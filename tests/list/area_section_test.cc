@@ -471,7 +471,7 @@ TEST_F(AreaSection, TheTaskBarCountsListedEntriesAgainstEveryRecord) {
   EXPECT_DOUBLE_EQ(60, progress_.percents[2]);
 }
 
-// A large area tells the bar of its count in steps of a 1,024th of the file: never further from
+// A large area tells the bar of its count in steps of a hundredth of the file: never further from
 // the count than that, and so no whole percentage is skipped.
 TEST_F(AreaSection, ALargeAreaMovesTheTaskBarInSmallStepsOnly) {
   constexpr size_t kEntries = 20000;
@@ -482,10 +482,10 @@ TEST_F(AreaSection, ALargeAreaMovesTheTaskBarInSmallStepsOnly) {
   writeDir(entries);
   list();
   const std::vector<double>& percents = progress_.percents;
-  // About 1,024 times: a step is a whole number of records, 19 of these 20,001.
-  EXPECT_LE(percents.size(), 20001u / 19 + 1);
-  EXPECT_GE(percents.size(), 1000u);
-  const double step = 100.0 * (static_cast<double>(kEntries + 1) / 1024) / (kEntries + 1);
+  // About 100 times: a step is a whole number of records, 200 of these 20,001.
+  EXPECT_LE(percents.size(), 20001u / 200 + 1);
+  EXPECT_GE(percents.size(), 100u);
+  const double step = 100.0 * 200 / (kEntries + 1);
   for (size_t i = 1; i < percents.size(); ++i) EXPECT_LE(percents[i] - percents[i - 1], step + 1e-9);
   ASSERT_FALSE(percents.empty());
   EXPECT_GE(percents.back(), 100.0 - step - 1e-9);
