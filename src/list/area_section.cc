@@ -4,10 +4,12 @@
 #include "list/area_section.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 
 #include "host/day_number.h"
 #include "host/dir_entry.h"
@@ -26,6 +28,10 @@ namespace {
 /// whose answer can change only at midnight: a run that lists across midnight still takes the new
 /// date within a few thousand records (a millisecond of work), without a clock read per entry.
 constexpr uint64_t kRecordsPerClockRead = 4096;
+
+/// The most entries handed to the outputs at a time: a few kilobytes, which stay in the
+/// processor's nearest cache while each output goes through them.
+constexpr size_t kRunEntries = 32;
 
 /// The most times an area's task bar is told of the count: once a whole percentage of the file,
 /// which is as fine as the bar shows it (its percentage, and its cells of four).
@@ -59,16 +65,9 @@ void writeBackSize(RecordFile& dirFile, uint64_t index, std::string_view fileNam
   dirFile.writeField(index, dir_entry_offset::kSizeBlocks, field, sizeof field);
 }
 
-/// Hands `listed` to every output in their order. Each place in the order has a call of its own:
-/// a call that goes to the same output for every entry is one the processor foresees, where one
-/// call going to each output in turn would be foreseen wrong nearly every time.
-void handEntry(ListingOutputs outputs, const ListedEntry& listed) {
-  const size_t count = outputs.size();
-  if (count > 0) outputs[0]->listEntry(listed);
-  if (count > 1) outputs[1]->listEntry(listed);
-  if (count > 2) outputs[2]->listEntry(listed);
-  if (count > 3) outputs[3]->listEntry(listed);
-  for (size_t i = 4; i < count; ++i) outputs[i]->listEntry(listed);
+/// Hands `entries` to every output in their order.
+void handEntries(ListingOutputs outputs, std::span<const ListedEntry> entries) {
+  for (ListingOutput* output : outputs) output->listEntries(entries);
 }
 
 }  // namespace
@@ -89,8 +88,6 @@ AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProg
   uint64_t listedCounter = 0;
   uint64_t recordIndex = 0;
   int64_t areaTotal = 0;
-  ListedEntry listed;
-  listed.area = &area;
   std::string_view areaDir = area.filePath;
   // The area's directory, mapped onto the host once for all the sizes confirmed in it.
   std::optional<DirectoryFiles> areaFiles;
@@ -105,18 +102,38 @@ AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProg
     asRead = record;
   };
 
+  // Entries go to the outputs a run at a time. Those of a run are looked at where the file's
+  // buffer holds them, or in `record`: the run is handed on before the buffer is read again,
+  // which is the only time `record` is overwritten too. With the sizes confirmed each entry goes
+  // on by itself: a size written back copies its record into `record` first, and a file measured
+  // costs far more than a call.
+  std::array<ListedEntry, kRunEntries> run;
+  for (ListedEntry& listed : run) listed.area = &area;
+  const size_t runLimit = options.confirmSizes ? 1 : run.size();
+  size_t inRun = 0;
+  auto handRun = [&] {
+    if (inRun > 0) handEntries(outputs, std::span<const ListedEntry>(run.data(), inRun));
+    inRun = 0;
+  };
+
   // A record cut short is the last one the walk handles: bytes another node adds behind it
   // meanwhile would be read out of step with the record boundaries.
   bool lastRecord = false;
   bool unreachableShown = false;
   uint16_t today = 0;
   uint64_t recordsRead = 0;
+  // The whole records the file's buffer holds are taken a stretch at a time.
+  std::span<const uint8_t> buffered;
   while (!lastRecord) {
-    const uint8_t* bytes = dirFile.nextBuffered();
+    if (buffered.empty()) buffered = dirFile.nextBufferedRecords();
+    const uint8_t* bytes = buffered.data();
     size_t got = kDirEntrySize;
-    if (!bytes) {
+    if (!buffered.empty()) {
+      buffered = buffered.subspan(kDirEntrySize);
+    } else {
       // The read finds the end itself: a look at the file's length first would cost a call of
       // its own for every area.
+      handRun();
       keepAsRead();
       got = dirFile.readNext(record);
       bytes = record;
@@ -135,6 +152,7 @@ AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProg
     }
     ++recordIndex;
 
+    ListedEntry& listed = run[inRun];
     DirEntry& entry = listed.entry;
     decodeListedFields(bytes, entry);
     listed.entryChanged();
@@ -187,9 +205,10 @@ AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProg
 
     listed.isNew = static_cast<uint16_t>(entry.dayNumber + options.newDays) > today;
     listed.asRead = asRead;
-    handEntry(outputs, listed);
+    if (++inRun == runLimit) handRun();
     ++listedCounter;
   }
+  handRun();
 
   AreaResult result;
   result.entriesListed = listedCounter > 0 ? listedCounter - 1 : 0;

@@ -3,10 +3,10 @@
 #ifndef QUENDRIX_LIST_COMPLETE_LIST_H_
 #define QUENDRIX_LIST_COMPLETE_LIST_H_
 
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "list/entry_lines.h"
 #include "list/list_options.h"
 #include "list/listing_output.h"
 
@@ -20,18 +20,14 @@ class CompleteList final : public ListingOutput {
       : list_(list), options_(options), underline_(underline) {}
 
   void beginArea(const ListedArea& area) override;
-  void listEntry(const ListedEntry& listed) override;
+  void listEntries(std::span<const ListedEntry> entries) override;
   /// The centred count line, for an area whose .DIR file was listed.
   void endArea(const AreaResult& result) override;
-
-  /// What the entry listed last put in the list, until the list is written again.
-  const CompleteEntryLines& lastEntryLines() const { return lastEntryLines_; }
 
  private:
   TextWriter& list_;
   const ListOptions& options_;
   std::string underline_;
-  CompleteEntryLines lastEntryLines_;
 };
 
 }  // namespace qx

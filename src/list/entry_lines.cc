@@ -120,6 +120,29 @@ class LineFill {
     }
     at_ += size;
   }
+  /// A continuation line, `indent` blanks and then what follows the cut, put in any case and
+  /// kept only where the description goes on: whether it does changes from one entry to the
+  /// next, and a branch on it would be guessed wrong half the time. `entry` holds the cut
+  /// description.
+  void putContinuation(size_t indent, const DescriptionCut& cut, const DirEntry& entry) {
+    char* lineStart = at_;
+    blanks(indent);
+    put(' ');
+    at_ -= !cut.blankBeforeRest;
+    // A rest after a cut at a space in the last eight places before the limit is short: it is
+    // copied as the 48 bytes that start with it, which the entry holds (the rest of its
+    // description, and the fields after it), where a copy of its own length would branch on it.
+    const char* object = reinterpret_cast<const char*>(&entry);
+    auto offset = static_cast<size_t>(cut.rest.data() - object);
+    if (cut.rest.size() <= kShortRest && offset + kShortRest <= sizeof entry) {
+      std::memcpy(at_, object + offset, kShortRest);
+      at_ += cut.rest.size();
+    } else {
+      putPiece(cut.rest);
+    }
+    lineEnd();
+    at_ = cut.rest.empty() ? lineStart : at_;
+  }
   /// Puts `c` over the character `offset` places after the start of what was put.
   void putAt(size_t offset, char c) { start_[offset] = c; }
   void blanks(size_t count) {
@@ -151,6 +174,8 @@ class LineFill {
   }();
   /// Blanks up to this many are set with one store of known size.
   static constexpr size_t kShortBlanks = 32;
+  /// A rest of a description up to this long is copied in one copy of this size.
+  static constexpr size_t kShortRest = 48;
   /// Both lines of an entry in either list (a name, the widest middle columns, the description
   /// and its continuation: under 260 bytes), with room for the whole-room copies beyond them.
   static constexpr size_t kMostBytes = 512;
@@ -182,68 +207,38 @@ inline void putMiddleColumns(LineFill& line, Columns columns, const DirEntry& en
 }
 
 /// The entry in the complete list: name, mark, middle columns, description, continuation.
-void writeEntryLines(TextWriter& list, const ListOptions& options, const ListedEntry& listed,
-                     CompleteEntryLines& written) {
-  Columns columns = columnsOf(options.detailColumns);
+/// Inline: a run of entries goes through it in one loop.
+inline void writeEntryLines(TextWriter& list, Columns columns, const ListedEntry& listed) {
   const DirEntry& entry = listed.entry;
   LineFill line(list);
   line.put(entry.fileName);
   line.put(listed.isNew ? '*' : ' ');
   putMiddleColumns<9>(line, columns, entry, listed.entrySize > 0, listed.sizeBytes,
                       kOfflineComplete);
-
-  // The entry itself stays whole: the record may yet be written back, and the new-files list
-  // takes the same cut.
-  DescriptionCut cut = cutDescription(entry.description.text(), cutLimit(columns));
-  written.descriptionKept = cut.kept.size();
-  written.descriptionRest = cut.rest;
-  written.blankBeforeRest = cut.blankBeforeRest;
-  line.put(entry.description, written.descriptionKept);
+  // The entry itself stays whole: the record may yet be written back.
+  DescriptionCut cut = cutDescriptionInRoom(entry.description, cutLimit(columns));
+  line.put(entry.description, cut.kept.size());
   line.lineEnd();
-  if (!cut.rest.empty()) {
-    line.blanks(completeIndent(columns));
-    if (cut.blankBeforeRest) line.put(' ');
-    line.putPiece(cut.rest);
-    line.lineEnd();
-  }
-  written.text = line.done();
+  line.putContinuation(completeIndent(columns), cut, entry);
+  line.done();
 }
 
-/// The whole entry, new, in the new-files list when listOffline or entrySize != 0, from what the
-/// complete list put for it. Not inlined: most entries are not new, and their call
-/// of NewFilesList::listEntry then returns before it has set up anything this needs.
+/// The whole entry, new, in the new-files list when listOffline or entrySize != 0. Not inlined:
+/// most entries are not new.
 [[gnu::noinline]] void writeNewEntryLines(TextWriter& list, const ListOptions& options,
-                                          const ListedEntry& listed,
-                                          const CompleteEntryLines& complete) {
+                                          Columns columns, const ListedEntry& listed) {
   if (!options.listOffline && listed.entrySize == 0) return;
-  Columns columns = columnsOf(options.detailColumns);
   const DirEntry& entry = listed.entry;
   // This list shows the size as stored, after any directory update of this run.
   int64_t bytes = int64_t{entry.sizeBlocks} * kBlockBytes;
-  bool present = entry.sizeBlocks > 0;
-  // Where the size comes first, these lines are the complete list's with a blank for the mark,
-  // as long as both show the same size: they are copied rather than formatted again. (A stored
-  // size, 8,388,480 at most, always fits the complete list's nine columns.)
-  bool sameAsComplete = (columns == Columns::kSize || columns == Columns::kBoth) &&
-                        present == (listed.entrySize > 0) &&
-                        (!present || bytes == listed.sizeBytes);
   LineFill line(list);
-  if (sameAsComplete) {
-    line.put(complete.text);
-    line.putAt(entry.fileName.text().size(), ' ');
-    line.done();
-    return;
-  }
   line.put(entry.fileName);
-  putMiddleColumns<10>(line, columns, entry, present, bytes, kOfflineNew);
-  line.put(entry.description, complete.descriptionKept);
+  putMiddleColumns<10>(line, columns, entry, entry.sizeBlocks > 0, bytes, kOfflineNew);
+  // The complete list's cut, at the same place.
+  DescriptionCut cut = cutDescriptionInRoom(entry.description, cutLimit(columns));
+  line.put(entry.description, cut.kept.size());
   line.lineEnd();
-  if (!complete.descriptionRest.empty()) {
-    line.blanks(newListIndent(columns));
-    if (complete.blankBeforeRest) line.put(' ');
-    line.putPiece(complete.descriptionRest);
-    line.lineEnd();
-  }
+  line.putContinuation(newListIndent(columns), cut, entry);
   line.done();
 }
 
@@ -251,12 +246,15 @@ void writeEntryLines(TextWriter& list, const ListOptions& options, const ListedE
 
 // Here rather than beside the lists' other parts: every listed entry is written through these
 // two, and each call to a writer of another unit would be one more for every entry.
-void CompleteList::listEntry(const ListedEntry& listed) {
-  writeEntryLines(list_, options_, listed, lastEntryLines_);
+void CompleteList::listEntries(std::span<const ListedEntry> entries) {
+  const Columns columns = columnsOf(options_.detailColumns);
+  for (const ListedEntry& listed : entries) writeEntryLines(list_, columns, listed);
 }
 
-void NewFilesList::listEntry(const ListedEntry& listed) {
-  if (listed.isNew) writeNewEntryLines(list_, options_, listed, complete_.lastEntryLines());
+void NewFilesList::listEntries(std::span<const ListedEntry> entries) {
+  const Columns columns = columnsOf(options_.detailColumns);
+  for (const ListedEntry& listed : entries)
+    if (listed.isNew) writeNewEntryLines(list_, options_, columns, listed);
 }
 
 }  // namespace qx

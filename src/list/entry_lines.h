@@ -1,7 +1,7 @@
 // The lines of one listed file: in the complete list after its name, and whole in the new-files
-// list. The detail columns choose size and date; the description is cut once, at a space. They
-// are written by CompleteList::listEntry and NewFilesList::listEntry, which entry_lines.cc holds
-// with the rest of the lines' text.
+// list. The detail columns choose size and date; the description is cut at a space, at the same
+// place in both. They are written by CompleteList::listEntries and NewFilesList::listEntries,
+// which entry_lines.cc holds with the rest of the lines' text.
 #ifndef QUENDRIX_LIST_ENTRY_LINES_H_
 #define QUENDRIX_LIST_ENTRY_LINES_H_
 
@@ -15,15 +15,6 @@
 #include "list/listing_output.h"
 
 namespace qx {
-
-/// What the complete list put for an entry, which the new-files list takes up.
-struct CompleteEntryLines {
-  /// The lines, the name first, in the list's buffer: good only until the list is written again.
-  std::string_view text;
-  size_t descriptionKept = 0;        ///< the description's first-line part
-  std::string_view descriptionRest;  ///< the description after it: from the cut space on, or empty
-  bool blankBeforeRest = false;      ///< the cut was hard (DescriptionCut)
-};
 
 /// A description divided between the first line of an entry and its continuation.
 struct DescriptionCut {
@@ -60,6 +51,31 @@ inline DescriptionCut cutDescription(std::string_view description, size_t limit)
   if (space != std::string_view::npos)
     return {description.substr(0, space), description.substr(space), false};
   return {description.substr(0, limit), description.substr(limit), true};
+}
+
+/// cutDescription(description.text(), limit) without a branch on whether the description fits,
+/// which changes from one entry to the next: the eight bytes of the room that end at the limit
+/// are looked at in any case, and the cut taken or not by a choice of values. Inline: every
+/// listed entry is cut.
+inline DescriptionCut cutDescriptionInRoom(const decltype(DirEntry::description)& description,
+                                           size_t limit) {
+  std::string_view text = description.text();
+  if (std::endian::native == std::endian::little && limit >= 7 &&
+      limit < description.chars.size()) {
+    uint64_t word;
+    std::memcpy(&word, description.chars.data() + limit - 7, sizeof word);
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    uint64_t zeroed = word ^ (kOnes * ' ');
+    uint64_t spaces = ~(((zeroed & (kOnes * 0x7F)) + kOnes * 0x7F) | zeroed) & (kOnes * 0x80);
+    bool fits = text.size() <= limit;
+    if (fits | (spaces != 0)) {
+      size_t space = limit - 7 + static_cast<size_t>((63 - __builtin_clzll(spaces | 1)) / 8);
+      size_t kept = fits ? text.size() : space;
+      return {std::string_view(text.data(), kept),
+              std::string_view(text.data() + kept, text.size() - kept), false};
+    }
+  }
+  return cutDescription(text, limit);
 }
 
 }  // namespace qx

@@ -64,8 +64,9 @@ class ListingOutput {
   virtual ~ListingOutput() = default;
   /// A listed area starts, before its .DIR file is opened.
   virtual void beginArea(const ListedArea& area) = 0;
-  /// An entry of the area begun last.
-  virtual void listEntry(const ListedEntry& listed) = 0;
+  /// Entries of the area begun last, in the order of its file: a run of them at a time, so that
+  /// each output takes them in a loop of its own rather than in a call for every entry.
+  virtual void listEntries(std::span<const ListedEntry> entries) = 0;
   /// The area begun last is done.
   virtual void endArea(const AreaResult& result) = 0;
 };

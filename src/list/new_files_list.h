@@ -3,6 +3,7 @@
 #ifndef QUENDRIX_LIST_NEW_FILES_LIST_H_
 #define QUENDRIX_LIST_NEW_FILES_LIST_H_
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,26 +12,21 @@
 
 namespace qx {
 
-class CompleteList;
 class TextWriter;
 
 class NewFilesList final : public ListingOutput {
  public:
-  /// `complete` is the complete list of the same run, which gets each entry first: this list
-  /// takes up the lines it wrote.
-  NewFilesList(TextWriter& list, const ListOptions& options, std::string_view underline,
-               const CompleteList& complete)
-      : list_(list), options_(options), underline_(underline), complete_(complete) {}
+  NewFilesList(TextWriter& list, const ListOptions& options, std::string_view underline)
+      : list_(list), options_(options), underline_(underline) {}
 
   void beginArea(const ListedArea& area) override;
-  void listEntry(const ListedEntry& listed) override;
+  void listEntries(std::span<const ListedEntry> entries) override;
   void endArea(const AreaResult&) override {}
 
  private:
   TextWriter& list_;
   const ListOptions& options_;
   std::string underline_;
-  const CompleteList& complete_;
 };
 
 }  // namespace qx

@@ -43,18 +43,21 @@ constexpr uint8_t kUnrequestable = name_byte::kUnsafe | name_byte::kControl | na
 
 }  // namespace
 
-void RequestList::listEntry(const ListedEntry& listed) {
-  if (format_ != 'C' || !listed.offered) return;
-  const NameOnDisk& name = listed.name();
-  if (name.holds(kUnrequestable) || isReservedDataName(name.text())) return;
-  std::string_view areaDir = listed.area->filePath;
-  // The name is put in copies of known size; the line end goes over what they put past it.
-  char* line = list_.beginFill(areaDir.size() + kStoredNameBytes + 2);
-  std::memcpy(line, areaDir.data(), areaDir.size());
-  char* end = name.putAt(line + areaDir.size());
-  end[0] = '\r';
-  end[1] = '\n';
-  list_.endFill(end + 2);
+void RequestList::listEntries(std::span<const ListedEntry> entries) {
+  if (format_ != 'C' || entries.empty()) return;
+  std::string_view areaDir = entries.front().area->filePath;
+  for (const ListedEntry& listed : entries) {
+    if (!listed.offered) continue;
+    const NameOnDisk& name = listed.name();
+    if (name.holds(kUnrequestable) || isReservedDataName(name.text())) continue;
+    // The name is put in copies of known size; the line end goes over what they put past it.
+    char* line = list_.beginFill(areaDir.size() + kStoredNameBytes + 2);
+    std::memcpy(line, areaDir.data(), areaDir.size());
+    char* end = name.putAt(line + areaDir.size());
+    end[0] = '\r';
+    end[1] = '\n';
+    list_.endFill(end + 2);
+  }
 }
 
 }  // namespace qx

@@ -3,6 +3,7 @@
 #ifndef QUENDRIX_LIST_REQUEST_LIST_H_
 #define QUENDRIX_LIST_REQUEST_LIST_H_
 
+#include <span>
 #include <string_view>
 
 #include "list/listing_output.h"
@@ -24,9 +25,9 @@ class RequestList final : public ListingOutput {
 
   /// The area's directory, forms 'B' (with "*.*") and 'F'.
   void beginArea(const ListedArea& area) override;
-  /// Form 'C': the area's directory and the entry's name on disk, unless the entry is not
+  /// Form 'C': the area's directory and each entry's name on disk, unless the entry is not
   /// offered or its name must not be requested.
-  void listEntry(const ListedEntry& listed) override;
+  void listEntries(std::span<const ListedEntry> entries) override;
   void endArea(const AreaResult&) override {}
 
  private:

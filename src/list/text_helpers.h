@@ -17,8 +17,8 @@ namespace qx {
 /// Decimal digits with a comma between groups of three from the right: 1234567 gives 1,234,567.
 std::string groupThousands(uint64_t value);
 
-/// The number of characters groupThousands(value) has.
-inline size_t groupedLength(uint64_t value) {
+/// The number of decimal digits of `value`; 0 has one.
+inline size_t decimalDigits(uint64_t value) {
   // The number of digits from the number of bits, corrected by one comparison: 1233 / 4096 is
   // just above log10(2).
   static constexpr auto kPowersOfTen = [] {
@@ -29,7 +29,12 @@ inline size_t groupedLength(uint64_t value) {
   }();
   uint64_t odd = value | 1;  // the same digits, and a bit width for 0
   auto estimate = static_cast<size_t>((std::bit_width(odd) * 1233) >> 12);
-  size_t digits = estimate + (odd >= kPowersOfTen[estimate] ? 1 : 0);
+  return estimate + (odd >= kPowersOfTen[estimate] ? 1 : 0);
+}
+
+/// The number of characters groupThousands(value) has.
+inline size_t groupedLength(uint64_t value) {
+  size_t digits = decimalDigits(value);
   return digits + (digits - 1) / 3;
 }
 
@@ -60,13 +65,27 @@ inline void putGroupedInRoom(uint32_t value, char* room) {
   std::memcpy(&thousands, kDigitGroups[value / 1000 % 1000].data(), sizeof thousands);
   std::memcpy(&units, kDigitGroups[value % 1000].data(), sizeof units);
   uint64_t head = millions | uint64_t{thousands} << 32;
-  // The number takes the last places; place 0, a comma, is always a blank.
-  size_t firstDigit = 12 - groupedLength(value);
-  constexpr uint64_t kBlanks = 0x2020202020202020u;
-  uint64_t headBlanks = firstDigit >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * firstDigit)) - 1;
-  uint32_t unitBlanks = firstDigit > 8 ? (uint32_t{1} << (8 * (firstDigit - 8))) - 1 : 0;
-  head = (head & ~headBlanks) | (kBlanks & headBlanks);
-  units = (units & ~unitBlanks) | (static_cast<uint32_t>(kBlanks) & unitBlanks);
+  // The number takes the last places; those before its first digit are blanks, chosen by masks
+  // from a table, where a comparison of the length would come out as a jump.
+  struct Blanks {
+    uint64_t head;
+    uint32_t units;
+  };
+  static constexpr auto kBlanksBefore = [] {
+    std::array<Blanks, 10> masks{};  // by the number of digits, 1 to 9
+    for (size_t digits = 1; digits < masks.size(); ++digits) {
+      size_t firstDigit = 12 - (digits + (digits - 1) / 3);
+      for (size_t place = 0; place < firstDigit; ++place) {
+        if (place < 8) masks[digits].head |= uint64_t{0xFF} << (8 * place);
+        else masks[digits].units |= uint32_t{0xFF} << (8 * (place - 8));
+      }
+    }
+    return masks;
+  }();
+  constexpr uint64_t kBlank = 0x2020202020202020u;
+  const Blanks& blanks = kBlanksBefore[decimalDigits(value)];
+  head ^= (head ^ kBlank) & blanks.head;
+  units ^= (units ^ static_cast<uint32_t>(kBlank)) & blanks.units;
   // Places 12 - Width to 7, then 8 to 11 over what the first store put past them.
   uint64_t shown = head >> (8 * (12 - Width));
   std::memcpy(room, &shown, sizeof shown);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -61,10 +62,11 @@ class RecordFile {
   /// the buffer is left as it was, and the position is then at the end), 0 at the end. Throws
   /// IoError on a device error.
   size_t readNext(uint8_t* buffer);
-  /// The next record where it stands in the read buffer, when it is there whole, and the position
-  /// past it; nullptr otherwise, the position unmoved (readNext then reads it). For a walk that
-  /// only looks at each record: no copy. The bytes are good until the next read or write.
-  const uint8_t* nextBuffered();
+  /// The whole records that stand in the read buffer from the position on, where they stand, and
+  /// the position past them; none when the next record is not there whole, the position unmoved
+  /// (readNext then reads it). For a walk that only looks at each record: no copy, and no call
+  /// for each. The bytes are good until the next read; a write through this object shows in them.
+  std::span<const uint8_t> nextBufferedRecords();
   /// Reads the next record whole, or throws IoError 100 (a file that ends inside the record, or
   /// at the position) or the device's error. For readers whose records must all be there.
   void readRecord(uint8_t* buffer);

@@ -279,21 +279,24 @@ void RecordFile::seek(uint64_t recordIndex) {
 
 size_t RecordFile::readNext(uint8_t* buffer) {
   // A walk over a large file takes nearly every record whole from the buffer.
-  if (const uint8_t* record = nextBuffered()) {
-    std::memcpy(buffer, record, impl_->recordSize);
-    return impl_->recordSize;
+  Impl& file = *impl_;
+  if (file.fd >= 0 && file.buffered(file.offset) &&
+      file.offset + file.recordSize <= file.bufferStart + file.bufferLength) {
+    std::memcpy(buffer, file.buffer.get() + (file.offset - file.bufferStart), file.recordSize);
+    file.offset += file.recordSize;
+    return file.recordSize;
   }
-  return readBytes(buffer, impl_->recordSize);
+  return readBytes(buffer, file.recordSize);
 }
 
-const uint8_t* RecordFile::nextBuffered() {
+std::span<const uint8_t> RecordFile::nextBufferedRecords() {
   Impl& file = *impl_;
-  if (file.fd < 0 || !file.buffered(file.offset) ||
-      file.offset + file.recordSize > file.bufferStart + file.bufferLength)
-    return nullptr;
-  const uint8_t* record = file.buffer.get() + (file.offset - file.bufferStart);
-  file.offset += file.recordSize;
-  return record;
+  if (file.fd < 0 || !file.buffered(file.offset)) return {};
+  auto available = static_cast<size_t>(file.bufferStart + file.bufferLength - file.offset);
+  size_t whole = available - available % file.recordSize;
+  const uint8_t* first = file.buffer.get() + (file.offset - file.bufferStart);
+  file.offset += whole;
+  return {first, whole};
 }
 
 void RecordFile::readRecord(uint8_t* buffer) {

@@ -69,11 +69,10 @@ AreaPassResult runAreaPass(const RunOptions& options, const SystemRecord& system
   std::string tablePath = areaTablePath(system);
   const uint64_t areasToList = countListedAreas(options, tablePath);
 
-  // The outputs that are on, in a fixed order: the new-files list takes up the lines the complete
-  // list has just written for the same entry.
+  // The outputs that are on, in a fixed order.
   const ListOptions listOptions = listOptionsOf(options);
   CompleteList completeList(files.completeList, listOptions, options.underline);
-  NewFilesList newList(files.newList, listOptions, options.underline, completeList);
+  NewFilesList newList(files.newList, listOptions, options.underline);
   RequestList requestList(files.requestList, options.requestFormat);
   std::vector<ListingOutput*> outputs{&completeList};
   if (files.newList.isOpen()) outputs.push_back(&newList);

@@ -46,6 +46,10 @@ void WebOutput::beginArea(const ListedArea& area) {
   areaHasFiles_ = false;
 }
 
+void WebOutput::listEntries(std::span<const ListedEntry> entries) {
+  for (const ListedEntry& listed : entries) listEntry(listed);
+}
+
 void WebOutput::listEntry(const ListedEntry& listed) {
   const DirEntry& entry = listed.entry;
   std::string_view name = listed.name().text();

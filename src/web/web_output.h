@@ -6,6 +6,7 @@
 #define QUENDRIX_WEB_WEB_OUTPUT_H_
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +44,7 @@ class WebOutput final : public ListingOutput {
   /// written ends the run here, before any area is listed. Throws IoError.
   void start();
   void beginArea(const ListedArea& area) override;
-  void listEntry(const ListedEntry& listed) override;
+  void listEntries(std::span<const ListedEntry> entries) override;
   void endArea(const AreaResult& result) override;
   /// Writes the index and the feed and puts every work file on the disk. Throws IoError.
   void finish();
@@ -51,6 +52,7 @@ class WebOutput final : public ListingOutput {
   void publish();
 
  private:
+  void listEntry(const ListedEntry& listed);
   struct AreaSummary {
     uint64_t position = 0;
     std::string title;  ///< code page 437

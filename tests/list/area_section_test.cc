@@ -62,7 +62,7 @@ class AreaSection : public testing::ListFixture {
     CompleteList completeList(complete, options_, "-");
     std::vector<ListingOutput*> outputs{&completeList};
     std::optional<NewFilesList> newList;
-    if (newFiles) outputs.push_back(&newList.emplace(*newFiles, options_, "-", completeList));
+    if (newFiles) outputs.push_back(&newList.emplace(*newFiles, options_, "-"));
     std::optional<RequestList> requestList;
     if (requests) outputs.push_back(&requestList.emplace(*requests, 'C'));
     RecordFile dirFile;

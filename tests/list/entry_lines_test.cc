@@ -47,9 +47,9 @@ class EntryLines : public ::testing::Test {
     complete.create("FILES.lst");
     newFiles.create("NEW.lst");
     CompleteList completeList(complete, options_, "-");
-    NewFilesList newList(newFiles, options_, "-", completeList);
-    completeList.listEntry(listed);
-    newList.listEntry(listed);
+    NewFilesList newList(newFiles, options_, "-");
+    completeList.listEntries({&listed, 1});
+    newList.listEntries({&listed, 1});
     complete.close();
     newFiles.close();
     return {board::readText(dir_.file("FILES.lst")), board::readText(dir_.file("NEW.lst"))};
@@ -281,25 +281,24 @@ TEST_F(EntryLines, WideSizesShortNamesAndOtherLetters) {
 }
 
 // The cut is the lists' own: the record, which the directory update may yet write back, keeps
-// its whole description; the new-files list takes the cut from descriptionKept.
-TEST_F(EntryLines, TheCutLeavesTheEntryWholeAndRestIsReset) {
-  ListedEntry listed = clubCalc();
+// its whole description. In a run of entries, one that fits its line after one that was cut gets
+// no continuation of its own, nor anything of the one before.
+TEST_F(EntryLines, TheCutLeavesTheEntryWholeAndEachEntryHasOnlyItsOwnLines) {
   options_.detailColumns = 'S';
+  ListedEntry entries[3] = {clubCalc(), clubCalc(), clubCalc()};
+  entries[1].entry.description.assign("Short");
   TextWriter list;
   list.create("FILES.lst");
   CompleteList completeList(list, options_, "-");
-  completeList.listEntry(listed);
-  const CompleteEntryLines& lines = completeList.lastEntryLines();
-  EXPECT_EQ(kClubCalc, listed.entry.description.text());
-  EXPECT_EQ(std::string_view("Spreadsheet templates for club accounts, members, dues").size(),
-            lines.descriptionKept);
-  EXPECT_EQ(" and yearly report forms", lines.descriptionRest);
-
-  ListedEntry shortOne = listed;
-  shortOne.entry.description.assign("Short");
-  completeList.listEntry(shortOne);
-  EXPECT_EQ("", lines.descriptionRest);
+  completeList.listEntries(entries);
   list.close();
+  EXPECT_EQ(kClubCalc, entries[0].entry.description.text());
+  EXPECT_EQ(board::readText(dir_.file("FILES.lst")),
+            "CLUBCALC.ZIP*  286,720 Spreadsheet templates for club accounts, members, dues\r\n"
+            "                       and yearly report forms\r\n"
+            "CLUBCALC.ZIP*  286,720 Short\r\n"
+            "CLUBCALC.ZIP*  286,720 Spreadsheet templates for club accounts, members, dues\r\n"
+            "                       and yearly report forms\r\n");
 }
 
 }  // namespace

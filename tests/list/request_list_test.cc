@@ -33,7 +33,7 @@ class RequestListLines : public ::testing::Test {
     listed.area = &area;
     listed.entry.fileName.assign(storedName);
     listed.offered = offered;
-    RequestList(list_, format).listEntry(listed);
+    RequestList(list_, format).listEntries({&listed, 1});
   }
 
   TempDir dir_;

@@ -18,6 +18,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -547,6 +548,24 @@ TEST_F(FilesTest, RecordsAcrossReadBuffersReadWhole) {
       read += got;
     }
     EXPECT_EQ(read, cut);
+
+    // The walk a listing makes: the stretches of whole records the buffer holds, and readNext
+    // where it holds none whole. The same bytes come in the same order, none twice.
+    RecordFile walked;
+    ASSERT_EQ(walked.open("big.dir", kSize, kOpenReadWrite), 0);
+    std::string seen;
+    for (;;) {
+      std::span<const uint8_t> stretch = walked.nextBufferedRecords();
+      if (!stretch.empty()) {
+        ASSERT_EQ(stretch.size() % kSize, 0u) << "cut " << cut;
+        seen.append(reinterpret_cast<const char*>(stretch.data()), stretch.size());
+        continue;
+      }
+      size_t got = walked.readNext(buffer.data());
+      if (got == 0) break;
+      seen.append(reinterpret_cast<const char*>(buffer.data()), got);
+    }
+    EXPECT_EQ(seen, whole.substr(0, cut)) << "cut " << cut;
   }
 }
 
