@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qx::TextWriter requestList;
     complete.create("FILES.lst");
     qx::CompleteList completeList(complete, listing.options, "-");
-    qx::NewFilesList newFilesList(newList, listing.options, "-", completeList);
+    qx::NewFilesList newFilesList(newList, listing.options, "-");
     qx::RequestList requests(requestList, listing.requestFormat);
     std::vector<qx::ListingOutput*> outputs{&completeList};
     if (listing.makeNewList) {
@@ -158,11 +158,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       requestList.create("okfile.lst");
       outputs.push_back(&requests);
     }
+    // The headings are not looked at; the request list's beginning is what its lines start from.
+    const qx::ListedArea area{1, "Area", kAreaDir};
+    requests.beginArea(area);
     qx::RecordFile dirFile;
     dirFile.openOrThrow("DATA\\AREA.DIR", qx::kDirEntrySize, qx::kOpenReadWrite,
                         qx::OpenRule::kFollowLinks);
-    result = qx::listArea(listing.options, outputs, progress, fixedClock(), {1, "Area", kAreaDir},
-                          dirFile);
+    result = qx::listArea(listing.options, outputs, progress, fixedClock(), area, dirFile);
     for (qx::ListingOutput* output : outputs) output->endArea(result);
   });
   require(listed, "an area is listed to its end, whatever its .DIR file holds");

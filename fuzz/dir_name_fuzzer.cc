@@ -45,8 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char c : stored.text())
       if (c != ' ') withoutBlanks += c;
     require(onDisk.text() == withoutBlanks, "the name put is the text without its blanks");
-    char put[qx::kStoredNameBytes];
-    require(std::string_view(put, onDisk.putAt(put)) == withoutBlanks, "the name is put whole");
+    char put[qx::kStoredNameBytes + 1];
+    require(std::string_view(put, qx::putNameOnDiskAt(stored, put).length) == withoutBlanks,
+            "the name is put whole");
     uint8_t kinds = 0;
     for (char c : stored.text()) {
       auto byte = static_cast<unsigned char>(c);

@@ -54,15 +54,12 @@ size_t putWithoutBlanks(std::string_view dirName, char* out) {
   return length;
 }
 
-/// putNameOnDisk for any name, a byte at a time. Apart, and out of the way: hardly a name needs it.
-[[gnu::noinline, gnu::cold]] void putByteByByte(std::string_view dirName, NameOnDisk& name) {
+/// putNameOnDiskAt for any name, a byte at a time. Apart, and out of the way: hardly a name needs
+/// it.
+[[gnu::noinline, gnu::cold]] PutName putByteByByte(std::string_view dirName, char* out) {
   uint8_t kinds = 0;
   for (char c : dirName) kinds |= kByteKinds[static_cast<unsigned char>(c)];
-  name.byteKinds = kinds;
-  name.length = static_cast<uint8_t>(putWithoutBlanks(dirName, name.chars.data()));
-  std::memcpy(&name.head, name.chars.data(), sizeof name.head);
-  std::memcpy(&name.tail, name.chars.data() + sizeof name.head, sizeof name.tail);
-  name.headLength = sizeof name.head;
+  return {static_cast<uint8_t>(putWithoutBlanks(dirName, out)), kinds};
 }
 
 #if defined(__SSE2__) && defined(__x86_64__)
@@ -103,7 +100,7 @@ std::string nameOnDisk(std::string_view dirName) {
   return name;
 }
 
-void putNameOnDisk(const CountedField<kStoredNameBytes>& storedName, NameOnDisk& name) {
+PutName putNameOnDiskAt(const CountedField<kStoredNameBytes>& storedName, char* out) {
   // Nearly every stored name is a base of eight bytes and an extension of up to four (its dot
   // included), each padded with blanks at its end, and holds no byte of any kind: two copies of
   // known size then make the name, the extension's overwriting the base's padding. The name's
@@ -134,17 +131,20 @@ void putNameOnDisk(const CountedField<kStoredNameBytes>& storedName, NameOnDisk&
     int baseLength = std::countr_zero((blanks & 0xFFu) | 0x100u);
     // Places 12 to 15 are blanks: the extension is at most four.
     int extensionLength = std::countr_zero(blanks >> 8);
-    name.byteKinds = 0;
-    name.head = static_cast<uint64_t>(_mm_cvtsi128_si64(bytes));
-    name.tail = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 8)));
-    name.headLength = static_cast<uint8_t>(baseLength);
-    std::memcpy(name.chars.data(), &name.head, sizeof name.head);
-    std::memcpy(name.chars.data() + baseLength, &name.tail, sizeof name.tail);
-    name.length = static_cast<uint8_t>(baseLength + extensionLength);
-    return;
+    auto head = static_cast<uint64_t>(_mm_cvtsi128_si64(bytes));
+    auto tail = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 8)));
+    std::memcpy(out, &head, sizeof head);
+    std::memcpy(out + baseLength, &tail, sizeof tail);
+    return {static_cast<uint8_t>(baseLength + extensionLength), 0};
   }
 #endif
-  putByteByByte(storedName.text(), name);
+  return putByteByByte(storedName.text(), out);
+}
+
+void putNameOnDisk(const CountedField<kStoredNameBytes>& storedName, NameOnDisk& name) {
+  PutName put = putNameOnDiskAt(storedName, name.chars.data());
+  name.length = put.length;
+  name.byteKinds = put.byteKinds;
 }
 
 std::string listEntryName(std::string_view listName, std::string_view compression) {

@@ -41,26 +41,24 @@ struct NameOnDisk {
   std::array<char, kStoredNameBytes + 1> chars{};
   uint8_t length = 0;
   uint8_t byteKinds = 0;  ///< the name_byte bits of its bytes, or-ed
-  /// The two pieces `chars` was put from: the first `headLength` bytes of `head`, then `tail`.
-  uint8_t headLength = 0;
-  uint32_t tail = 0;
-  uint64_t head = 0;
 
   std::string_view text() const { return {chars.data(), length}; }
   bool holds(uint8_t kinds) const { return (byteKinds & kinds) != 0; }
   /// isSafeDataName(text()).
   bool isSafe() const { return !holds(name_byte::kUnsafe) && !isReservedDataName(text()); }
-  /// Puts the name at `out`, which has room for a stored name's bytes, and returns its end. It is
-  /// put from its two pieces, as `chars` was: a copy of `chars`, just written in two pieces, would
-  /// wait for both to reach the cache.
-  char* putAt(char* out) const {
-    std::memcpy(out, &head, sizeof head);
-    std::memcpy(out + headLength, &tail, sizeof tail);
-    return out + length;
-  }
 };
 
-/// nameOnDisk(storedName.text()) into `name`: every listed entry's name goes through here.
+/// What putNameOnDiskAt put.
+struct PutName {
+  uint8_t length = 0;
+  uint8_t byteKinds = 0;  ///< the name_byte bits of its bytes, or-ed
+};
+
+/// nameOnDisk(storedName.text()) put at `out`, which has room for a stored name's bytes and one
+/// more, in pieces of known size: the request list puts each name straight into its line.
+PutName putNameOnDiskAt(const CountedField<kStoredNameBytes>& storedName, char* out);
+
+/// putNameOnDiskAt into `name`: every listed entry's name that is asked for goes through here.
 void putNameOnDisk(const CountedField<kStoredNameBytes>& storedName, NameOnDisk& name);
 
 /// The .DIR form of the list archive's name, as its entry in the list area holds it: the list

@@ -74,6 +74,9 @@ void handEntries(ListingOutputs outputs, std::span<const ListedEntry> entries) {
 
 AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProgress& progress,
                     Clock& clock, const ListedArea& area, RecordFile& dirFile) {
+  // The options as values of the walk's own: each entry's bytes are copied into place, and the
+  // compiler must take any byte copied for one of the options, read again after every copy.
+  const ListOptions listing = options;
   // The task bar measures against the file as it was opened; entries another node appends
   // meanwhile are listed all the same.
   uint64_t recordsInFile = std::max<uint64_t>(dirFile.recordCountAtOpen(), 1);
@@ -91,7 +94,7 @@ AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProg
   std::string_view areaDir = area.filePath;
   // The area's directory, mapped onto the host once for all the sizes confirmed in it.
   std::optional<DirectoryFiles> areaFiles;
-  if (options.confirmSizes) areaFiles.emplace(areaDir);
+  if (listing.confirmSizes) areaFiles.emplace(areaDir);
   // A record cut short keeps the previous record's bytes, as read, after the ones read, and is
   // handled as it stands. Whole records are looked at where they stand in the file's buffer;
   // `asRead` is the last one as read, copied into `record` before anything can change it there.
@@ -109,7 +112,7 @@ AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProg
   // costs far more than a call.
   std::array<ListedEntry, kRunEntries> run;
   for (ListedEntry& listed : run) listed.area = &area;
-  const size_t runLimit = options.confirmSizes ? 1 : run.size();
+  const size_t runLimit = listing.confirmSizes ? 1 : run.size();
   size_t inRun = 0;
   auto handRun = [&] {
     if (inRun > 0) handEntries(outputs, std::span<const ListedEntry>(run.data(), inRun));
@@ -156,8 +159,8 @@ AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProg
     DirEntry& entry = listed.entry;
     decodeListedFields(bytes, entry);
     listed.entryChanged();
-    if (entry.sizeBlocks == 0 && !options.listOffline) continue;
-    if ((entry.entryFlags & kEntryNotValidated) != 0 && !options.listNonValidated) continue;
+    if (entry.sizeBlocks == 0 && !listing.listOffline) continue;
+    if ((entry.entryFlags & kEntryNotValidated) != 0 && !listing.listNonValidated) continue;
 
     int64_t size = int64_t{entry.sizeBlocks} * kBlockBytes;
     listed.entrySize = entry.sizeBlocks;
@@ -168,12 +171,12 @@ AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProg
                                 static_cast<double>(recordsInFile) * 100);
       nextProgressAt = listedCounter + progressStep;
     }
-    if (!options.confirmSizes) areaTotal += entry.sizeBlocks;
+    if (!listing.confirmSizes) areaTotal += entry.sizeBlocks;
 
     // The mailer would serve a file through another user's link: with the sizes confirmed, such
     // an entry is not offered.
     listed.offered = true;
-    if (options.confirmSizes) {
+    if (listing.confirmSizes) {
       uint64_t length = 0;
       int measured = measureListedFile(*areaFiles, listed.name(), length);
       listed.offered = !areaFiles->measuredForeignLink();
@@ -196,14 +199,14 @@ AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProg
       // record's bytes and hide the damage the alarm has just reported. A record whose size
       // is right already is left alone: rewriting it would change no byte of the file.
       uint16_t blocks = sizeBlocksOf(static_cast<uint64_t>(size));
-      if (options.updateDir && whole && sizeKnown && blocks != entry.sizeBlocks) {
+      if (listing.updateDir && whole && sizeKnown && blocks != entry.sizeBlocks) {
         entry.sizeBlocks = blocks;  // the new-files list shows the size written back
         keepAsRead();               // the write goes into the file's buffer too
         writeBackSize(dirFile, recordIndex, entry.fileName.text(), blocks);
       }
     }
 
-    listed.isNew = static_cast<uint16_t>(entry.dayNumber + options.newDays) > today;
+    listed.isNew = static_cast<uint16_t>(entry.dayNumber + listing.newDays) > today;
     listed.asRead = asRead;
     if (++inRun == runLimit) handRun();
     ++listedCounter;
@@ -212,7 +215,7 @@ AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProg
 
   AreaResult result;
   result.entriesListed = listedCounter > 0 ? listedCounter - 1 : 0;
-  result.bytes = options.confirmSizes ? areaTotal : areaTotal * kBlockBytes;
+  result.bytes = listing.confirmSizes ? areaTotal : areaTotal * kBlockBytes;
   result.dirFileListed = true;
   dirFile.close();
   return result;

@@ -143,8 +143,6 @@ class LineFill {
     lineEnd();
     at_ = cut.rest.empty() ? lineStart : at_;
   }
-  /// Puts `c` over the character `offset` places after the start of what was put.
-  void putAt(size_t offset, char c) { start_[offset] = c; }
   void blanks(size_t count) {
     std::memset(at_, ' ', count <= kShortBlanks ? kShortBlanks : count);
     at_ += count;

@@ -31,6 +31,9 @@ void RequestList::beginArea(const ListedArea& area) {
   } else if (format_ == 'F') {
     list_.writeLine(area.filePath);
   }
+  areaDir_.assign(area.filePath);
+  areaDirLength_ = area.filePath.size();
+  areaDir_.resize(areaDirLength_ + kDirPiece);
 }
 
 namespace {
@@ -44,16 +47,23 @@ constexpr uint8_t kUnrequestable = name_byte::kUnsafe | name_byte::kControl | na
 }  // namespace
 
 void RequestList::listEntries(std::span<const ListedEntry> entries) {
-  if (format_ != 'C' || entries.empty()) return;
-  std::string_view areaDir = entries.front().area->filePath;
+  if (format_ != 'C') return;
+  // Each line is the area's directory, copied in pieces of known size, and the name put right
+  // after it in the same way: what either puts past its end is overwritten by what follows, or
+  // lies past the line and is not kept. A name that must not be requested is put all the same,
+  // and then not kept.
+  const size_t room = areaDirLength_ + kDirPiece + kStoredNameBytes + 3;
   for (const ListedEntry& listed : entries) {
     if (!listed.offered) continue;
-    const NameOnDisk& name = listed.name();
-    if (name.holds(kUnrequestable) || isReservedDataName(name.text())) continue;
-    // The name is put in copies of known size; the line end goes over what they put past it.
-    char* line = list_.beginFill(areaDir.size() + kStoredNameBytes + 2);
-    std::memcpy(line, areaDir.data(), areaDir.size());
-    char* end = name.putAt(line + areaDir.size());
+    char* line = list_.beginFill(room);
+    for (size_t done = 0; done < areaDirLength_; done += kDirPiece)
+      std::memcpy(line + done, areaDir_.data() + done, kDirPiece);
+    char* name = line + areaDirLength_;
+    PutName put = putNameOnDiskAt(listed.entry.fileName, name);
+    if ((put.byteKinds & kUnrequestable) != 0 ||
+        isReservedDataName(std::string_view(name, put.length)))
+      continue;
+    char* end = name + put.length;
     end[0] = '\r';
     end[1] = '\n';
     list_.endFill(end + 2);

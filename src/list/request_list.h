@@ -3,7 +3,9 @@
 #ifndef QUENDRIX_LIST_REQUEST_LIST_H_
 #define QUENDRIX_LIST_REQUEST_LIST_H_
 
+#include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "list/listing_output.h"
@@ -31,8 +33,13 @@ class RequestList final : public ListingOutput {
   void endArea(const AreaResult&) override {}
 
  private:
+  /// The area's directory is copied into each line in pieces of this size.
+  static constexpr size_t kDirPiece = 16;
   TextWriter& list_;
   char format_;
+  /// The directory of the area begun last, and room for a piece past it.
+  std::string areaDir_;
+  size_t areaDirLength_ = 0;
 };
 
 }  // namespace qx

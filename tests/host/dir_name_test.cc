@@ -90,8 +90,8 @@ TEST(DirName, EveryStoredNameLosesEveryBlankAndHoldsTheKindsOfTheBytesThatStay) 
     putNameOnDisk(stored, onDisk);
     EXPECT_EQ(onDisk.text(), expected) << '"' << name << '"';
     EXPECT_EQ(int{onDisk.byteKinds}, int{expectedKinds}) << '"' << name << '"';
-    char put[kStoredNameBytes];
-    EXPECT_EQ(std::string(put, onDisk.putAt(put)), expected) << '"' << name << '"';
+    char put[kStoredNameBytes + 1];
+    EXPECT_EQ(std::string(put, putNameOnDiskAt(stored, put).length), expected) << '"' << name << '"';
   }
 }
 

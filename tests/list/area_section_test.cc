@@ -56,7 +56,7 @@ class AreaSection : public testing::ListFixture {
   }
   /// Lists the area of kDirPath, its files in `areaDir`, as the area pass does once it has
   /// written the area's headings: into `complete`, and into `newFiles` and `requests` (the
-  /// complete form) when given.
+  /// complete form, which has begun the area) when given.
   AreaResult listInto(TextWriter& complete, TextWriter* newFiles, TextWriter* requests,
                       AreaProgress& progress, std::string_view areaDir) {
     CompleteList completeList(complete, options_, "-");
@@ -64,10 +64,14 @@ class AreaSection : public testing::ListFixture {
     std::optional<NewFilesList> newList;
     if (newFiles) outputs.push_back(&newList.emplace(*newFiles, options_, "-"));
     std::optional<RequestList> requestList;
-    if (requests) outputs.push_back(&requestList.emplace(*requests, 'C'));
+    ListedArea area{1, "Area", areaDir};
+    if (requests) {
+      outputs.push_back(&requestList.emplace(*requests, 'C'));
+      requestList->beginArea(area);  // the complete form writes nothing for it
+    }
     RecordFile dirFile;
     dirFile.openOrThrow(kDirPath, kDirEntrySize, kOpenReadWrite, OpenRule::kRefuseLinks);
-    AreaResult result = listArea(options_, outputs, progress, clock_, {1, "Area", areaDir}, dirFile);
+    AreaResult result = listArea(options_, outputs, progress, clock_, area, dirFile);
     for (ListingOutput* output : outputs) output->endArea(result);
     return result;
   }

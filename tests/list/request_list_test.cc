@@ -24,8 +24,8 @@ class RequestListLines : public ::testing::Test {
   void beginArea(char format, std::string_view filePath) {
     RequestList(list_, format).beginArea({1, "Area", filePath});
   }
-  /// What the list of form `format` writes for an entry of stored name `storedName` in the area
-  /// of `filePath`.
+  /// What the list of form `format` writes for the area of `filePath` begun, and an entry of
+  /// stored name `storedName` listed in it.
   void listEntry(std::string_view filePath, std::string_view storedName, bool offered = true,
                  char format = 'C') {
     ListedArea area{1, "Area", filePath};
@@ -33,7 +33,9 @@ class RequestListLines : public ::testing::Test {
     listed.area = &area;
     listed.entry.fileName.assign(storedName);
     listed.offered = offered;
-    RequestList(list_, format).listEntries({&listed, 1});
+    RequestList list(list_, format);
+    list.beginArea(area);
+    list.listEntries({&listed, 1});
   }
 
   TempDir dir_;
@@ -55,13 +57,12 @@ TEST_F(RequestListLines, NoAliasFileNoLines) {
 }
 
 TEST_F(RequestListLines, AreaLinesByForm) {
-  beginArea('B', "C:\\FILES\\UTIL\\");
-  beginArea('F', "C:\\FILES\\GAMES\\");
   beginArea('C', "C:\\FILES\\NONE\\");
   beginArea('N', "C:\\FILES\\NONE\\");
   // Only the complete form names files.
-  listEntry("C:\\FILES\\NONE\\", "DISKED  .EXE", true, 'B');
-  listEntry("C:\\FILES\\NONE\\", "DISKED  .EXE", true, 'F');
+  listEntry("C:\\FILES\\UTIL\\", "DISKED  .EXE", true, 'B');
+  listEntry("C:\\FILES\\GAMES\\", "DISKED  .EXE", true, 'F');
+  listEntry("C:\\FILES\\NONE\\", "DISKED  .EXE", true, 'N');
   EXPECT_EQ(board::crlfLines({"C:\\FILES\\UTIL\\*.*", "C:\\FILES\\GAMES\\"}), text());
 }
 
