@@ -81,9 +81,12 @@ AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProg
   // meanwhile are listed all the same.
   uint64_t recordsInFile = std::max<uint64_t>(dirFile.recordCountAtOpen(), 1);
   // The bar is told of the count in steps of a hundredth of the file at most, so that it skips no
-  // whole percentage, without a division and a call through the panel for each entry: an area of
-  // a thousand entries would otherwise make a thousand calls to move the bar a hundred times.
-  const uint64_t progressStep = std::max<uint64_t>(recordsInFile / kProgressSteps, 1);
+  // whole percentage where the eye could see one, without a division and a call through the
+  // panel for each entry. Where no size is looked up on the disk, a run's worth of entries takes
+  // a microsecond or two, and the bar is told at most once a run: an area of a hundred entries
+  // would otherwise make a hundred calls to move the bar through a hundred states no one sees.
+  const size_t runLimit = options.confirmSizes ? 1 : kRunEntries;
+  const uint64_t progressStep = std::max<uint64_t>(recordsInFile / kProgressSteps, runLimit);
   uint64_t nextProgressAt = 0;
 
   // Counters wider than the board's own 16 bits: an area may hold more than 65,535 entries,
@@ -112,7 +115,6 @@ AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProg
   // costs far more than a call.
   std::array<ListedEntry, kRunEntries> run;
   for (ListedEntry& listed : run) listed.area = &area;
-  const size_t runLimit = listing.confirmSizes ? 1 : run.size();
   size_t inRun = 0;
   auto handRun = [&] {
     if (inRun > 0) handEntries(outputs, std::span<const ListedEntry>(run.data(), inRun));

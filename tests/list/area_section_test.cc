@@ -464,15 +464,26 @@ TEST_F(AreaSection, DirectoryUpdateBeyondSixteenBitsOfRecords) {
 
 // The task bar counts the listed entries against every record of the file, the header
 // included: the first listed entry shows 1 / N, skipped entries move nothing, and the bar never
-// reaches 100 by itself (the run finishes it once the area is done).
+// reaches 100 by itself (the run finishes it once the area is done). Without sizes to confirm it
+// is told at most once a run of 32 entries, each a microsecond's work; with them, where each
+// entry may wait for the disk, every entry moves it.
 TEST_F(AreaSection, TheTaskBarCountsListedEntriesAgainstEveryRecord) {
-  writeDir({entry("one.zip", 1), entry("offline.zip", 0), entry("two.zip", 2), entry("three.zip", 3)});
+  // 100 records: the header, then 99 entries of which every other one is offline.
+  std::vector<std::string> names;
+  for (int i = 0; i < 99; ++i) names.push_back("f" + std::to_string(i) + ".zip");
+  std::vector<board::EntrySpec> entries;
+  for (int i = 0; i < 99; ++i)
+    entries.push_back(entry(names[static_cast<size_t>(i)].c_str(), i % 2 == 0 ? 1 : 0));
+  writeDir(entries);
   list();
-  // Five records, three of them listed.
-  ASSERT_EQ(3u, progress_.percents.size());
-  EXPECT_DOUBLE_EQ(20, progress_.percents[0]);
-  EXPECT_DOUBLE_EQ(40, progress_.percents[1]);
-  EXPECT_DOUBLE_EQ(60, progress_.percents[2]);
+  EXPECT_EQ(progress_.percents, (std::vector<double>{1, 33}));
+
+  progress_.percents.clear();
+  options_.confirmSizes = true;
+  list();
+  ASSERT_EQ(progress_.percents.size(), 50u);
+  for (size_t i = 0; i < progress_.percents.size(); ++i)
+    EXPECT_DOUBLE_EQ(progress_.percents[i], static_cast<double>(i + 1)) << i;
 }
 
 // A large area tells the bar of its count in steps of a hundredth of the file: never further from
