@@ -38,15 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qx::CountedField<qx::kStoredNameBytes> stored;
     stored.length = data[0];
     std::memcpy(stored.chars.data(), data + 1, std::min(size - 1, stored.chars.size()));
+    uint8_t encoded[qx::kStoredNameBytes + 1];
+    stored.encode(encoded);
     qx::NameOnDisk onDisk;
-    qx::putNameOnDisk(stored, onDisk);
+    qx::putNameOnDisk(encoded, onDisk);
     // The name on disk is the stored text without its blanks, wherever they stand.
     std::string withoutBlanks;
     for (char c : stored.text())
       if (c != ' ') withoutBlanks += c;
     require(onDisk.text() == withoutBlanks, "the name put is the text without its blanks");
     char put[qx::kStoredNameBytes + 1];
-    require(std::string_view(put, qx::putNameOnDiskAt(stored, put).length) == withoutBlanks,
+    require(std::string_view(put, qx::putNameOnDiskAt(encoded, put).length) == withoutBlanks,
             "the name is put whole");
     uint8_t kinds = 0;
     for (char c : stored.text()) {

@@ -14,6 +14,7 @@ namespace qx {
 
 template <size_t Capacity>
 struct CountedField {
+  static constexpr size_t kCapacity = Capacity;
   uint8_t length = 0;
   std::array<char, Capacity> chars{};
 

@@ -51,21 +51,8 @@ struct DirEntry {
 uint16_t sizeBlocksOf(uint64_t bytes);
 
 void decodeDirEntry(const uint8_t* bytes, DirEntry& entry);
-/// Only the fields a listing shows or tests: the name, the description, the size, the date, the
-/// day number and the flags. The others keep what they held; such an entry is never encoded.
-/// Inline: the listing decodes every entry of the board with it.
-inline void decodeListedFields(const uint8_t* bytes, DirEntry& entry) {
-  namespace at = dir_entry_offset;
-  entry.fileName.decode(bytes + at::kFileName);
-  entry.description.decode(bytes + at::kDescription);
-  entry.sizeBlocks = readWord(bytes + at::kSizeBlocks);
-  entry.dateText.decode(bytes + at::kDateText);
-  entry.dayNumber = readWord(bytes + at::kDayNumber);
-  entry.entryFlags = bytes[at::kEntryFlags];
-}
 void encodeDirEntry(const DirEntry& entry, uint8_t* bytes);
-/// The uploader of the record at `bytes`, where it stands: a listing hands it on without a copy
-/// to the one output that shows it.
+/// The uploader of the record at `bytes`, where it stands: a listing hands it on without a copy.
 inline std::string_view uploaderAt(const uint8_t* bytes) {
   return decltype(DirEntry::uploader)::textAt(bytes + dir_entry_offset::kUploader);
 }

@@ -91,8 +91,10 @@ std::string nameOnDisk(std::string_view dirName) {
   if (dirName.size() <= kStoredNameBytes) {
     CountedField<kStoredNameBytes> stored;
     stored.assign(dirName);
+    uint8_t encoded[kStoredNameBytes + 1];
+    stored.encode(encoded);
     NameOnDisk name;
-    putNameOnDisk(stored, name);
+    putNameOnDisk(encoded, name);
     return std::string(name.text());
   }
   std::string name(dirName.size() + 1, ' ');
@@ -100,7 +102,8 @@ std::string nameOnDisk(std::string_view dirName) {
   return name;
 }
 
-PutName putNameOnDiskAt(const CountedField<kStoredNameBytes>& storedName, char* out) {
+PutName putNameOnDiskAt(const uint8_t* storedName, char* out) {
+  const std::string_view text = CountedField<kStoredNameBytes>::textAt(storedName);
   // Nearly every stored name is a base of eight bytes and an extension of up to four (its dot
   // included), each padded with blanks at its end, and holds no byte of any kind: two copies of
   // known size then make the name, the extension's overwriting the base's padding. The name's
@@ -109,10 +112,10 @@ PutName putNameOnDiskAt(const CountedField<kStoredNameBytes>& storedName, char* 
 #if defined(__SSE2__) && defined(__x86_64__)
   uint64_t base;
   uint32_t extension;
-  std::memcpy(&base, storedName.chars.data(), sizeof base);
-  std::memcpy(&extension, storedName.chars.data() + sizeof base, sizeof extension);
+  std::memcpy(&base, text.data(), sizeof base);
+  std::memcpy(&extension, text.data() + sizeof base, sizeof extension);
   const __m128i inName =
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kInName[storedName.text().size()].data()));
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kInName[text.size()].data()));
   const __m128i blank = _mm_set1_epi8(' ');
   __m128i bytes = _mm_set_epi64x(extension, static_cast<int64_t>(base));
   bytes = _mm_or_si128(_mm_and_si128(bytes, inName), _mm_andnot_si128(inName, blank));
@@ -138,10 +141,10 @@ PutName putNameOnDiskAt(const CountedField<kStoredNameBytes>& storedName, char* 
     return {static_cast<uint8_t>(baseLength + extensionLength), 0};
   }
 #endif
-  return putByteByByte(storedName.text(), out);
+  return putByteByByte(text, out);
 }
 
-void putNameOnDisk(const CountedField<kStoredNameBytes>& storedName, NameOnDisk& name) {
+void putNameOnDisk(const uint8_t* storedName, NameOnDisk& name) {
   PutName put = putNameOnDiskAt(storedName, name.chars.data());
   name.length = put.length;
   name.byteKinds = put.byteKinds;

@@ -54,12 +54,13 @@ struct PutName {
   uint8_t byteKinds = 0;  ///< the name_byte bits of its bytes, or-ed
 };
 
-/// nameOnDisk(storedName.text()) put at `out`, which has room for a stored name's bytes and one
-/// more, in pieces of known size: the request list puts each name straight into its line.
-PutName putNameOnDiskAt(const CountedField<kStoredNameBytes>& storedName, char* out);
+/// nameOnDisk of the stored name encoded at `storedName` (its length byte, then its room of
+/// kStoredNameBytes) put at `out`, which has room for a stored name's bytes and one more, in
+/// pieces of known size: the request list puts each name straight into its line.
+PutName putNameOnDiskAt(const uint8_t* storedName, char* out);
 
 /// putNameOnDiskAt into `name`: every listed entry's name that is asked for goes through here.
-void putNameOnDisk(const CountedField<kStoredNameBytes>& storedName, NameOnDisk& name);
+void putNameOnDisk(const uint8_t* storedName, NameOnDisk& name);
 
 /// The .DIR form of the list archive's name, as its entry in the list area holds it: the list
 /// name upper-cased and padded to 8, ".", the compression.

@@ -158,14 +158,17 @@ AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProg
     ++recordIndex;
 
     ListedEntry& listed = run[inRun];
-    DirEntry& entry = listed.entry;
-    decodeListedFields(bytes, entry);
+    listed.record = bytes;
     listed.entryChanged();
-    if (entry.sizeBlocks == 0 && !listing.listOffline) continue;
-    if ((entry.entryFlags & kEntryNotValidated) != 0 && !listing.listNonValidated) continue;
+    listed.sizeBlocks = readWord(bytes + dir_entry_offset::kSizeBlocks);
+    listed.dayNumber = readWord(bytes + dir_entry_offset::kDayNumber);
+    if (listed.sizeBlocks == 0 && !listing.listOffline) continue;
+    if ((bytes[dir_entry_offset::kEntryFlags] & kEntryNotValidated) != 0 &&
+        !listing.listNonValidated)
+      continue;
 
-    int64_t size = int64_t{entry.sizeBlocks} * kBlockBytes;
-    listed.entrySize = entry.sizeBlocks;
+    int64_t size = int64_t{listed.sizeBlocks} * kBlockBytes;
+    listed.entrySize = listed.sizeBlocks;
     listed.sizeBytes = size;
 
     if (listedCounter >= nextProgressAt) {
@@ -173,7 +176,7 @@ AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProg
                                 static_cast<double>(recordsInFile) * 100);
       nextProgressAt = listedCounter + progressStep;
     }
-    if (!listing.confirmSizes) areaTotal += entry.sizeBlocks;
+    if (!listing.confirmSizes) areaTotal += listed.sizeBlocks;
 
     // The mailer would serve a file through another user's link: with the sizes confirmed, such
     // an entry is not offered.
@@ -201,15 +204,15 @@ AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProg
       // record's bytes and hide the damage the alarm has just reported. A record whose size
       // is right already is left alone: rewriting it would change no byte of the file.
       uint16_t blocks = sizeBlocksOf(static_cast<uint64_t>(size));
-      if (listing.updateDir && whole && sizeKnown && blocks != entry.sizeBlocks) {
-        entry.sizeBlocks = blocks;  // the new-files list shows the size written back
-        keepAsRead();               // the write goes into the file's buffer too
-        writeBackSize(dirFile, recordIndex, entry.fileName.text(), blocks);
+      if (listing.updateDir && whole && sizeKnown && blocks != listed.sizeBlocks) {
+        listed.sizeBlocks = blocks;  // the new-files list shows the size written back
+        keepAsRead();                // the write goes into the file's buffer too
+        listed.record = asRead;
+        writeBackSize(dirFile, recordIndex, listed.fileName(), blocks);
       }
     }
 
-    listed.isNew = static_cast<uint16_t>(entry.dayNumber + listing.newDays) > today;
-    listed.asRead = asRead;
+    listed.isNew = static_cast<uint16_t>(listed.dayNumber + listing.newDays) > today;
     if (++inRun == runLimit) handRun();
     ++listedCounter;
   }

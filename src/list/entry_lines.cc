@@ -78,14 +78,16 @@ class LineFill {
     std::memcpy(at_, text.data(), text.size());
     at_ += text.size();
   }
-  template <size_t Capacity>
-  void put(const CountedField<Capacity>& field) {
-    put(field, field.text().size());
+  /// A field's `text`, which starts its room of Field::kCapacity bytes in the record: the room is
+  /// copied whole.
+  template <typename Field>
+  void putField(std::string_view text) {
+    putField<Field>(text, text.size());
   }
   /// The first `length` characters of the field's text.
-  template <size_t Capacity>
-  void put(const CountedField<Capacity>& field, size_t length) {
-    std::memcpy(at_, field.chars.data(), Capacity);
+  template <typename Field>
+  void putField(std::string_view text, size_t length) {
+    std::memcpy(at_, text.data(), Field::kCapacity);
     at_ += length;
   }
   /// groupThousands of `value`, right-aligned in `Width` columns; a longer text is put whole.
@@ -122,20 +124,20 @@ class LineFill {
   }
   /// A continuation line, `indent` blanks and then what follows the cut, put in any case and
   /// kept only where the description goes on: whether it does changes from one entry to the
-  /// next, and a branch on it would be guessed wrong half the time. `entry` holds the cut
+  /// next, and a branch on it would be guessed wrong half the time. `listed` holds the cut
   /// description.
-  void putContinuation(size_t indent, const DescriptionCut& cut, const DirEntry& entry) {
+  void putContinuation(size_t indent, const DescriptionCut& cut, const ListedEntry& listed) {
     char* lineStart = at_;
     blanks(indent);
     put(' ');
     at_ -= !cut.blankBeforeRest;
     // A rest after a cut at a space in the last eight places before the limit is short: it is
-    // copied as the 48 bytes that start with it, which the entry holds (the rest of its
+    // copied as the 48 bytes that start with it, which the record holds (the rest of its
     // description, and the fields after it), where a copy of its own length would branch on it.
-    const char* object = reinterpret_cast<const char*>(&entry);
-    auto offset = static_cast<size_t>(cut.rest.data() - object);
-    if (cut.rest.size() <= kShortRest && offset + kShortRest <= sizeof entry) {
-      std::memcpy(at_, object + offset, kShortRest);
+    auto offset = static_cast<size_t>(reinterpret_cast<const uint8_t*>(cut.rest.data()) -
+                                      listed.record);
+    if (cut.rest.size() <= kShortRest && offset + kShortRest <= kDirEntrySize) {
+      std::memcpy(at_, cut.rest.data(), kShortRest);
       at_ += cut.rest.size();
     } else {
       putPiece(cut.rest);
@@ -186,7 +188,7 @@ class LineFill {
 /// right-aligned in `SizeWidth` (or `offline` in its place when the file is not there). Each
 /// caller gets it with its own width and marker folded in: a million entries go through it.
 template <size_t SizeWidth>
-inline void putMiddleColumns(LineFill& line, Columns columns, const DirEntry& entry,
+inline void putMiddleColumns(LineFill& line, Columns columns, const ListedEntry& listed,
                              bool present, int64_t bytes, std::string_view offline) {
   if (columns == Columns::kBoth || columns == Columns::kSize) {
     if (present) {
@@ -199,7 +201,7 @@ inline void putMiddleColumns(LineFill& line, Columns columns, const DirEntry& en
     line.put(' ');
   }
   if (columns == Columns::kBoth || columns == Columns::kDate) {
-    line.put(entry.dateText);
+    line.putField<ListedEntry::DateField>(listed.dateText());
     line.put(' ');
   }
 }
@@ -207,17 +209,16 @@ inline void putMiddleColumns(LineFill& line, Columns columns, const DirEntry& en
 /// The entry in the complete list: name, mark, middle columns, description, continuation.
 /// Inline: a run of entries goes through it in one loop.
 inline void writeEntryLines(TextWriter& list, Columns columns, const ListedEntry& listed) {
-  const DirEntry& entry = listed.entry;
   LineFill line(list);
-  line.put(entry.fileName);
+  line.putField<ListedEntry::NameField>(listed.fileName());
   line.put(listed.isNew ? '*' : ' ');
-  putMiddleColumns<9>(line, columns, entry, listed.entrySize > 0, listed.sizeBytes,
+  putMiddleColumns<9>(line, columns, listed, listed.entrySize > 0, listed.sizeBytes,
                       kOfflineComplete);
-  // The entry itself stays whole: the record may yet be written back.
-  DescriptionCut cut = cutDescriptionInRoom(entry.description, cutLimit(columns));
-  line.put(entry.description, cut.kept.size());
+  std::string_view description = listed.description();
+  DescriptionCut cut = cutDescriptionInRoom(description, cutLimit(columns));
+  line.putField<ListedEntry::DescriptionField>(description, cut.kept.size());
   line.lineEnd();
-  line.putContinuation(completeIndent(columns), cut, entry);
+  line.putContinuation(completeIndent(columns), cut, listed);
   line.done();
 }
 
@@ -226,17 +227,17 @@ inline void writeEntryLines(TextWriter& list, Columns columns, const ListedEntry
 [[gnu::noinline]] void writeNewEntryLines(TextWriter& list, const ListOptions& options,
                                           Columns columns, const ListedEntry& listed) {
   if (!options.listOffline && listed.entrySize == 0) return;
-  const DirEntry& entry = listed.entry;
   // This list shows the size as stored, after any directory update of this run.
-  int64_t bytes = int64_t{entry.sizeBlocks} * kBlockBytes;
+  int64_t bytes = int64_t{listed.sizeBlocks} * kBlockBytes;
   LineFill line(list);
-  line.put(entry.fileName);
-  putMiddleColumns<10>(line, columns, entry, entry.sizeBlocks > 0, bytes, kOfflineNew);
+  line.putField<ListedEntry::NameField>(listed.fileName());
+  putMiddleColumns<10>(line, columns, listed, listed.sizeBlocks > 0, bytes, kOfflineNew);
   // The complete list's cut, at the same place.
-  DescriptionCut cut = cutDescriptionInRoom(entry.description, cutLimit(columns));
-  line.put(entry.description, cut.kept.size());
+  std::string_view description = listed.description();
+  DescriptionCut cut = cutDescriptionInRoom(description, cutLimit(columns));
+  line.putField<ListedEntry::DescriptionField>(description, cut.kept.size());
   line.lineEnd();
-  line.putContinuation(newListIndent(columns), cut, entry);
+  line.putContinuation(newListIndent(columns), cut, listed);
   line.done();
 }
 

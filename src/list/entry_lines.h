@@ -53,29 +53,27 @@ inline DescriptionCut cutDescription(std::string_view description, size_t limit)
   return {description.substr(0, limit), description.substr(limit), true};
 }
 
-/// cutDescription(description.text(), limit) without a branch on whether the description fits,
-/// which changes from one entry to the next: the eight bytes of the room that end at the limit
-/// are looked at in any case, and the cut taken or not by a choice of values. Inline: every
-/// listed entry is cut.
-inline DescriptionCut cutDescriptionInRoom(const decltype(DirEntry::description)& description,
-                                           size_t limit) {
-  std::string_view text = description.text();
+/// cutDescription(description, limit) without a branch on whether the description fits, which
+/// changes from one entry to the next: the eight bytes of its room that end at the limit are
+/// looked at in any case, and the cut taken or not by a choice of values. `description` starts a
+/// room of ListedEntry::DescriptionField::kCapacity bytes. Inline: every listed entry is cut.
+inline DescriptionCut cutDescriptionInRoom(std::string_view description, size_t limit) {
   if (std::endian::native == std::endian::little && limit >= 7 &&
-      limit < description.chars.size()) {
+      limit < ListedEntry::DescriptionField::kCapacity) {
     uint64_t word;
-    std::memcpy(&word, description.chars.data() + limit - 7, sizeof word);
+    std::memcpy(&word, description.data() + limit - 7, sizeof word);
     constexpr uint64_t kOnes = 0x0101010101010101ull;
     uint64_t zeroed = word ^ (kOnes * ' ');
     uint64_t spaces = ~(((zeroed & (kOnes * 0x7F)) + kOnes * 0x7F) | zeroed) & (kOnes * 0x80);
-    bool fits = text.size() <= limit;
+    bool fits = description.size() <= limit;
     if (fits | (spaces != 0)) {
       size_t space = limit - 7 + static_cast<size_t>((63 - __builtin_clzll(spaces | 1)) / 8);
-      size_t kept = fits ? text.size() : space;
-      return {std::string_view(text.data(), kept),
-              std::string_view(text.data() + kept, text.size() - kept), false};
+      size_t kept = fits ? description.size() : space;
+      return {std::string_view(description.data(), kept),
+              std::string_view(description.data() + kept, description.size() - kept), false};
     }
   }
-  return cutDescription(text, limit);
+  return cutDescription(description, limit);
 }
 
 }  // namespace qx

@@ -20,14 +20,19 @@ struct ListedArea {
   std::string_view filePath;    ///< the DOS directory of its files, as its record gives it
 };
 
-/// An entry as the listing hands it to every output, good only for the call.
+/// An entry as the listing hands it to every output, good only for the call. Its text fields are
+/// taken where they stand in the record as read, each in its whole room, which the outputs copy
+/// whole where a copy of the text's own length would branch on it.
 struct ListedEntry {
-  /// The fields decodeListedFields takes, as read, or with the size written back.
-  DirEntry entry;
+  using NameField = decltype(DirEntry::fileName);
+  using DescriptionField = decltype(DirEntry::description);
+  using DateField = decltype(DirEntry::dateText);
+
+  /// The record as read, kDirEntrySize bytes.
+  const uint8_t* record = nullptr;
   const ListedArea* area = nullptr;  ///< the area it is listed in
-  /// The record as read: the uploader, which `entry` does not hold, is taken from it for the
-  /// one output that shows it.
-  const uint8_t* asRead = nullptr;
+  uint16_t sizeBlocks = 0;  ///< as stored: as read, or as the listing has written it back
+  uint16_t dayNumber = 0;
   int32_t entrySize = 0;  ///< 0: offline (or missing when sizes are confirmed)
   int64_t sizeBytes = 0;  ///< the size the complete list shows, in bytes
   bool isNew = false;
@@ -35,18 +40,28 @@ struct ListedEntry {
   /// listing sees only when it confirms the sizes: such an entry is not offered for request.
   bool offered = true;
 
-  std::string_view uploader() const { return uploaderAt(asRead); }
+  /// The stored name ("FOO     .ZIP"), at the start of its room of NameField::kCapacity bytes.
+  std::string_view fileName() const { return field<NameField>(dir_entry_offset::kFileName); }
+  std::string_view description() const {
+    return field<DescriptionField>(dir_entry_offset::kDescription);
+  }
+  std::string_view dateText() const { return field<DateField>(dir_entry_offset::kDateText); }
+  std::string_view uploader() const { return uploaderAt(record); }
   /// The name of its file on disk, put once, when first asked for: a run that measures no file
   /// and has no output that takes the names puts none.
   const NameOnDisk& name() const {
-    if (!namePut_) putNameOnDisk(entry.fileName, name_);
+    if (!namePut_) putNameOnDisk(record + dir_entry_offset::kFileName, name_);
     namePut_ = true;
     return name_;
   }
-  /// `entry` holds another record now: its name is put afresh when asked for.
+  /// The entry is another record now: its name is put afresh when asked for.
   void entryChanged() { namePut_ = false; }
 
  private:
+  template <typename Field>
+  std::string_view field(size_t offset) const {
+    return Field::textAt(record + offset);
+  }
   mutable NameOnDisk name_;
   mutable bool namePut_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "host/dir_entry.h"
 #include "host/dir_name.h"
 #include "platform/dos_path.h"
 #include "platform/file_status.h"
@@ -59,7 +60,7 @@ void RequestList::listEntries(std::span<const ListedEntry> entries) {
     for (size_t done = 0; done < areaDirLength_; done += kDirPiece)
       std::memcpy(line + done, areaDir_.data() + done, kDirPiece);
     char* name = line + areaDirLength_;
-    PutName put = putNameOnDiskAt(listed.entry.fileName, name);
+    PutName put = putNameOnDiskAt(listed.record + dir_entry_offset::kFileName, name);
     if ((put.byteKinds & kUnrequestable) != 0 ||
         isReservedDataName(std::string_view(name, put.length)))
       continue;

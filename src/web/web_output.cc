@@ -51,14 +51,13 @@ void WebOutput::listEntries(std::span<const ListedEntry> entries) {
 }
 
 void WebOutput::listEntry(const ListedEntry& listed) {
-  const DirEntry& entry = listed.entry;
   std::string_view name = listed.name().text();
   FileRow row;
   row.fileName = name;
-  row.description = entry.description.text();
+  row.description = listed.description();
   row.present = listed.entrySize > 0;
   row.bytes = listed.sizeBytes;
-  row.dayNumber = entry.dayNumber;
+  row.dayNumber = listed.dayNumber;
   row.isNew = listed.isNew;
   // A table opens with its first row: an empty one is no table to a checker.
   if (!areaHasFiles_) writeFileTableStart(page_);
@@ -79,12 +78,12 @@ void WebOutput::listEntry(const ListedEntry& listed) {
     newPage_.write("</a></h3>\n");
     writeFileTableStart(newPage_);
   }
-  row.present = entry.sizeBlocks > 0;
-  row.bytes = int64_t{entry.sizeBlocks} * kBlockBytes;
+  row.present = listed.sizeBlocks > 0;
+  row.bytes = int64_t{listed.sizeBlocks} * kBlockBytes;
   writeFileRow(newPage_, row, uploadDates_);
-  if (newest_.wouldKeep(entry.dayNumber)) {
-    newest_.offer({entry.dayNumber, entriesSeen_, area.position, area.title, std::string(name),
-                   std::string(listed.uploader()), std::string(entry.description.text())});
+  if (newest_.wouldKeep(listed.dayNumber)) {
+    newest_.offer({listed.dayNumber, entriesSeen_, area.position, area.title, std::string(name),
+                   std::string(listed.uploader()), std::string(listed.description())});
   }
 }
 

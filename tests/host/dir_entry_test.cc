@@ -67,27 +67,6 @@ TEST(DirEntry, EveryByteRoundTrips) {
   }
 }
 
-// The listing's decode takes the same fields, whole rooms and all, from the same offsets.
-TEST(DirEntry, ListedFieldsDecodeAsTheWholeRecordDoes) {
-  std::vector<uint8_t> bytes(kDirEntrySize);
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 5 + 7);
-  DirEntry whole;
-  decodeDirEntry(bytes.data(), whole);
-  DirEntry listed;
-  listed.uploader.assign("kept");
-  decodeListedFields(bytes.data(), listed);
-  EXPECT_EQ(whole.fileName.chars, listed.fileName.chars);
-  EXPECT_EQ(whole.fileName.length, listed.fileName.length);
-  EXPECT_EQ(whole.description.chars, listed.description.chars);
-  EXPECT_EQ(whole.description.length, listed.description.length);
-  EXPECT_EQ(whole.sizeBlocks, listed.sizeBlocks);
-  EXPECT_EQ(whole.dateText.chars, listed.dateText.chars);
-  EXPECT_EQ(whole.dateText.length, listed.dateText.length);
-  EXPECT_EQ(whole.dayNumber, listed.dayNumber);
-  EXPECT_EQ(whole.entryFlags, listed.entryFlags);
-  EXPECT_EQ("kept", listed.uploader.text());
-}
-
 TEST(DirEntry, DamagedLengthsStayInsideTheirFields) {
   // Every cut of a valid record, the rest filled with 0xFF as a damaged disk might leave it.
   std::vector<uint8_t> valid(kDirEntrySize, 0);

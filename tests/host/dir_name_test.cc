@@ -86,12 +86,14 @@ TEST(DirName, EveryStoredNameLosesEveryBlankAndHoldsTheKindsOfTheBytesThatStay) 
     CountedField<kStoredNameBytes> stored;
     stored.chars.fill('Z');
     stored.assign(name);
+    uint8_t encoded[kStoredNameBytes + 1];
+    stored.encode(encoded);
     NameOnDisk onDisk;
-    putNameOnDisk(stored, onDisk);
+    putNameOnDisk(encoded, onDisk);
     EXPECT_EQ(onDisk.text(), expected) << '"' << name << '"';
     EXPECT_EQ(int{onDisk.byteKinds}, int{expectedKinds}) << '"' << name << '"';
     char put[kStoredNameBytes + 1];
-    EXPECT_EQ(std::string(put, putNameOnDiskAt(stored, put).length), expected) << '"' << name << '"';
+    EXPECT_EQ(std::string(put, putNameOnDiskAt(encoded, put).length), expected) << '"' << name << '"';
   }
 }
 
@@ -135,8 +137,10 @@ TEST(DirName, TheNameOnDiskPutInPlace) {
     CountedField<kStoredNameBytes> stored;
     std::memcpy(stored.chars.data(), c.stored.data(), stored.chars.size());
     stored.length = c.length;
+    uint8_t encoded[kStoredNameBytes + 1];
+    stored.encode(encoded);
     NameOnDisk name;
-    putNameOnDisk(stored, name);
+    putNameOnDisk(encoded, name);
     EXPECT_EQ(name.text(), c.name) << '"' << c.stored << "\" " << int{c.length};
     EXPECT_EQ(name.text(), nameOnDisk(stored.text())) << '"' << c.stored << '"';
     EXPECT_EQ(int{name.byteKinds}, int{c.kinds}) << '"' << c.stored << '"';

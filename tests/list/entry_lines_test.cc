@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -31,14 +33,23 @@ class EntryLines : public ::testing::Test {
  protected:
   EntryLines() : cwd_(dir_.path()) { options_.listOffline = true; }
 
-  /// The entry as the section writer hands it over.
-  static ListedEntry clubCalc(uint16_t sizeBlocks = 2240) {
+  /// An entry of the fields `spec`, as the section writer hands it over, its record kept here;
+  /// new, and with the size as stored.
+  ListedEntry listedOf(const board::EntrySpec& spec) {
+    std::array<uint8_t, kDirEntrySize>& record = records_.emplace_back();
+    DirEntry entry = board::makeEntry(spec);
+    encodeDirEntry(entry, record.data());
     ListedEntry listed;
-    listed.entry = board::makeEntry({"clubcalc.zip", kClubCalc, sizeBlocks, "11/02/93", 3228});
-    listed.entrySize = sizeBlocks;
-    listed.sizeBytes = int64_t{sizeBlocks} * 128;
+    listed.record = record.data();
+    listed.sizeBlocks = entry.sizeBlocks;
+    listed.dayNumber = entry.dayNumber;
+    listed.entrySize = entry.sizeBlocks;
+    listed.sizeBytes = int64_t{entry.sizeBlocks} * 128;
     listed.isNew = true;
     return listed;
+  }
+  ListedEntry clubCalc(uint16_t sizeBlocks = 2240, const char* description = kClubCalc) {
+    return listedOf({"clubcalc.zip", description, sizeBlocks, "11/02/93", 3228});
   }
 
   Written write(ListedEntry listed) {
@@ -63,6 +74,7 @@ class EntryLines : public ::testing::Test {
   TempDir dir_;
   ScopedWorkingDir cwd_;
   ListOptions options_;
+  std::deque<std::array<uint8_t, kDirEntrySize>> records_;
 };
 
 TEST_F(EntryLines, WorkedExampleInEveryMode) {
@@ -196,11 +208,7 @@ TEST_F(EntryLines, DescriptionCuts) {
            std::string(32, ' ') + std::string(13, 'z') + "\r\n"},
   };
   for (const Case& c : cases) {
-    ListedEntry listed;
-    listed.entry = board::makeEntry({"a.zip", c.description, 1});
-    listed.entrySize = 1;
-    listed.sizeBytes = 128;
-    listed.isNew = true;
+    ListedEntry listed = listedOf({"a.zip", c.description, 1});
     Written written = writeIn(c.mode, listed);
     EXPECT_EQ(c.complete, written.complete) << c.mode << " '" << c.description << "'";
     EXPECT_EQ(c.newFiles, written.newFiles) << c.mode << " '" << c.description << "'";
@@ -255,8 +263,7 @@ TEST_F(EntryLines, CutDescriptionAtTheLastSpaceInReach) {
 
 TEST_F(EntryLines, WideSizesShortNamesAndOtherLetters) {
   // A confirmed size of 10,000,000 bytes is ten characters wide and pushes the line right.
-  ListedEntry big;
-  big.entry = board::makeEntry({"big.iso", "Disc image", 0});
+  ListedEntry big = listedOf({"big.iso", "Disc image", 0});
   big.entrySize = 10'000'000;
   big.sizeBytes = 10000000;
   big.isNew = false;
@@ -264,11 +271,7 @@ TEST_F(EntryLines, WideSizesShortNamesAndOtherLetters) {
   EXPECT_EQ("BIG     .ISO 10,000,000 01/01/93 Disc image\r\n", writeIn('B', big).complete);
 
   // A name shorter than 12 characters is written as stored.
-  ListedEntry shortName;
-  shortName.entry = board::makeEntry({"readme.1", "Notes", 1});
-  shortName.entrySize = 1;
-  shortName.sizeBytes = 128;
-  shortName.isNew = true;
+  ListedEntry shortName = listedOf({"readme.1", "Notes", 1});
   Written written = writeIn('S', shortName);
   EXPECT_EQ("README  .1*      128 Notes\r\n", written.complete);
   EXPECT_EQ("README  .1       128 Notes\r\n", written.newFiles);
@@ -285,20 +288,37 @@ TEST_F(EntryLines, WideSizesShortNamesAndOtherLetters) {
 // no continuation of its own, nor anything of the one before.
 TEST_F(EntryLines, TheCutLeavesTheEntryWholeAndEachEntryHasOnlyItsOwnLines) {
   options_.detailColumns = 'S';
-  ListedEntry entries[3] = {clubCalc(), clubCalc(), clubCalc()};
-  entries[1].entry.description.assign("Short");
+  ListedEntry entries[3] = {clubCalc(), clubCalc(2240, "Short"), clubCalc()};
   TextWriter list;
   list.create("FILES.lst");
   CompleteList completeList(list, options_, "-");
   completeList.listEntries(entries);
   list.close();
-  EXPECT_EQ(kClubCalc, entries[0].entry.description.text());
+  EXPECT_EQ(kClubCalc, entries[0].description());
   EXPECT_EQ(board::readText(dir_.file("FILES.lst")),
             "CLUBCALC.ZIP*  286,720 Spreadsheet templates for club accounts, members, dues\r\n"
             "                       and yearly report forms\r\n"
             "CLUBCALC.ZIP*  286,720 Short\r\n"
             "CLUBCALC.ZIP*  286,720 Spreadsheet templates for club accounts, members, dues\r\n"
             "                       and yearly report forms\r\n");
+}
+
+// The fields an output takes from a listed entry are the whole record's decode, read where the
+// record holds them, whatever its bytes: a length beyond its room is the room.
+TEST(ListedEntryFields, AreTheRecordsOwnWhereItHoldsThem) {
+  for (size_t seed : {0, 1, 2, 255}) {
+    std::array<uint8_t, kDirEntrySize> bytes{};
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 5 + 7 + seed);
+    DirEntry whole;
+    decodeDirEntry(bytes.data(), whole);
+    ListedEntry listed;
+    listed.record = bytes.data();
+    EXPECT_EQ(listed.fileName(), whole.fileName.text()) << seed;
+    EXPECT_EQ(listed.description(), whole.description.text()) << seed;
+    EXPECT_EQ(listed.dateText(), whole.dateText.text()) << seed;
+    EXPECT_EQ(listed.uploader(), whole.uploader.text()) << seed;
+    EXPECT_EQ(listed.fileName().data(), reinterpret_cast<const char*>(bytes.data() + 1));
+  }
 }
 
 }  // namespace

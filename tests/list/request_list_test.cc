@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "board/board_writer.h"
+#include "host/dir_entry.h"
 #include "platform/text_writer.h"
 #include "support/temp_dir.h"
 
@@ -29,9 +30,13 @@ class RequestListLines : public ::testing::Test {
   void listEntry(std::string_view filePath, std::string_view storedName, bool offered = true,
                  char format = 'C') {
     ListedArea area{1, "Area", filePath};
+    DirEntry entry;
+    entry.fileName.assign(storedName);
+    uint8_t record[kDirEntrySize];
+    encodeDirEntry(entry, record);
     ListedEntry listed;
+    listed.record = record;
     listed.area = &area;
-    listed.entry.fileName.assign(storedName);
     listed.offered = offered;
     RequestList list(list_, format);
     list.beginArea(area);
