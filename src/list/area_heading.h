@@ -3,6 +3,7 @@
 #ifndef QUENDRIX_LIST_AREA_HEADING_H_
 #define QUENDRIX_LIST_AREA_HEADING_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,9 @@ namespace qx {
 
 class TextWriter;
 
-/// The blanks that centre a text of `length` characters on column 40.
+/// The number of blanks that centre a text of `length` characters on column 40.
+size_t centringBlankCount(size_t length);
+/// Those blanks.
 std::string centringBlanks(size_t length);
 
 void writeAreaHeading(TextWriter& list, std::string_view plainTitle, std::string_view underline);
