@@ -33,7 +33,8 @@ largest() { printf '%s\n' "$@" | sort -g | tail -n 1; }
 read_time() {
   local user system
   read -r SECONDS_TAKEN PEAK_KB user system <"$root/time.txt"
-  CPU_TAKEN=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.3f", u + s }')
+  # To a tenth of a millisecond: the smallest board's listing takes a few milliseconds.
+  CPU_TAKEN=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.4f", u + s }')
 }
 
 # Runs quendrix in WORK with drive C: at BBS, and the ARGUMENTS that follow; sets SECONDS_TAKEN,
@@ -210,12 +211,18 @@ report "confirmed" 2
 echo "peak memory:    $(mib "$FIRST_PEAK_KB") MiB"
 rm -rf "$root/confirm"
 
+# An import changes its board, so each of the three runs at a size (their median is the figure)
+# imports into a board laid out afresh.
 echo "== FILES.BBS import"
 for size in 20000 40000; do
-  "$gen" import "$root/import$size" "$size" "$size"
-  timed_run "$root/import$size/work" "$root/import$size/bbs"
-  eval "import_$size=$SECONDS_TAKEN"
-  echo "import $size new lines into $size entries: ${SECONDS_TAKEN} s"
-  rm -rf "$root/import$size"
+  taken=()
+  for _ in 1 2 3; do
+    "$gen" import "$root/import$size" "$size" "$size"
+    timed_run "$root/import$size/work" "$root/import$size/bbs"
+    taken+=("$SECONDS_TAKEN")
+    rm -rf "$root/import$size"
+  done
+  eval "import_$size=$(median "${taken[@]}")"
+  echo "import $size new lines into $size entries: $(median "${taken[@]}") s (runs: ${taken[*]})"
 done
 echo "import ratio 40,000 / 20,000: $(ratio "$import_40000" "$import_20000") (linear: near 2)"
