@@ -188,7 +188,7 @@ terminal_once() { tmux_run ''; }
 plain_once() { tmux_run '>/dev/null'; }
 # The difference sought is a few per cent, less than one run differs from the next on a busy
 # machine: more rounds steady the medians.
-alternate terminal_once plain_once 11
+alternate terminal_once plain_once 21
 echo "on a terminal:  ${FIRST_CPU} s processor time, ${FIRST_SECONDS} s elapsed (0.2 s of it the bar's pause)"
 echo "no terminal:    ${SECOND_CPU} s processor time, ${SECOND_SECONDS} s elapsed (same pane, output to /dev/null)"
 echo "panel cost:     $(percent "$FIRST_CPU" "$SECOND_CPU") % processor time (target: under 5)"
