@@ -85,7 +85,7 @@ AreaResult listArea(const ListOptions& options, ListingOutputs outputs, AreaProg
   // panel for each entry. Where no size is looked up on the disk, a run's worth of entries takes
   // a microsecond or two, and the bar is told at most once a run: an area of a hundred entries
   // would otherwise make a hundred calls to move the bar through a hundred states no one sees.
-  const size_t runLimit = options.confirmSizes ? 1 : kRunEntries;
+  const size_t runLimit = listing.confirmSizes ? 1 : kRunEntries;
   const uint64_t progressStep = std::max<uint64_t>(recordsInFile / kProgressSteps, runLimit);
   uint64_t nextProgressAt = 0;
 

@@ -25,17 +25,28 @@ struct DescriptionCut {
   bool blankBeforeRest = false;
 };
 
+/// The spaces among the eight bytes at `bytes`, as the top bit of each byte of a little-endian
+/// word: one look for all eight.
+inline uint64_t spacesIn(const char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  uint64_t zeroed = word ^ (kOnes * ' ');
+  return ~(((zeroed & (kOnes * 0x7F)) + kOnes * 0x7F) | zeroed) & (kOnes * 0x80);
+}
+
+/// The place of the last space that spacesIn found in the eight bytes ending at `at`.
+inline size_t lastSpaceOf(uint64_t spaces, size_t at) {
+  return at - 7 + static_cast<size_t>((63 - __builtin_clzll(spaces | 1)) / 8);
+}
+
 /// The last space at or before `at` in `text`, or npos. The eight bytes that end at `at` are
 /// looked at in one word first: a space is nearly always among them, and the walk back a byte at
 /// a time, whose length changes from one description to the next, would guess its end wrong.
 inline size_t lastSpaceAtOrBefore(std::string_view text, size_t at) {
   if (std::endian::native == std::endian::little && at >= 7 && at < text.size()) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + at - 7, sizeof word);
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    uint64_t zeroed = word ^ (kOnes * ' ');
-    uint64_t spaces = ~(((zeroed & (kOnes * 0x7F)) + kOnes * 0x7F) | zeroed) & (kOnes * 0x80);
-    if (spaces != 0) return at - 7 + static_cast<size_t>((63 - __builtin_clzll(spaces)) / 8);
+    uint64_t spaces = spacesIn(text.data() + at - 7);
+    if (spaces != 0) return lastSpaceOf(spaces, at);
     if (at == 7) return std::string_view::npos;
     return text.rfind(' ', at - 8);
   }
@@ -44,7 +55,6 @@ inline size_t lastSpaceAtOrBefore(std::string_view text, size_t at) {
 
 /// A description of more than `limit` characters is cut before the last space at or before
 /// position limit + 1, which opens the rest; without such a space it is cut hard at the limit.
-/// Inline: every listed entry is cut.
 inline DescriptionCut cutDescription(std::string_view description, size_t limit) {
   if (description.size() <= limit) return {description, {}, false};
   size_t space = lastSpaceAtOrBefore(description, limit);
@@ -60,15 +70,10 @@ inline DescriptionCut cutDescription(std::string_view description, size_t limit)
 inline DescriptionCut cutDescriptionInRoom(std::string_view description, size_t limit) {
   if (std::endian::native == std::endian::little && limit >= 7 &&
       limit < ListedEntry::DescriptionField::kCapacity) {
-    uint64_t word;
-    std::memcpy(&word, description.data() + limit - 7, sizeof word);
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    uint64_t zeroed = word ^ (kOnes * ' ');
-    uint64_t spaces = ~(((zeroed & (kOnes * 0x7F)) + kOnes * 0x7F) | zeroed) & (kOnes * 0x80);
+    uint64_t spaces = spacesIn(description.data() + limit - 7);
     bool fits = description.size() <= limit;
     if (fits | (spaces != 0)) {
-      size_t space = limit - 7 + static_cast<size_t>((63 - __builtin_clzll(spaces | 1)) / 8);
-      size_t kept = fits ? description.size() : space;
+      size_t kept = fits ? description.size() : lastSpaceOf(spaces, limit);
       return {std::string_view(description.data(), kept),
               std::string_view(description.data() + kept, description.size() - kept), false};
     }

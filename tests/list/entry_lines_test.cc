@@ -33,11 +33,11 @@ class EntryLines : public ::testing::Test {
  protected:
   EntryLines() : cwd_(dir_.path()) { options_.listOffline = true; }
 
-  /// An entry of the fields `spec`, as the section writer hands it over, its record kept here;
-  /// new, and with the size as stored.
-  ListedEntry listedOf(const board::EntrySpec& spec) {
+  /// An entry of `fields`, as the area walk hands it to the lists, its record kept here; new,
+  /// and with the size as stored.
+  ListedEntry listedOf(const board::EntrySpec& fields) {
     std::array<uint8_t, kDirEntrySize>& record = records_.emplace_back();
-    DirEntry entry = board::makeEntry(spec);
+    DirEntry entry = board::makeEntry(fields);
     encodeDirEntry(entry, record.data());
     ListedEntry listed;
     listed.record = record.data();
